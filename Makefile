@@ -1,0 +1,37 @@
+# The front door: `make run` and `make test` set up the machine when needed,
+# configure, build, and run. CMake does the real work.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+CMAKE_FLAGS ?=
+ZVZ_CACHE_DIR ?= $(HOME)/.cache/zevu-vuziduzu-zoz
+export ZVZ_CACHE_DIR
+RAYLIB_PREFIX := $(ZVZ_CACHE_DIR)/raylib-6.0
+XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
+# Windows that tests open need a display; sounds need a device, here a null one.
+TEST_ENV := ALSA_CONFIG_PATH="$(CURDIR)/tests/null-alsa.conf"
+
+ifdef CI
+CMAKE_FLAGS += -DZVZ_WERROR=ON
+endif
+
+.PHONY: setup configure build run test clean
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_PREFIX_PATH="$(RAYLIB_PREFIX)" \
+	  $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j"$$(nproc)"
+
+run: build
+	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project "$(CURDIR)/tests/fixtures/minimal-project" \
+	  --assets "$(CURDIR)/tests/fixtures/minimal-project" --scene scenes/start.scene.json
+
+test: build
+	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j"$$(nproc)"
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,107 @@
+// Program entry: configuration, window and audio, the start-up in its order,
+// the main loop and the shutdown.
+#include <string>
+#include <vector>
+
+#include <raylib.h>
+
+#include "app/configuration.hpp"
+#include "app/game.hpp"
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+
+using namespace zvz;
+
+namespace {
+
+constexpr int statusConfigurationMissing = 0;
+constexpr int statusLoadFailed = 1;
+
+Configuration readConfiguration() {
+    Configuration configuration;
+    configuration.environment = Environment::fromProcess();
+    if (auto envFile = readEnvFile(".env")) {
+        configuration.envFile = std::move(*envFile);
+    } else {
+        logError("Could not read .env: {}", envFile.error());
+    }
+    return configuration;
+}
+
+void openWindowAndAudio() {
+    InitWindow(screenWidth, screenHeight, windowTitle);
+    InitAudioDevice();
+    if (!IsAudioDeviceReady()) {
+        logError("Audo device not ready");
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    SetAudioStreamBufferSizeDefault(4096);
+    SetWindowPosition(1, 14);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    installFaultHandlers();
+    const std::vector<std::string> args(argv, argv + argc);
+
+    Configuration configuration = readConfiguration();
+    openWindowAndAudio();
+
+    logInfo("Running game with args:");
+    configuration.options = parseStartOptions(args);
+
+    const auto projectSetting = projectDirectorySetting(configuration);
+    if (!projectSetting) {
+        logError("Project directory not set, either pass --project <project-dir> or set QM_PROJECT_DIR "
+                 "environment variable.");
+        exitWithoutTeardown(statusConfigurationMissing);
+    }
+    auto projectDirectory = absoluteProjectDirectory(*projectSetting);
+    if (!projectDirectory) {
+        logError("Could not create realpath: {}", projectDirectory.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    const auto assetSetting = assetDirectorySetting(configuration);
+    if (!assetSetting) {
+        logError("Asset directory not set, either pass --assets <asset-dir> or set QM_ASSET_DIR environment "
+                 "variable.");
+        exitWithoutTeardown(statusConfigurationMissing);
+    }
+
+    Game game;
+    game.assetDirectory = *assetSetting;
+    game.projectDirectory = std::move(*projectDirectory);
+    game.cacheDirectory = cacheDirectory(game.projectDirectory);
+
+    const std::optional<std::string> projectEntryScene; // the project file's entry scene, once it is read
+    const auto startScene = chooseStartScene(configuration, projectEntryScene);
+    if (!startScene) {
+        logError("Could not find entry scene; either set it in the project options, pass --scene <scene-path> "
+                 "(relative to project dir) or set the QM_DEFAULT_SCENE environment variable.");
+        exitWithoutTeardown(statusConfigurationMissing);
+    }
+    logInfo("ENTRYSCENE: {}", *startScene);
+    game.entryScenePath = entryScenePath(game.projectDirectory, *startScene);
+    logInfo("ENTRYSCENE: {}", game.entryScenePath);
+
+    auto savePath = resolveSavePath();
+    if (!savePath) {
+        logError("Could not create realpath: {}", savePath.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    game.savePath = std::move(*savePath);
+
+    game.update(0.0f);
+    SetTargetFPS(targetFramesPerSecond);
+    SetExitKey(KEY_NULL);
+
+    while (!WindowShouldClose() && !game.quitRequested) {
+        game.frame();
+    }
+
+    game.deinit();
+    CloseAudioDevice();
+    CloseWindow();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "platform/files.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "platform/paths.hpp"
+
+namespace zvz {
+
+Result<std::string> readWholeFile(std::string_view path, size_t maxBytes) {
+    const std::string converted = fileSystemPath(path);
+    errno = 0;
+    const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(converted.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        return std::unexpected(errorFromErrno(errno));
+    }
+    std::string bytes;
+    char chunk[4096];
+    while (true) {
+        const size_t read = std::fread(chunk, 1, sizeof chunk, file.get());
+        bytes.append(chunk, read);
+        if (bytes.size() >= maxBytes) {
+            return std::unexpected(Error::StreamTooLong);
+        }
+        if (read < sizeof chunk) {
+            if (std::ferror(file.get())) {
+                return std::unexpected(errorFromErrno(errno));
+            }
+            return bytes;
+        }
+    }
+}
+
+} // namespace zvz

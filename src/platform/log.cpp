@@ -1,0 +1,51 @@
+#include "platform/log.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include <unistd.h>
+
+namespace zvz {
+namespace {
+
+std::string_view levelWord(LogLevel level) {
+    switch (level) {
+    case LogLevel::error:
+        return "error";
+    case LogLevel::warning:
+        return "warning";
+    case LogLevel::info:
+        return "info";
+    }
+    return "info";
+}
+
+std::string_view levelColour(LogLevel level) {
+    switch (level) {
+    case LogLevel::error:
+        return "\x1b[31m";
+    case LogLevel::warning:
+        return "\x1b[33m";
+    case LogLevel::info:
+        return "\x1b[32m";
+    }
+    return "";
+}
+
+} // namespace
+
+void writeLogLine(LogLevel level, std::string_view message) {
+    static const bool colour = isatty(STDERR_FILENO) == 1;
+    // One write per line keeps lines whole when the audio thread logs too.
+    std::string line;
+    line.reserve(message.size() + 24);
+    if (colour) {
+        line.append(levelColour(level)).append(levelWord(level)).append("\x1b[0m");
+    } else {
+        line.append(levelWord(level));
+    }
+    line.append(": ").append(message).append("\n");
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+} // namespace zvz

@@ -1,0 +1,62 @@
+// The game's window as a user sees it: it opens at 1920 x 1080 with its
+// title, draws frames with the frame-rate counter, ignores Escape, and ends
+// with status 0 when the user closes it.
+#include <chrono>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "integration/game-binary.hpp"
+#include "support/x-window.hpp"
+
+namespace zvz {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+// Waiting for another process is the one place a test waits on the wall clock.
+template <class Condition> bool waitFor(Condition condition, std::chrono::seconds limit = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+TEST(Window, OpensDrawsTheFrameCounterAndClosesOnRequest) {
+    XWindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "tests that open the window need a display (run them under Xvfb)";
+
+    TemporaryDirectory cwd;
+    cwd.write("project/cache/index.json", "{}");
+    RunningProgram game(gameLaunch(cwd, {"--project", "project", "--assets", "assets"},
+                                   {"QM_DEFAULT_SCENE=scenes/start.json"}));
+
+    // Other tests' games may have windows of the same title open at the same time.
+    ASSERT_TRUE(waitFor([&] { return probe.find("Zevu Vuziduzu ZOZ", game.pid()); }))
+        << game.standardErrorSoFar();
+    const auto geometry = probe.geometry();
+    ASSERT_TRUE(geometry.has_value());
+    EXPECT_EQ(geometry->width, 1920);
+    EXPECT_EQ(geometry->height, 1080);
+
+    // The counter's text sits at (5, 1040); everything else of an empty world is black.
+    EXPECT_TRUE(waitFor([&] { return probe.countLitPixels(0, 1035, 200, 30) > 0; }));
+    EXPECT_EQ(probe.countLitPixels(400, 300, 200, 200), 0);
+
+    probe.requestClose();
+    std::optional<ProgramRun> run;
+    ASSERT_TRUE(waitFor([&] { return (run = game.poll()).has_value(); }));
+    EXPECT_EQ(run->status, 0) << run->standardError;
+    EXPECT_THAT(run->standardError, HasSubstr("info: ENTRYSCENE: scenes/start.json\ninfo: ENTRYSCENE: " +
+                                              cwd.path("project") + "\\scenes/start.json\n"));
+    EXPECT_THAT(run->standardError, testing::EndsWith("info: Deinitializing lens-beam.LensBeam\n"));
+}
+
+} // namespace
+} // namespace zvz
