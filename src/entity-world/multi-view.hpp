@@ -1,0 +1,78 @@
+// The walk over the entities that have all of two or three component types.
+// It is driven by the storage with the fewest members, so a rare type paired
+// with a common one costs only as many steps as the rare type has entities,
+// and it runs from the driving storage's last member to its first: removing
+// or destroying the entity just returned leaves the rest of the walk intact
+// (the member that fills its place has been visited already). Removing a
+// member not yet visited moves a visited one into its place, which is then
+// visited again. Adding components of the view's types during a walk is not
+// allowed. The walk allocates nothing; views are made where they are used.
+#pragma once
+
+#include <array>
+#include <iterator>
+#include <optional>
+#include <span>
+
+#include "entity-world/component-storage.hpp"
+#include "entity-world/type-id.hpp"
+
+namespace zvz {
+
+class MultiViewIterator {
+  public:
+    static constexpr size_t maxTypes = 3;
+
+    // Puts the types in driving order: ascending by member count, equal counts
+    // keeping the order named.
+    MultiViewIterator(std::span<const ComponentStorage* const> storages, std::span<const TypeId> types);
+
+    // The next entity that has every type, or nothing once the walk is over.
+    std::optional<Entity> next();
+
+    std::span<const TypeId> drivingOrder() const { return {types.data(), count}; }
+
+  private:
+    std::array<const SparseSet*, maxTypes> sets{};
+    std::array<TypeId, maxTypes> types{};
+    size_t count = 0;
+    // Driving members not yet examined; counts down.
+    size_t position = 0;
+};
+
+class MultiView {
+  public:
+    MultiView(std::span<const ComponentStorage* const> storages, std::span<const TypeId> types);
+
+    MultiViewIterator iterator() const { return {{storages.data(), count}, {types.data(), count}}; }
+
+    // For range-for: `for (Entity entity : registry.view<Offset, RigidBody>())`.
+    class Cursor {
+      public:
+        using value_type = Entity;
+        using difference_type = std::ptrdiff_t;
+
+        explicit Cursor(MultiViewIterator walk) : iterator(walk), current(iterator.next()) {}
+        Entity operator*() const { return *current; }
+        Cursor& operator++() {
+            current = iterator.next();
+            return *this;
+        }
+        void operator++(int) { ++*this; }
+        friend bool operator==(const Cursor& cursor, std::default_sentinel_t) { return !cursor.current; }
+
+      private:
+        MultiViewIterator iterator;
+        std::optional<Entity> current;
+    };
+
+    Cursor begin() const { return Cursor(iterator()); }
+    std::default_sentinel_t end() const { return {}; }
+
+  private:
+    std::array<const ComponentStorage*, MultiViewIterator::maxTypes> storages{};
+    std::array<TypeId, MultiViewIterator::maxTypes> types{};
+    size_t count = 0;
+};
+
+} // namespace zvz
