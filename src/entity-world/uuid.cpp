@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "entity-world/random-source.hpp"
+#include "entity-world/registry.hpp"
 #include "platform/log.hpp"
 
 namespace zvz {
@@ -48,6 +50,12 @@ Uuid Uuid::fromRandomBytes(std::array<uint8_t, 16> randomBytes) {
     uuid.bytes[6] = static_cast<uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);
     uuid.bytes[8] = static_cast<uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);
     return uuid;
+}
+
+Uuid Uuid::random(Registry& registry) {
+    std::array<uint8_t, 16> bytes{};
+    registry.context<Io>().randomBytes(bytes);
+    return fromRandomBytes(bytes);
 }
 
 Result<Uuid> Uuid::parse(std::string_view text) {

@@ -13,6 +13,8 @@
 
 namespace zvz {
 
+class Registry;
+
 struct Uuid {
     static constexpr size_t textLength = 36;
 
@@ -24,6 +26,9 @@ struct Uuid {
 
     // Sixteen random bytes made into a version-4, RFC 4122 variant id.
     static Uuid fromRandomBytes(std::array<uint8_t, 16> randomBytes);
+    // A new version-4 id from the random bytes of the registry's `Io` record.
+    // No check against ids in use is made.
+    static Uuid random(Registry& registry);
 
     // The inverse of `format`, lenient about case: MalformedUrn when the text
     // does not have the 8-4-4-4-12 shape, InvalidHexChar for a digit that is

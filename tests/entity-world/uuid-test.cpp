@@ -1,6 +1,11 @@
 #include "entity-world/uuid.hpp"
 
+#include <set>
+
 #include <gtest/gtest.h>
+
+#include "entity-world/random-source.hpp"
+#include "entity-world/registry.hpp"
 
 namespace zvz {
 namespace {
@@ -53,6 +58,25 @@ TEST(Uuid, RandomBytesBecomeVersion4) {
         EXPECT_EQ(text[14], '4');
         EXPECT_NE(std::string_view("89ab").find(text[19]), std::string_view::npos);
     }
+}
+
+TEST(Uuid, RandomIdsComeFromTheIoRecord) {
+    Registry registry;
+    registry.setContext(Io{});
+    std::set<std::string> seen;
+    for (int i = 0; i < 64; ++i) {
+        const std::string text = Uuid::random(registry).toString();
+        EXPECT_EQ(text[14], '4') << text;
+        EXPECT_NE(std::string_view("89ab").find(text[19]), std::string_view::npos) << text;
+        EXPECT_EQ(Uuid::parse(text)->toString(), text);
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), 64u);
+}
+
+TEST(Uuid, RandomWithoutTheIoRecordIsFatal) {
+    Registry registry;
+    EXPECT_EXIT(Uuid::random(registry), testing::ExitedWithCode(3), "panic: reached unreachable code");
 }
 
 TEST(Uuid, ParseFailureLine) {

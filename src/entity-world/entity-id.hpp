@@ -1,0 +1,29 @@
+// The link between a live entity, whose handle lasts one scene at most, and
+// the persistent id of the scene entity it was made from.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "entity-world/entity.hpp"
+#include "entity-world/uuid.hpp"
+
+namespace zvz {
+
+class Registry;
+
+struct EntityId {
+    static constexpr std::string_view typeName = "entity-id.EntityId";
+
+    Uuid uuid;
+};
+
+// The live entity whose EntityId is `uuid`: the first in the storage's dense
+// order when several carry it. A linear scan, for occasional look-ups (signals,
+// spawns, scene entry, saving), never once per entity per step.
+std::optional<Entity> findEntityByUuid(Registry& registry, const Uuid& uuid);
+
+// "Could not find entity with id <uuid>"
+void logEntityNotFound(const Uuid& uuid);
+
+} // namespace zvz

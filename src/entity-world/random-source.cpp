@@ -1,0 +1,48 @@
+#include "entity-world/random-source.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/random.h>
+
+#include "platform/panic.hpp"
+
+namespace zvz {
+namespace {
+
+// The kernel's entropy pool; blocks only until the pool is first initialised.
+void fillFromEntropy(std::span<uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = getrandom(bytes.data(), bytes.size(), 0);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            panicUnwrap(errorFromErrno(errno));
+        }
+        bytes = bytes.subspan(static_cast<size_t>(count));
+    }
+}
+
+} // namespace
+
+RandomGenerator RandomGenerator::seededFromEntropy() {
+    // The whole state is seeded, not one word of it.
+    std::array<uint32_t, 16> words{};
+    fillFromEntropy({reinterpret_cast<uint8_t*>(words.data()), sizeof words});
+    std::seed_seq seed(words.begin(), words.end());
+    return RandomGenerator(seed);
+}
+
+void RandomGenerator::fillBytes(std::span<uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const uint64_t draw = engine();
+        const size_t count = std::min(bytes.size(), sizeof draw);
+        std::memcpy(bytes.data(), &draw, count);
+        bytes = bytes.subspan(count);
+    }
+}
+
+} // namespace zvz

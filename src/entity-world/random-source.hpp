@@ -1,0 +1,45 @@
+// Random numbers for the game: generators seeded once from the operating
+// system's entropy, so ids and draws differ from run to run. Two context
+// records hold one each: `Io`, whose random bytes make every new Uuid, and
+// `RandomSource`, drawn from by game logic (monsters, death drops, spawners).
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <span>
+#include <string_view>
+
+namespace zvz {
+
+class RandomGenerator {
+  public:
+    static RandomGenerator seededFromEntropy();
+    explicit RandomGenerator(std::seed_seq& seed) : engine(seed) {}
+
+    void fillBytes(std::span<uint8_t> bytes);
+    uint64_t nextBits() { return engine(); }
+
+  private:
+    std::mt19937_64 engine;
+};
+
+// The I/O record. File access goes through the platform module; what game
+// code reaches through this record is its random-bytes operation.
+struct Io {
+    static constexpr std::string_view typeName = "Io";
+
+    RandomGenerator random = RandomGenerator::seededFromEntropy();
+
+    void randomBytes(std::span<uint8_t> bytes) { random.fillBytes(bytes); }
+};
+
+struct RandomSource {
+    static constexpr std::string_view typeName = "random.RandomSource";
+
+    RandomGenerator random = RandomGenerator::seededFromEntropy();
+
+    // One draw: 8 random bytes.
+    uint64_t nextBits() { return random.nextBits(); }
+};
+
+} // namespace zvz
