@@ -3,30 +3,22 @@
 // and destroying everything. Each benchmark reports "ns_per_entity": the time
 // of its phase alone (the world it starts from is built outside the clock)
 // divided by the entities the phase works on.
-#include <benchmark/benchmark.h>
+#include "entity-world/registry.hpp"
 
+#include "support/test-components.hpp"
+
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
 #include <memory>
-
-#include "entity-world/registry.hpp"
 
 namespace zvz {
 namespace {
 
 constexpr size_t entityCount = 1'000'000;
 
-struct Position {
-    static constexpr std::string_view typeName = "bench.Position";
-    float x = 0;
-    float y = 0;
-};
-
-struct Velocity {
-    static constexpr std::string_view typeName = "bench.Velocity";
-    float dx = 1;
-    float dy = 2;
-};
+using test::Position;
+using test::Velocity;
 
 void createEntities(Registry& registry) {
     for (size_t i = 0; i < entityCount; ++i) {
@@ -63,7 +55,8 @@ void measure(benchmark::State& state, const std::function<void(Registry&)>& prep
         benchmark::DoNotOptimize(registry.get());
     }
     state.counters["ns_per_entity"] =
-        phaseSeconds * 1e9 / (static_cast<double>(state.iterations()) * static_cast<double>(entitiesWorkedOn));
+        phaseSeconds * 1e9 /
+        (static_cast<double>(state.iterations()) * static_cast<double>(entitiesWorkedOn));
 }
 
 void createMillion(benchmark::State& state) {

@@ -6,13 +6,13 @@
 // array: the set alone says who has them.
 #pragma once
 
-#include <type_traits>
-#include <utility>
-#include <vector>
-
 #include "entity-world/listener.hpp"
 #include "entity-world/sparse-set.hpp"
 #include "entity-world/type-id.hpp"
+
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace zvz {
 

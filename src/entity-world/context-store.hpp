@@ -3,10 +3,10 @@
 // reference to it stays good until the record is removed or the registry goes.
 #pragma once
 
+#include "entity-world/type-id.hpp"
+
 #include <memory>
 #include <unordered_map>
-
-#include "entity-world/type-id.hpp"
 
 namespace zvz {
 

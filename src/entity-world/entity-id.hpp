@@ -2,11 +2,11 @@
 // the persistent id of the scene entity it was made from.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "entity-world/entity.hpp"
 #include "entity-world/uuid.hpp"
+
+#include <optional>
+#include <string_view>
 
 namespace zvz {
 

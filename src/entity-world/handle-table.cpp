@@ -1,8 +1,8 @@
 #include "entity-world/handle-table.hpp"
 
-#include <algorithm>
-
 #include "platform/panic.hpp"
+
+#include <algorithm>
 
 namespace zvz {
 

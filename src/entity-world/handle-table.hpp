@@ -5,11 +5,11 @@
 // indices come back most recently released first.
 #pragma once
 
+#include "entity-world/entity.hpp"
+
 #include <cstdint>
 #include <iterator>
 #include <vector>
-
-#include "entity-world/entity.hpp"
 
 namespace zvz {
 

@@ -1,8 +1,8 @@
 #include "entity-world/hit-filter.hpp"
 
-#include <algorithm>
-
 #include "entity-world/registry.hpp"
+
+#include <algorithm>
 
 namespace zvz {
 namespace {

@@ -2,13 +2,13 @@
 // hittable entity or the player.
 #pragma once
 
+#include "entity-world/entity.hpp"
+#include "entity-world/type-id.hpp"
+
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "entity-world/entity.hpp"
-#include "entity-world/type-id.hpp"
 
 namespace zvz {
 
@@ -36,7 +36,8 @@ struct HitFilter {
 };
 
 // The any-of list of the player's attacks.
-inline constexpr std::array<HitFilter, 2> playerAttackFilters{HitFilter::hittable(), HitFilter::destructibleTile()};
+inline constexpr std::array<HitFilter, 2> playerAttackFilters{HitFilter::hittable(),
+                                                              HitFilter::destructibleTile()};
 
 // Whether `entity` is a target of `filter`. A stale handle given to any kind
 // but an empty any-of list ends the program with "reached unreachable code".

@@ -82,7 +82,8 @@ template <class Item> Iterator<Item> sliceIterator(std::span<const Item> items) 
 template <class Item, class Context>
 Iterator<Item> filterIterator(Iterator<Item> inner, Context& context,
                               typename FilterIterator<Item, Context>::Predicate predicate) {
-    return Iterator<Item>(std::make_unique<FilterIterator<Item, Context>>(std::move(inner), context, predicate));
+    return Iterator<Item>(
+        std::make_unique<FilterIterator<Item, Context>>(std::move(inner), context, predicate));
 }
 
 } // namespace zvz

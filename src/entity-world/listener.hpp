@@ -4,10 +4,10 @@
 // the object is what tells two bound listeners apart.
 #pragma once
 
+#include "entity-world/entity.hpp"
+
 #include <functional>
 #include <vector>
-
-#include "entity-world/entity.hpp"
 
 namespace zvz {
 

@@ -10,8 +10,9 @@ MultiViewIterator::MultiViewIterator(std::span<const ComponentStorage* const> st
     : count(storages.size()) {
     std::array<size_t, maxTypes> order{};
     std::iota(order.begin(), order.begin() + count, 0);
-    std::stable_sort(order.begin(), order.begin() + count,
-                     [&](size_t a, size_t b) { return storages[a]->set().size() < storages[b]->set().size(); });
+    std::stable_sort(order.begin(), order.begin() + count, [&](size_t a, size_t b) {
+        return storages[a]->set().size() < storages[b]->set().size();
+    });
     for (size_t k = 0; k < count; ++k) {
         sets[k] = &storages[order[k]]->set();
         types[k] = typeIds[order[k]];

@@ -9,13 +9,13 @@
 // allowed. The walk allocates nothing; views are made where they are used.
 #pragma once
 
+#include "entity-world/component-storage.hpp"
+#include "entity-world/type-id.hpp"
+
 #include <array>
 #include <iterator>
 #include <optional>
 #include <span>
-
-#include "entity-world/component-storage.hpp"
-#include "entity-world/type-id.hpp"
 
 namespace zvz {
 

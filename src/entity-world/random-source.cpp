@@ -1,13 +1,12 @@
 #include "entity-world/random-source.hpp"
 
+#include "platform/panic.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-
 #include <sys/random.h>
-
-#include "platform/panic.hpp"
 
 namespace zvz {
 namespace {

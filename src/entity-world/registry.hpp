@@ -11,10 +11,6 @@
 // the type's storage, making it on first use.
 #pragma once
 
-#include <memory>
-#include <unordered_map>
-#include <utility>
-
 #include "entity-world/component-storage.hpp"
 #include "entity-world/context-store.hpp"
 #include "entity-world/entity.hpp"
@@ -22,6 +18,10 @@
 #include "entity-world/multi-view.hpp"
 #include "entity-world/type-id.hpp"
 #include "platform/panic.hpp"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 namespace zvz {
 
@@ -158,9 +158,10 @@ template <class... Ts> MultiView Registry::view() {
 }
 
 template <class T> void Registry::setContext(T value) {
-    contexts.insert(typeIdOf<T>, {std::unique_ptr<void, void (*)(void*)>(
-                                      new T(std::move(value)), [](void* record) { delete static_cast<T*>(record); }),
-                                  typeKeyOf<T>.tag});
+    contexts.insert(typeIdOf<T>,
+                    {std::unique_ptr<void, void (*)(void*)>(
+                         new T(std::move(value)), [](void* record) { delete static_cast<T*>(record); }),
+                     typeKeyOf<T>.tag});
 }
 
 template <class T> T& Registry::context() {

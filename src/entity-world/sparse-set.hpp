@@ -5,13 +5,13 @@
 // the registry checks validity before a typed operation reaches a set.
 #pragma once
 
+#include "entity-world/entity.hpp"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
-
-#include "entity-world/entity.hpp"
 
 namespace zvz {
 

@@ -1,8 +1,8 @@
 #include "entity-world/type-id.hpp"
 
-#include <fmt/format.h>
-
 #include "platform/panic.hpp"
+
+#include <fmt/format.h>
 
 namespace zvz {
 

@@ -23,15 +23,11 @@ constexpr TypeId fnv1a32(std::string_view bytes) {
 
 // A type names itself with `static constexpr std::string_view typeName`;
 // types we cannot change (the raylib records) specialise this trait instead.
-template <class T> struct QualifiedName {
-    static constexpr std::string_view value = T::typeName;
-};
+template <class T> struct QualifiedName { static constexpr std::string_view value = T::typeName; };
 
 template <class T> inline constexpr TypeId typeIdOf = fnv1a32(QualifiedName<T>::value);
 
-template <class T> struct TypeTag {
-    static constexpr char tag = 0;
-};
+template <class T> struct TypeTag { static constexpr char tag = 0; };
 
 // What the registry keeps of a type: its key, its name, and an address unique
 // to the C++ type, which catches two types whose names hash alike before one

@@ -1,9 +1,8 @@
 #include "entity-world/component-storage.hpp"
+#include "entity-world/registry.hpp"
+#include "support/test-components.hpp"
 
 #include <gtest/gtest.h>
-
-#include "entity-world/registry.hpp"
-#include "test-components.hpp"
 
 namespace zvz {
 namespace {

@@ -1,9 +1,8 @@
 #include "entity-world/context-store.hpp"
-
-#include <gtest/gtest.h>
-
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"
+
+#include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
@@ -39,7 +38,8 @@ TEST(ContextStore, IoAndRandomSourceAreDistinctRecords) {
     Registry registry;
     registry.setContext(Io{});
     registry.setContext(RandomSource{});
-    EXPECT_NE(static_cast<void*>(&registry.context<Io>()), static_cast<void*>(&registry.context<RandomSource>()));
+    EXPECT_NE(static_cast<void*>(&registry.context<Io>()),
+              static_cast<void*>(&registry.context<RandomSource>()));
     registry.removeContext<RandomSource>();
     EXPECT_TRUE(registry.hasContext<Io>());
     EXPECT_FALSE(registry.hasContext<RandomSource>());
@@ -72,16 +72,19 @@ TEST(ContextStore, TheSceneComesAndGoes) {
 
 TEST(ContextStoreDeathTest, FetchingAMissingRecordIsFatal) {
     Registry registry;
-    EXPECT_EXIT(registry.context<SceneRecord>(), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(registry.context<SceneRecord>(), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
     registry.setContext(SceneRecord{});
     registry.removeContext<SceneRecord>();
-    EXPECT_EXIT(registry.context<SceneRecord>(), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(registry.context<SceneRecord>(), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
 }
 
 TEST(ContextStoreDeathTest, RegisteringATypeTwiceIsFatal) {
     Registry registry;
     registry.setContext(Settings{});
-    EXPECT_EXIT(registry.setContext(Settings{}), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(registry.setContext(Settings{}), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
 }
 
 } // namespace

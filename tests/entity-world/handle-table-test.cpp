@@ -1,8 +1,7 @@
 #include "entity-world/handle-table.hpp"
+#include "support/test-components.hpp"
 
 #include <gtest/gtest.h>
-
-#include "test-components.hpp"
 
 namespace zvz {
 namespace {
@@ -127,7 +126,8 @@ TEST(HandleTable, HoldsAtMost1048575LiveEntities) {
     EXPECT_EQ(table.length(), HandleTable::maxLength);
     EXPECT_EQ(table.appendCursor(), Entity::nullIndex);
     EXPECT_TRUE(table.validate());
-    EXPECT_EXIT(table.create(), testing::ExitedWithCode(3), "panic: attempt to unwrap error: OutOfActiveHandles");
+    EXPECT_EXIT(table.create(), testing::ExitedWithCode(3),
+                "panic: attempt to unwrap error: OutOfActiveHandles");
     const Entity freed = Entity::make(12345, 0);
     table.release(freed);
     EXPECT_EQ(table.create(), Entity::make(12345, 1));
@@ -138,7 +138,8 @@ TEST(HandleTable, ReleasingAnInvalidHandleIsFatal) {
     const Entity entity = table.create();
     table.release(entity);
     EXPECT_EXIT(table.release(entity), testing::ExitedWithCode(3), "panic: reached unreachable code");
-    EXPECT_EXIT(table.release(Entity::make(7, 0)), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(table.release(Entity::make(7, 0)), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "entity-world/hit-filter.hpp"
+#include "entity-world/registry.hpp"
 
 #include <gtest/gtest.h>
-
-#include "entity-world/registry.hpp"
 
 namespace zvz {
 namespace {

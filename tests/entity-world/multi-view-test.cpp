@@ -1,11 +1,9 @@
 #include "entity-world/multi-view.hpp"
+#include "entity-world/registry.hpp"
+#include "support/test-components.hpp"
 
 #include <algorithm>
-
 #include <gtest/gtest.h>
-
-#include "entity-world/registry.hpp"
-#include "test-components.hpp"
 
 namespace zvz {
 namespace {
@@ -46,7 +44,8 @@ TEST(MultiView, TheShortestStorageDrivesFromItsLastMember) {
     }
     const MultiViewIterator iterator = registry.view<Velocity, Position>().iterator();
     EXPECT_EQ(iterator.drivingOrder()[0], typeIdOf<Position>);
-    EXPECT_EQ(walk(registry.view<Velocity, Position>()), std::vector<Entity>(withBoth.rbegin(), withBoth.rend()));
+    EXPECT_EQ(walk(registry.view<Velocity, Position>()),
+              std::vector<Entity>(withBoth.rbegin(), withBoth.rend()));
 }
 
 TEST(MultiView, DrivingOrderIsAStableSortByMemberCount) {

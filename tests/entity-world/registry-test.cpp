@@ -1,8 +1,7 @@
 #include "entity-world/registry.hpp"
+#include "support/test-components.hpp"
 
 #include <gtest/gtest.h>
-
-#include "test-components.hpp"
 
 namespace zvz {
 namespace {

@@ -1,8 +1,7 @@
 #include "entity-world/sparse-set.hpp"
+#include "support/test-components.hpp"
 
 #include <gtest/gtest.h>
-
-#include "test-components.hpp"
 
 namespace zvz {
 namespace {
@@ -86,8 +85,10 @@ TEST(SparseSet, AddingTwiceOrRemovingANonMemberIsFatal) {
     SparseSet set;
     set.add(Entity::make(1, 0));
     EXPECT_EXIT(set.add(Entity::make(1, 4)), testing::ExitedWithCode(3), "panic: reached unreachable code");
-    EXPECT_EXIT(set.remove(Entity::make(2, 0)), testing::ExitedWithCode(3), "panic: reached unreachable code");
-    EXPECT_EXIT(set.remove(Entity::make(70000, 0)), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(set.remove(Entity::make(2, 0)), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
+    EXPECT_EXIT(set.remove(Entity::make(70000, 0)), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
 }
 
 } // namespace

@@ -23,9 +23,7 @@ struct Foreign {};
 
 } // namespace
 
-template <> struct QualifiedName<Foreign> {
-    static constexpr std::string_view value = "raylib.Foreign";
-};
+template <> struct QualifiedName<Foreign> { static constexpr std::string_view value = "raylib.Foreign"; };
 
 namespace {
 

@@ -1,10 +1,11 @@
-// Component and context types of the entity-world tests.
+// Component types of the entity-world tests and benchmarks.
 #pragma once
 
+#include "entity-world/entity.hpp"
+
+#include <ostream>
 #include <string>
 #include <string_view>
-
-#include "entity-world/entity.hpp"
 
 namespace zvz::test {
 
