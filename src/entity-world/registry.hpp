@@ -30,7 +30,7 @@ class Registry {
     Registry() = default;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
-    // Teardown: every storage with its values, every context record, the
+    // Teardown: every context record, every storage with its values, the
     // table. No entity is destroyed one by one and no listener runs.
     ~Registry() = default;
 
@@ -95,6 +95,8 @@ class Registry {
     HandleTable handles;
     // Storages never move and are never freed before teardown.
     std::unordered_map<TypeId, std::unique_ptr<ComponentStorage>> storages;
+    // Declared last so it goes first: a record may still take its listener
+    // out of a storage while it is released.
     ContextStore contexts;
 };
 
