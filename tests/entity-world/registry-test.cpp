@@ -67,6 +67,37 @@ TEST(Registry, DestroyingAStaleHandleIsFatal) {
     EXPECT_EXIT(registry.destroy(entity), testing::ExitedWithCode(3), "panic: reached unreachable code");
 }
 
+// A record that listens to a storage and takes its listener out when it goes,
+// as the draw list does.
+struct ListeningRecord {
+    static constexpr std::string_view typeName = "test.ListeningRecord";
+    Registry* registry = nullptr;
+    bool* released = nullptr;
+    ListeningRecord(Registry& owner, bool& releasedFlag) : registry(&owner), released(&releasedFlag) {}
+    ListeningRecord(ListeningRecord&& other) noexcept
+        : registry(std::exchange(other.registry, nullptr)), released(other.released) {}
+    ~ListeningRecord() {
+        if (registry) {
+            registry->storageFor<Position>().constructionListeners.disconnect(this);
+            *released = true;
+        }
+    }
+    void onPosition(Registry&, Entity) {}
+};
+
+TEST(Registry, TeardownReleasesContextRecordsWhileTheStoragesExist) {
+    bool released = false;
+    {
+        Registry registry;
+        registry.createWithComponent(Position{});
+        registry.setContext(ListeningRecord(registry, released));
+        ListeningRecord& record = registry.context<ListeningRecord>();
+        registry.storageFor<Position>().constructionListeners.connect(
+            Listener::bound<&ListeningRecord::onPosition>(record));
+    }
+    EXPECT_TRUE(released);
+}
+
 // Named so that its TypeId equals Position's: a clash between two modules' names.
 struct PositionImpostor {
     static constexpr std::string_view typeName = "test.Position";
