@@ -1,0 +1,73 @@
+#include "assets/json-file.hpp"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.hpp"
+
+namespace zvz {
+
+Result<JsonFile> JsonFile::open(std::string_view path) {
+    const std::string terminated(path);
+    const int descriptor = ::open(terminated.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::unexpected(errorFromErrno(errno));
+    }
+    JsonFile file(descriptor);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        return std::unexpected(errorFromErrno(errno));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return std::unexpected(Error::IsDir);
+    }
+    return file;
+}
+
+JsonFile::~JsonFile() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+Result<size_t> JsonFile::read(std::span<char> into) {
+    size_t filled = 0;
+    while (filled < into.size()) {
+        const ssize_t count = ::read(descriptor_, into.data() + filled, into.size() - filled);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::unexpected(errorFromErrno(errno));
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += static_cast<size_t>(count);
+    }
+    return filled;
+}
+
+Result<JsonFile> openJsonFileLogged(std::string_view path) {
+    const std::string slashPath = fileSystemPath(path);
+    Result<JsonFile> file = JsonFile::open(slashPath);
+    if (!file) {
+        logJsonFileLoadFailed(slashPath, file.error());
+    }
+    return file;
+}
+
+Result<void> finishJsonDocument(JsonReader& reader, Result<void> read) {
+    if (read) {
+        read = reader.finish();
+    }
+    if (!read) {
+        reportJsonError(reader, read.error());
+    }
+    return read;
+}
+
+} // namespace zvz

@@ -1,0 +1,577 @@
+#include "assets/json-reader.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zvz {
+namespace {
+
+bool isWhiteSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+int hexDigitValue(int c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+void appendUtf8(std::string& out, uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+// What the bytes after a UTF-8 lead byte must look like: how many follow and
+// the range of the first of them (which rules out overlong forms, surrogates
+// and code points above U+10FFFF). No follower count means an invalid lead.
+struct Utf8Lead {
+    int followers = 0;
+    unsigned char lowest = 0x80;
+    unsigned char highest = 0xBF;
+};
+
+Utf8Lead utf8Lead(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF) {
+        return {1, 0x80, 0xBF};
+    }
+    if (c == 0xE0) {
+        return {2, 0xA0, 0xBF};
+    }
+    if (c == 0xED) {
+        return {2, 0x80, 0x9F};
+    }
+    if (c >= 0xE1 && c <= 0xEF) {
+        return {2, 0x80, 0xBF};
+    }
+    if (c == 0xF0) {
+        return {3, 0x90, 0xBF};
+    }
+    if (c >= 0xF1 && c <= 0xF3) {
+        return {3, 0x80, 0xBF};
+    }
+    if (c == 0xF4) {
+        return {3, 0x80, 0x8F};
+    }
+    return {};
+}
+
+} // namespace
+
+Result<size_t> JsonTextSource::read(std::span<char> into) {
+    const size_t count = std::min(into.size(), text_.size());
+    std::memcpy(into.data(), text_.data(), count);
+    text_.remove_prefix(count);
+    return count;
+}
+
+int JsonReader::refill() {
+    if (sourceEnded_) {
+        return -1;
+    }
+    // A read of nothing leaves the buffer as it was: at the end of the input
+    // the reader keeps its last chunk, with the cursor at its end.
+    const Result<size_t> read = source_.read({buffer_, jsonChunkSize});
+    if (!read) {
+        sourceEnded_ = true;
+        sourceFailed_ = true;
+        sourceError_ = read.error();
+        return -1;
+    }
+    if (*read == 0) {
+        sourceEnded_ = true;
+        return -1;
+    }
+    sourceEnded_ = *read < jsonChunkSize;
+    length_ = *read;
+    cursor_ = 0;
+    return static_cast<unsigned char>(buffer_[0]);
+}
+
+int JsonReader::skipWhiteSpace() {
+    int c = current();
+    while (isWhiteSpace(c)) {
+        ++cursor_;
+        c = current();
+    }
+    return c;
+}
+
+Error JsonReader::endError() const {
+    return sourceFailed_ ? sourceError_ : Error::UnexpectedEndOfInput;
+}
+
+void JsonReader::afterValue() {
+    expect_ = containers_.empty() ? Expect::documentEnd : Expect::separatorOrEnd;
+}
+
+Result<JsonToken> JsonReader::peek() {
+    if (peeked_) {
+        return peekedToken_;
+    }
+    const auto found = [this](JsonToken token) -> Result<JsonToken> {
+        peeked_ = true;
+        peekedToken_ = token;
+        return token;
+    };
+    const auto failAt = [this](int c) -> Result<JsonToken> {
+        return std::unexpected(c < 0 ? endError() : Error::SyntaxError);
+    };
+    while (true) {
+        const int c = skipWhiteSpace();
+        switch (expect_) {
+        case Expect::colon:
+            if (c != ':') {
+                return failAt(c);
+            }
+            ++cursor_;
+            expect_ = Expect::value;
+            continue;
+        case Expect::separatorOrEnd:
+            if (c == ',') {
+                ++cursor_;
+                expect_ = containers_.back() == '{' ? Expect::key : Expect::value;
+                continue;
+            }
+            if (c == '}' && containers_.back() == '{') {
+                return found(JsonToken::objectEnd);
+            }
+            if (c == ']' && containers_.back() == '[') {
+                return found(JsonToken::arrayEnd);
+            }
+            return failAt(c);
+        case Expect::keyOrObjectEnd:
+            if (c == '}') {
+                return found(JsonToken::objectEnd);
+            }
+            [[fallthrough]];
+        case Expect::key:
+            return c == '"' ? found(JsonToken::string) : failAt(c);
+        case Expect::valueOrArrayEnd:
+            if (c == ']') {
+                return found(JsonToken::arrayEnd);
+            }
+            [[fallthrough]];
+        case Expect::value:
+            switch (c) {
+            case '{':
+                return found(JsonToken::objectBegin);
+            case '[':
+                return found(JsonToken::arrayBegin);
+            case '"':
+                return found(JsonToken::string);
+            case 't':
+                return found(JsonToken::trueValue);
+            case 'f':
+                return found(JsonToken::falseValue);
+            case 'n':
+                return found(JsonToken::null);
+            default:
+                return c == '-' || isDigit(c) ? found(JsonToken::number) : failAt(c);
+            }
+        case Expect::documentEnd:
+            if (c >= 0) {
+                return std::unexpected(Error::SyntaxError);
+            }
+            if (sourceFailed_) {
+                return std::unexpected(sourceError_);
+            }
+            return found(JsonToken::end);
+        }
+    }
+}
+
+Result<JsonToken> JsonReader::next() {
+    const Result<JsonToken> token = peek();
+    if (!token) {
+        return token;
+    }
+    if (*token == JsonToken::end) {
+        return token;
+    }
+    peeked_ = false;
+    Result<void> taken;
+    switch (*token) {
+    case JsonToken::objectBegin:
+    case JsonToken::arrayBegin:
+        containers_.push_back(buffer_[cursor_]);
+        ++cursor_;
+        expect_ = *token == JsonToken::objectBegin ? Expect::keyOrObjectEnd : Expect::valueOrArrayEnd;
+        return token;
+    case JsonToken::objectEnd:
+    case JsonToken::arrayEnd:
+        ++cursor_;
+        containers_.pop_back();
+        afterValue();
+        return token;
+    case JsonToken::string: {
+        const bool isKey = expect_ == Expect::key || expect_ == Expect::keyOrObjectEnd;
+        taken = takeString(jsonMaxValueLength);
+        if (taken && isKey) {
+            expect_ = Expect::colon;
+            return token;
+        }
+        break;
+    }
+    case JsonToken::number:
+        taken = takeNumber();
+        break;
+    case JsonToken::trueValue:
+        taken = takeLiteral("true");
+        break;
+    case JsonToken::falseValue:
+        taken = takeLiteral("false");
+        break;
+    case JsonToken::null:
+        taken = takeLiteral("null");
+        break;
+    case JsonToken::end:
+        break;
+    }
+    if (!taken) {
+        return std::unexpected(taken.error());
+    }
+    afterValue();
+    return token;
+}
+
+Result<std::string_view> JsonReader::nextString(size_t maxLength) {
+    const Result<JsonToken> token = peek();
+    if (!token) {
+        return std::unexpected(token.error());
+    }
+    if (*token != JsonToken::string) {
+        return std::unexpected(Error::UnexpectedToken);
+    }
+    const bool isKey = expect_ == Expect::key || expect_ == Expect::keyOrObjectEnd;
+    peeked_ = false;
+    if (Result<void> taken = takeString(maxLength); !taken) {
+        return std::unexpected(taken.error());
+    }
+    if (isKey) {
+        expect_ = Expect::colon;
+    } else {
+        afterValue();
+    }
+    return std::string_view(text_);
+}
+
+Result<std::string_view> JsonReader::nextNumber() {
+    const Result<JsonToken> token = peek();
+    if (!token) {
+        return std::unexpected(token.error());
+    }
+    if (*token != JsonToken::number) {
+        return std::unexpected(Error::UnexpectedToken);
+    }
+    if (Result<JsonToken> taken = next(); !taken) {
+        return std::unexpected(taken.error());
+    }
+    return std::string_view(text_);
+}
+
+Result<void> JsonReader::expect(JsonToken expected) {
+    const Result<JsonToken> token = peek();
+    if (!token) {
+        return std::unexpected(token.error());
+    }
+    if (*token != expected) {
+        return std::unexpected(Error::UnexpectedToken);
+    }
+    if (Result<JsonToken> taken = next(); !taken) {
+        return std::unexpected(taken.error());
+    }
+    return {};
+}
+
+Result<void> JsonReader::skipValue() {
+    size_t depth = 0;
+    do {
+        const Result<JsonToken> token = next();
+        if (!token) {
+            return std::unexpected(token.error());
+        }
+        switch (*token) {
+        case JsonToken::objectBegin:
+        case JsonToken::arrayBegin:
+            ++depth;
+            break;
+        case JsonToken::objectEnd:
+        case JsonToken::arrayEnd:
+        case JsonToken::end:
+            // Only reached when the caller asked to skip where no value begins.
+            if (depth == 0) {
+                return std::unexpected(Error::UnexpectedToken);
+            }
+            --depth;
+            break;
+        default:
+            break;
+        }
+    } while (depth > 0);
+    return {};
+}
+
+Result<void> JsonReader::finish() {
+    const Result<JsonToken> token = peek();
+    if (!token) {
+        return std::unexpected(token.error());
+    }
+    if (*token != JsonToken::end) {
+        return std::unexpected(Error::SyntaxError);
+    }
+    return {};
+}
+
+Result<void> JsonReader::takeString(size_t maxLength) {
+    text_.clear();
+    ++cursor_; // the opening quote, which peek found in the buffer
+    Utf8Lead pending;
+    while (true) {
+        if (cursor_ == length_ && refill() < 0) {
+            return std::unexpected(endError());
+        }
+        // Plain bytes go over in runs; everything else one byte at a time.
+        const char* const begin = buffer_ + cursor_;
+        const char* const end = buffer_ + length_;
+        const char* run = begin;
+        if (pending.followers == 0) {
+            while (run < end) {
+                const auto c = static_cast<unsigned char>(*run);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
+                    break;
+                }
+                ++run;
+            }
+        }
+        const size_t runLength = static_cast<size_t>(run - begin);
+        if (runLength > maxLength - text_.size()) {
+            cursor_ += maxLength - text_.size();
+            return std::unexpected(Error::ValueTooLong);
+        }
+        text_.append(begin, runLength);
+        cursor_ += runLength;
+        if (run == end) {
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(*run);
+        if (pending.followers > 0) {
+            if (c < pending.lowest || c > pending.highest) {
+                return std::unexpected(Error::SyntaxError);
+            }
+            pending = {pending.followers - 1, 0x80, 0xBF};
+        } else if (c == '"') {
+            ++cursor_;
+            return {};
+        } else if (c == '\\') {
+            ++cursor_;
+            if (Result<void> escaped = takeEscape(); !escaped) {
+                return escaped;
+            }
+            if (text_.size() > maxLength) {
+                return std::unexpected(Error::ValueTooLong);
+            }
+            continue;
+        } else if (c < 0x80) {
+            // A control character, which JSON allows only escaped.
+            return std::unexpected(Error::SyntaxError);
+        } else {
+            pending = utf8Lead(c);
+            if (pending.followers == 0) {
+                return std::unexpected(Error::SyntaxError);
+            }
+        }
+        if (text_.size() == maxLength) {
+            return std::unexpected(Error::ValueTooLong);
+        }
+        text_.push_back(static_cast<char>(c));
+        ++cursor_;
+    }
+}
+
+Result<void> JsonReader::takeEscape() {
+    const int c = current();
+    if (c < 0) {
+        return std::unexpected(endError());
+    }
+    ++cursor_;
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        text_.push_back(static_cast<char>(c));
+        return {};
+    case 'b':
+        text_.push_back('\b');
+        return {};
+    case 'f':
+        text_.push_back('\f');
+        return {};
+    case 'n':
+        text_.push_back('\n');
+        return {};
+    case 'r':
+        text_.push_back('\r');
+        return {};
+    case 't':
+        text_.push_back('\t');
+        return {};
+    case 'u':
+        break;
+    default:
+        return std::unexpected(Error::SyntaxError);
+    }
+    const Result<uint32_t> unit = takeHexQuad();
+    if (!unit) {
+        return std::unexpected(unit.error());
+    }
+    if (*unit >= 0xDC00 && *unit <= 0xDFFF) {
+        return std::unexpected(Error::SyntaxError);
+    }
+    if (*unit < 0xD800 || *unit > 0xDBFF) {
+        appendUtf8(text_, *unit);
+        return {};
+    }
+    // A high surrogate: its low half must follow as the very next escape.
+    for (const char expected : {'\\', 'u'}) {
+        const int d = current();
+        if (d < 0) {
+            return std::unexpected(endError());
+        }
+        if (d != expected) {
+            return std::unexpected(Error::SyntaxError);
+        }
+        ++cursor_;
+    }
+    const Result<uint32_t> low = takeHexQuad();
+    if (!low) {
+        return std::unexpected(low.error());
+    }
+    if (*low < 0xDC00 || *low > 0xDFFF) {
+        return std::unexpected(Error::SyntaxError);
+    }
+    appendUtf8(text_, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+    return {};
+}
+
+Result<uint32_t> JsonReader::takeHexQuad() {
+    uint32_t unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int c = current();
+        if (c < 0) {
+            return std::unexpected(endError());
+        }
+        const int digit = hexDigitValue(c);
+        if (digit < 0) {
+            return std::unexpected(Error::SyntaxError);
+        }
+        unit = unit * 16 + static_cast<uint32_t>(digit);
+        ++cursor_;
+    }
+    return unit;
+}
+
+Result<void> JsonReader::takeNumber() {
+    text_.clear();
+    if (current() == '-') {
+        text_.push_back('-');
+        ++cursor_;
+    }
+    const int first = current();
+    if (first == '0') {
+        text_.push_back('0');
+        ++cursor_;
+    } else if (Result<void> digits = takeDigits(true); !digits) {
+        return digits;
+    }
+    if (current() == '.') {
+        text_.push_back('.');
+        ++cursor_;
+        if (Result<void> digits = takeDigits(true); !digits) {
+            return digits;
+        }
+    }
+    if (const int e = current(); e == 'e' || e == 'E') {
+        text_.push_back(static_cast<char>(e));
+        ++cursor_;
+        if (const int sign = current(); sign == '+' || sign == '-') {
+            text_.push_back(static_cast<char>(sign));
+            ++cursor_;
+        }
+        if (Result<void> digits = takeDigits(true); !digits) {
+            return digits;
+        }
+    }
+    // The sign, point and exponent letters count towards the length as well.
+    if (text_.size() > jsonMaxValueLength) {
+        return std::unexpected(Error::ValueTooLong);
+    }
+    return {};
+}
+
+Result<void> JsonReader::takeDigits(bool atLeastOne) {
+    bool any = false;
+    while (true) {
+        const int c = current();
+        if (!isDigit(c)) {
+            if (atLeastOne && !any) {
+                return std::unexpected(c < 0 ? endError() : Error::SyntaxError);
+            }
+            return {};
+        }
+        const char* const begin = buffer_ + cursor_;
+        const char* const end = buffer_ + length_;
+        const char* run = begin;
+        while (run < end && isDigit(*run)) {
+            ++run;
+        }
+        const size_t runLength = static_cast<size_t>(run - begin);
+        const size_t room = jsonMaxValueLength - std::min(text_.size(), jsonMaxValueLength);
+        if (runLength > room) {
+            cursor_ += room;
+            return std::unexpected(Error::ValueTooLong);
+        }
+        text_.append(begin, runLength);
+        cursor_ += runLength;
+        any = true;
+    }
+}
+
+Result<void> JsonReader::takeLiteral(std::string_view literal) {
+    for (const char expected : literal) {
+        const int c = current();
+        if (c < 0) {
+            return std::unexpected(endError());
+        }
+        if (c != static_cast<unsigned char>(expected)) {
+            return std::unexpected(Error::SyntaxError);
+        }
+        ++cursor_;
+    }
+    return {};
+}
+
+} // namespace zvz

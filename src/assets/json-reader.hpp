@@ -1,0 +1,130 @@
+// The pull reader every content file is read with: it hands out one token at
+// a time from a 4096-byte buffer, so a file of any size is read in one pass
+// without ever being held whole, and it knows where it stopped, so a failure
+// can be shown with the bytes around it.
+//
+// The reader checks the JSON grammar (SyntaxError, UnexpectedEndOfInput) and
+// the length of every string and number (ValueTooLong); what a token means is
+// up to the typed readers built on it (json-object.hpp, json-values.hpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/error.hpp"
+
+namespace zvz {
+
+inline constexpr size_t jsonChunkSize = 4096;
+// The longest string (decoded) or number a file may hold.
+inline constexpr size_t jsonMaxValueLength = 4'194'304;
+
+enum class JsonToken : uint8_t {
+    objectBegin,
+    objectEnd,
+    arrayBegin,
+    arrayEnd,
+    string, // a member name or a string value
+    number,
+    trueValue,
+    falseValue,
+    null,
+    end, // the end of the document, after its one top-level value
+};
+
+// Where the reader's bytes come from.
+class JsonSource {
+  public:
+    virtual ~JsonSource() = default;
+    // Fills `into` as far as the source allows; fewer bytes only at its end, 0 after it.
+    virtual Result<size_t> read(std::span<char> into) = 0;
+};
+
+// A text held in memory, handed out in the same 4096-byte chunks as a file.
+class JsonTextSource final : public JsonSource {
+  public:
+    explicit JsonTextSource(std::string_view text) : text_(text) {}
+    Result<size_t> read(std::span<char> into) override;
+
+  private:
+    std::string_view text_;
+};
+
+class JsonReader {
+  public:
+    explicit JsonReader(JsonSource& source) : source_(source) {}
+    JsonReader(const JsonReader&) = delete;
+    JsonReader& operator=(const JsonReader&) = delete;
+
+    // The kind of the next token, without taking it. Separators between
+    // tokens are taken on the way.
+    Result<JsonToken> peek();
+    // Takes the next token. A string or number is then in `text()`.
+    Result<JsonToken> next();
+    // The decoded string or the number as written, of the token `next` took
+    // last; valid until the reader moves on.
+    std::string_view text() const { return text_; }
+
+    // Takes a string token, decoded; UnexpectedToken for any other token,
+    // ValueTooLong once it grows past `maxLength`.
+    Result<std::string_view> nextString(size_t maxLength = jsonMaxValueLength);
+    // Takes a number token as written; UnexpectedToken for any other token.
+    Result<std::string_view> nextNumber();
+    // Takes `expected`, or fails with UnexpectedToken.
+    Result<void> expect(JsonToken expected);
+    // Takes the next value whole, nested objects and arrays included.
+    Result<void> skipValue();
+    // After the top-level value: only white space may follow (else SyntaxError).
+    Result<void> finish();
+
+    // The chunk the reader holds and its position in it: what a located error
+    // report shows. At the end of the input the last chunk stays.
+    std::span<const char> input() const { return {buffer_, length_}; }
+    size_t cursor() const { return cursor_; }
+
+  private:
+    enum class Expect : uint8_t {
+        value,
+        valueOrArrayEnd, // just after "["
+        keyOrObjectEnd,  // just after "{"
+        key,             // after a "," in an object
+        colon,           // after a member name
+        separatorOrEnd,  // after a value inside an object or array
+        documentEnd,     // after the top-level value
+    };
+
+    // The byte at the cursor, or -1 at the end of the input.
+    int current() { return cursor_ < length_ ? static_cast<unsigned char>(buffer_[cursor_]) : refill(); }
+    int refill();
+    int skipWhiteSpace();
+    // UnexpectedEndOfInput, or the source's own error when reading it failed.
+    Error endError() const;
+    void afterValue();
+
+    Result<void> takeString(size_t maxLength);
+    Result<void> takeEscape();
+    Result<uint32_t> takeHexQuad();
+    Result<void> takeNumber();
+    Result<void> takeDigits(bool atLeastOne);
+    Result<void> takeLiteral(std::string_view rest);
+
+    JsonSource& source_;
+    char buffer_[jsonChunkSize];
+    size_t length_ = 0;
+    size_t cursor_ = 0;
+    bool sourceEnded_ = false;
+    bool sourceFailed_ = false;
+    Error sourceError_ = Error::UnexpectedEndOfInput;
+
+    Expect expect_ = Expect::value;
+    bool peeked_ = false;
+    JsonToken peekedToken_ = JsonToken::end;
+    // One byte per open container: '{' or '['. Nesting costs no call depth.
+    std::string containers_;
+    std::string text_;
+};
+
+} // namespace zvz

@@ -1,0 +1,172 @@
+#include "assets/json-values.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace zvz {
+namespace {
+
+bool writtenAsInteger(std::string_view number) {
+    return number.find_first_of(".eE") == std::string_view::npos;
+}
+
+// For numbers beyond even the long double range, whose digits no conversion
+// takes: a negative exponent makes them tiny, anything else huge.
+bool beyondRangeIsTiny(std::string_view number) {
+    const size_t exponent = number.find_first_of("eE");
+    return exponent != std::string_view::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
+}
+
+Result<long double> parseLongDouble(std::string_view number) {
+    long double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        const bool negative = number.starts_with('-');
+        const long double magnitude = beyondRangeIsTiny(number) ? 0.0L : HUGE_VALL;
+        return negative ? -magnitude : magnitude;
+    }
+    if (error != std::errc{} || end != number.data() + number.size()) {
+        return std::unexpected(Error::InvalidCharacter);
+    }
+    return value;
+}
+
+} // namespace
+
+Result<float> parseJsonF32(std::string_view number) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Past the float range: the wider conversion rounds to an infinity or a zero.
+        const Result<long double> wide = parseLongDouble(number);
+        if (!wide) {
+            return std::unexpected(wide.error());
+        }
+        return static_cast<float>(*wide);
+    }
+    if (error != std::errc{} || end != number.data() + number.size()) {
+        return std::unexpected(Error::InvalidCharacter);
+    }
+    return value;
+}
+
+Result<uint64_t> parseJsonU64(std::string_view number) {
+    if (writtenAsInteger(number)) {
+        if (number.starts_with('-')) {
+            // Minus zero is still zero; every other negative value is out of range.
+            return number.find_first_not_of('0', 1) == std::string_view::npos && number.size() > 1
+                       ? Result<uint64_t>(0)
+                       : std::unexpected(Error::Overflow);
+        }
+        uint64_t value = 0;
+        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (error == std::errc::result_out_of_range) {
+            return std::unexpected(Error::Overflow);
+        }
+        if (error != std::errc{} || end != number.data() + number.size()) {
+            return std::unexpected(Error::InvalidCharacter);
+        }
+        return value;
+    }
+    // A long double holds every 64-bit integer exactly, so the range test is exact.
+    const Result<long double> value = parseLongDouble(number);
+    if (!value) {
+        return std::unexpected(value.error());
+    }
+    if (std::isfinite(*value) && std::floor(*value) != *value) {
+        return std::unexpected(Error::InvalidNumber);
+    }
+    if (*value < 0 || *value > 18446744073709551615.0L) {
+        return std::unexpected(Error::Overflow);
+    }
+    return static_cast<uint64_t>(*value);
+}
+
+Result<void> readJsonValue(JsonReader& reader, float& value) {
+    const Result<std::string_view> number = reader.nextNumber();
+    if (!number) {
+        return std::unexpected(number.error());
+    }
+    const Result<float> parsed = parseJsonF32(*number);
+    if (!parsed) {
+        return std::unexpected(parsed.error());
+    }
+    value = *parsed;
+    return {};
+}
+
+Result<void> readJsonValue(JsonReader& reader, uint64_t& value) {
+    const Result<std::string_view> number = reader.nextNumber();
+    if (!number) {
+        return std::unexpected(number.error());
+    }
+    const Result<uint64_t> parsed = parseJsonU64(*number);
+    if (!parsed) {
+        return std::unexpected(parsed.error());
+    }
+    value = *parsed;
+    return {};
+}
+
+Result<void> readJsonValue(JsonReader& reader, bool& value) {
+    const Result<JsonToken> token = reader.peek();
+    if (!token) {
+        return std::unexpected(token.error());
+    }
+    if (*token != JsonToken::trueValue && *token != JsonToken::falseValue) {
+        return std::unexpected(Error::UnexpectedToken);
+    }
+    if (const Result<JsonToken> taken = reader.next(); !taken) {
+        return std::unexpected(taken.error());
+    }
+    value = *token == JsonToken::trueValue;
+    return {};
+}
+
+Result<void> readJsonValue(JsonReader& reader, std::string& value) {
+    const Result<std::string_view> text = reader.nextString();
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    value.assign(*text);
+    return {};
+}
+
+Result<void> readJsonValue(JsonReader& reader, Uuid& value) {
+    const Result<Uuid> uuid = readJsonUuid(reader);
+    if (!uuid) {
+        return std::unexpected(uuid.error());
+    }
+    value = *uuid;
+    return {};
+}
+
+Result<void> readJsonValue(JsonReader& reader, std::array<float, 2>& pair) {
+    if (Result<void> begun = reader.expect(JsonToken::arrayBegin); !begun) {
+        return begun;
+    }
+    for (float& number : pair) {
+        if (Result<void> read = readJsonValue(reader, number); !read) {
+            return read;
+        }
+    }
+    return reader.expect(JsonToken::arrayEnd);
+}
+
+Result<Uuid> readJsonUuid(JsonReader& reader) {
+    // Decoding stops at a 37th byte: no identifier text is longer than 36.
+    const Result<std::string_view> text = reader.nextString(Uuid::textLength);
+    if (!text) {
+        return std::unexpected(text.error() == Error::ValueTooLong ? Error::LengthMismatch : text.error());
+    }
+    if (text->size() != Uuid::textLength) {
+        return std::unexpected(Error::LengthMismatch);
+    }
+    const Result<Uuid> uuid = Uuid::parse(*text);
+    if (!uuid) {
+        return std::unexpected(Error::InvalidCharacter);
+    }
+    return uuid;
+}
+
+} // namespace zvz
