@@ -20,6 +20,8 @@ namespace zvz {
 class AssetMap {
   public:
     using Entries = tsl::ordered_map<Uuid, std::string>;
+    using value_type = Entries::value_type;
+    using const_iterator = Entries::const_iterator;
 
     // The path slot of `id`: an id already there keeps its slot and its
     // place, a new one is appended at the end.
@@ -28,8 +30,8 @@ class AssetMap {
     std::optional<std::string_view> get(const Uuid& id) const;
     bool contains(const Uuid& id) const { return entries_.contains(id); }
     size_t size() const { return entries_.size(); }
-    Entries::const_iterator begin() const { return entries_.begin(); }
-    Entries::const_iterator end() const { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
 
   private:
     Entries entries_;

@@ -1,0 +1,173 @@
+#include "assets/json-reader.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+struct Taken {
+    JsonToken token;
+    std::string text;
+    friend bool operator==(const Taken&, const Taken&) = default;
+};
+
+std::vector<Taken> takeAll(JsonReader& reader) {
+    std::vector<Taken> taken;
+    while (true) {
+        const Result<JsonToken> token = reader.next();
+        EXPECT_TRUE(token.has_value()) << errorName(token.error());
+        if (!token || *token == JsonToken::end) {
+            return taken;
+        }
+        const bool hasText = *token == JsonToken::string || *token == JsonToken::number;
+        taken.push_back({*token, hasText ? std::string(reader.text()) : std::string()});
+    }
+}
+
+TEST(JsonReader, HandsOutTokensWithStringsDecodedAndNumbersAsWritten) {
+    JsonTextSource source(R"( {"a": [1, -0.5e+3, true, false, null],
+        "b\u00e9\n": {"c": "x\"\\\/\b\f\r\t\ud83d\ude00"}, "": []} )");
+    JsonReader reader(source);
+    using enum JsonToken;
+    const std::vector<Taken> expected{
+        {objectBegin, ""}, {string, "a"},      {arrayBegin, ""}, {number, "1"},
+        {number, "-0.5e+3"}, {trueValue, ""},  {falseValue, ""}, {null, ""},
+        {arrayEnd, ""},    {string, "b\xc3\xa9\n"}, {objectBegin, ""}, {string, "c"},
+        {string, "x\"\\/\b\f\r\t\xf0\x9f\x98\x80"}, {objectEnd, ""}, {string, ""}, {arrayBegin, ""},
+        {arrayEnd, ""},    {objectEnd, ""},
+    };
+    EXPECT_EQ(takeAll(reader), expected);
+}
+
+TEST(JsonReader, PeekDoesNotTakeAndSkipTakesAWholeValue) {
+    JsonTextSource source(R"([{"deep": [[{}], {"x": [1, "s"]}]}, 2])");
+    JsonReader reader(source);
+    ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+    EXPECT_EQ(reader.peek(), JsonToken::objectBegin);
+    EXPECT_EQ(reader.peek(), JsonToken::objectBegin);
+    ASSERT_TRUE(reader.skipValue().has_value());
+    EXPECT_EQ(reader.nextNumber(), "2");
+    EXPECT_EQ(reader.next(), JsonToken::arrayEnd);
+    EXPECT_TRUE(reader.finish().has_value());
+}
+
+TEST(JsonReader, TokensAndValuesCrossChunkBoundaries) {
+    // Strings, escapes, multi-byte characters and numbers all straddle the
+    // 4096-byte boundary somewhere in this document.
+    std::string text = "[";
+    std::vector<std::string> expected;
+    for (int i = 0; text.size() < 3 * jsonChunkSize; ++i) {
+        const std::string value = "v\xc3\xa9" + std::to_string(i) + "\\u00e9";
+        text += "\"" + value + "\", " + std::to_string(i * 7919) + ", ";
+        expected.push_back("v\xc3\xa9" + std::to_string(i) + "\xc3\xa9");
+        expected.push_back(std::to_string(i * 7919));
+    }
+    text += "0]";
+    expected.push_back("0");
+    JsonTextSource source(text);
+    JsonReader reader(source);
+    ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+    for (const std::string& value : expected) {
+        ASSERT_TRUE(reader.next().has_value());
+        ASSERT_EQ(reader.text(), value);
+    }
+    EXPECT_EQ(reader.next(), JsonToken::arrayEnd);
+    EXPECT_TRUE(reader.finish().has_value());
+    EXPECT_EQ(reader.input().size(), text.size() % jsonChunkSize);
+    EXPECT_EQ(reader.cursor(), reader.input().size());
+}
+
+TEST(JsonReader, MalformedTextIsASyntaxErrorAndAnEarlyEndIsUnexpected) {
+    const std::vector<std::pair<std::string_view, Error>> cases{
+        {"", Error::UnexpectedEndOfInput},
+        {"  \n ", Error::UnexpectedEndOfInput},
+        {"[1, 2", Error::UnexpectedEndOfInput},
+        {"\"open", Error::UnexpectedEndOfInput},
+        {"nul", Error::UnexpectedEndOfInput},
+        {"{\"a\" 1}", Error::SyntaxError},
+        {"{'a': 1}", Error::SyntaxError},
+        {"{1: 2}", Error::SyntaxError},
+        {"{\"a\": 1,}", Error::SyntaxError},
+        {"[1,]", Error::SyntaxError},
+        {"[1 2]", Error::SyntaxError},
+        {"[1}", Error::SyntaxError},
+        {"{]", Error::SyntaxError},
+        {"01", Error::SyntaxError},
+        {"1.", Error::UnexpectedEndOfInput},
+        {"[1.]", Error::SyntaxError},
+        {"[-]", Error::SyntaxError},
+        {"[1e]", Error::SyntaxError},
+        {".5", Error::SyntaxError},
+        {"+1", Error::SyntaxError},
+        {"tru ", Error::SyntaxError},
+        {"True", Error::SyntaxError},
+        {"[] []", Error::SyntaxError},
+        {"\"a\\q\"", Error::SyntaxError},
+        {"\"\\u12g4\"", Error::SyntaxError},
+        {"\"\\ud800\"", Error::SyntaxError},
+        {"\"\\ud800\\u0041\"", Error::SyntaxError},
+        {"\"\\udc00\"", Error::SyntaxError},
+        {"\"tab\there\"", Error::SyntaxError},
+        {"\"\xff\"", Error::SyntaxError},
+        {"\"\xc0\xaf\"", Error::SyntaxError},
+        {"\"\xed\xa0\x80\"", Error::SyntaxError},
+        {"\"\xe2\x82\"", Error::SyntaxError},
+    };
+    for (const auto& [text, error] : cases) {
+        JsonTextSource source(text);
+        JsonReader reader(source);
+        Result<void> read = reader.skipValue();
+        if (read) {
+            read = reader.finish();
+        }
+        ASSERT_FALSE(read.has_value()) << text;
+        EXPECT_EQ(errorName(read.error()), errorName(error)) << text;
+    }
+}
+
+TEST(JsonReader, StringsAndNumbersMayBeFourMebibytesLong) {
+    const std::string longest(jsonMaxValueLength, '7');
+    const std::vector<std::pair<std::string, std::optional<Error>>> cases{
+        {"\"" + longest + "\"", std::nullopt},
+        {longest, std::nullopt},
+        {"\"" + longest + "7\"", Error::ValueTooLong},
+        {longest + "7", Error::ValueTooLong},
+        {"-" + longest, Error::ValueTooLong},
+        {longest.substr(1) + ".5", Error::ValueTooLong},
+        {"\"" + longest.substr(1) + "\\n\"", std::nullopt},
+        {"\"" + longest.substr(1) + "\xc3\xa9\"", Error::ValueTooLong},
+    };
+    for (const auto& [text, error] : cases) {
+        JsonTextSource source(text);
+        JsonReader reader(source);
+        const Result<void> read = reader.skipValue();
+        EXPECT_EQ(read.has_value(), !error.has_value()) << text.size();
+        if (error && !read) {
+            EXPECT_EQ(read.error(), *error) << text.size();
+        }
+    }
+}
+
+TEST(JsonReader, AFailingSourceGivesItsOwnError) {
+    // One whole chunk of an unfinished array, then a read error.
+    class FailingSource final : public JsonSource {
+      public:
+        Result<size_t> read(std::span<char> into) override {
+            if (calls++ > 0) {
+                return std::unexpected(Error::InputOutput);
+            }
+            std::fill(into.begin(), into.end(), ' ');
+            into[0] = '[';
+            return into.size();
+        }
+        int calls = 0;
+    };
+    FailingSource source;
+    JsonReader reader(source);
+    const Result<void> read = reader.skipValue();
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error(), Error::InputOutput);
+}
+
+} // namespace
+} // namespace zvz

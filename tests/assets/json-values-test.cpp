@@ -1,0 +1,91 @@
+#include "assets/json-values.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "assets/json-text.hpp"
+
+namespace zvz {
+namespace {
+
+TEST(JsonValues, UuidsAreThirtySixByteStringsInEitherCase) {
+    const Uuid expected = *Uuid::parse("00112233-4455-6677-8899-aabbccddeeff");
+    const std::vector<std::pair<std::string_view, Result<Uuid>>> cases{
+        {R"("00112233-4455-6677-8899-aabbccddeeff")", expected},
+        {R"("00112233-4455-6677-8899-AABBCCDDEEFF")", expected},
+        {R"("\u00300112233-4455-6677-8899-aabbccddeeff")", expected},
+        {R"("abc")", std::unexpected(Error::LengthMismatch)},
+        {R"("00112233-4455-6677-8899-aabbccddeef")", std::unexpected(Error::LengthMismatch)},
+        {R"("00112233-4455-6677-8899-aabbccddeeff0")", std::unexpected(Error::LengthMismatch)},
+        {R"("00112233-4455-6677-8899-aabbccddeefg")", std::unexpected(Error::InvalidCharacter)},
+        {R"("00112233-4455-6677-8899-aabbcc-deeff")", std::unexpected(Error::InvalidCharacter)},
+        {R"("00112233 4455-6677-8899-aabbccddeeff")", std::unexpected(Error::InvalidCharacter)},
+        {"5", std::unexpected(Error::UnexpectedToken)},
+        {"null", std::unexpected(Error::UnexpectedToken)},
+        {"[48, 48]", std::unexpected(Error::UnexpectedToken)},
+    };
+    for (const auto& [text, result] : cases) {
+        EXPECT_EQ(readJsonText(text, readJsonUuid), result) << text;
+    }
+}
+
+TEST(JsonValues, WholeNumbersByTheIntegerRules) {
+    const std::vector<std::pair<std::string_view, Result<uint64_t>>> cases{
+        {"7", 7u},
+        {"0", 0u},
+        {"-0", 0u},
+        {"7.0", 7u},
+        {"7e0", 7u},
+        {"70E-1", 7u},
+        {"18446744073709551615", std::numeric_limits<uint64_t>::max()},
+        {"1.8446744073709551615e19", std::numeric_limits<uint64_t>::max()},
+        {"7.5", std::unexpected(Error::InvalidNumber)},
+        {"-1.5", std::unexpected(Error::InvalidNumber)},
+        {"1e-400", std::unexpected(Error::InvalidNumber)},
+        {"-1", std::unexpected(Error::Overflow)},
+        {"-1.0", std::unexpected(Error::Overflow)},
+        {"18446744073709551616", std::unexpected(Error::Overflow)},
+        {"1.8446744073709551616e19", std::unexpected(Error::Overflow)},
+        {"1e400", std::unexpected(Error::Overflow)},
+        {"1e99999", std::unexpected(Error::Overflow)},
+    };
+    for (const auto& [number, result] : cases) {
+        EXPECT_EQ(parseJsonU64(number), result) << number;
+    }
+}
+
+TEST(JsonValues, FloatsAreTheNearestSinglePrecisionValue) {
+    const std::vector<std::pair<std::string_view, float>> cases{
+        {"1.5", 1.5f},
+        {"0.1", 0.1f},
+        {"-20", -20.0f},
+        {"3.4028235e38", std::numeric_limits<float>::max()},
+        {"1e39", std::numeric_limits<float>::infinity()},
+        {"-1e39", -std::numeric_limits<float>::infinity()},
+        {"1e-50", 0.0f},
+        {"1e-45", std::numeric_limits<float>::denorm_min()},
+        {"0.00000000000000000000000000000000000000000000000001", 0.0f},
+    };
+    for (const auto& [number, value] : cases) {
+        EXPECT_EQ(parseJsonF32(number), value) << number;
+    }
+}
+
+TEST(JsonValues, ValuesOfTheWrongTypeAreUnexpectedTokens) {
+    const auto read = [](std::string_view text, auto value) {
+        return readJsonText(text, [&](JsonReader& reader) { return readJsonValue(reader, value); });
+    };
+    EXPECT_EQ(read("true", false), Result<void>());
+    EXPECT_EQ(read("false", true), Result<void>());
+    for (const std::string_view text : {"\"true\"", "1", "null"}) {
+        EXPECT_EQ(read(text, false), std::unexpected(Error::UnexpectedToken)) << text;
+    }
+    EXPECT_EQ(read("\"1.5\"", 0.0f), std::unexpected(Error::UnexpectedToken));
+    EXPECT_EQ(read("\"7\"", uint64_t{0}), std::unexpected(Error::UnexpectedToken));
+    EXPECT_EQ(read("7", std::string()), std::unexpected(Error::UnexpectedToken));
+}
+
+} // namespace
+} // namespace zvz
