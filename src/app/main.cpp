@@ -7,6 +7,7 @@
 
 #include "app/configuration.hpp"
 #include "app/game.hpp"
+#include "assets/project.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -74,8 +75,14 @@ int main(int argc, char** argv) {
     game.projectDirectory = std::move(*projectDirectory);
     game.cacheDirectory = cacheDirectory(game.projectDirectory);
 
-    const std::optional<std::string> projectEntryScene; // the project file's entry scene, once it is read
-    const auto startScene = chooseStartScene(configuration, projectEntryScene);
+    // Kept here until the registry holds it as a context record.
+    Result<Project> project = loadProject(game.projectDirectory, game.cacheDirectory);
+    if (!project) {
+        logError("Could not load game: {}", project.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+
+    const auto startScene = chooseStartScene(configuration, projectEntryScenePath(*project));
     if (!startScene) {
         logError("Could not find entry scene; either set it in the project options, pass --scene <scene-path> "
                  "(relative to project dir) or set the QM_DEFAULT_SCENE environment variable.");

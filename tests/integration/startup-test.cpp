@@ -36,7 +36,9 @@ TEST(Startup, WithAProjectButNoAssetsAsksForTheAssetDirectory) {
 
 TEST(Startup, EnvFileSetsTheProjectAndTheEnvironmentTheAssets) {
     TemporaryDirectory cwd;
-    cwd.write(".env", "# settings\nQM_PROJECT_DIR=/from/env-file\n");
+    cwd.write(".env", "# settings\nQM_PROJECT_DIR=from-env-file\n");
+    cwd.write("from-env-file/project.json", "{}");
+    cwd.write("from-env-file/cache/index.json", "{}");
     const ProgramRun withoutAssets = runProgram(gameLaunch(cwd, {}));
     EXPECT_THAT(withoutAssets.standardError, Not(HasSubstr("Could not read .env")));
     EXPECT_THAT(withoutAssets.standardError, testing::EndsWith(assetsNotSet));

@@ -1,6 +1,6 @@
-// The game's window as a user sees it: it opens at 1920 x 1080 with its
-// title, draws frames with the frame-rate counter, ignores Escape, and ends
-// with status 0 when the user closes it.
+// The game's window as a user sees it: started on a project, it opens at
+// 1920 x 1080 with its title, draws frames with the frame-rate counter,
+// ignores Escape, and ends with status 0 when the user closes it.
 #include <chrono>
 #include <thread>
 
@@ -33,9 +33,10 @@ TEST(Window, OpensDrawsTheFrameCounterAndClosesOnRequest) {
     ASSERT_TRUE(probe.connected()) << "tests that open the window need a display (run them under Xvfb)";
 
     TemporaryDirectory cwd;
-    cwd.write("project/cache/index.json", "{}");
-    RunningProgram game(gameLaunch(cwd, {"--project", "project", "--assets", "assets"},
-                                   {"QM_DEFAULT_SCENE=scenes/start.json"}));
+    const std::string project = fixturesDirectory + "/minimal-project";
+    // The project's entry scene, which its index holds, beats QM_DEFAULT_SCENE.
+    RunningProgram game(
+        gameLaunch(cwd, {"--project", project, "--assets", project}, {"QM_DEFAULT_SCENE=scenes/other.json"}));
 
     // Other tests' games may have windows of the same title open at the same time.
     ASSERT_TRUE(waitFor([&] { return probe.find("Zevu Vuziduzu ZOZ", game.pid()); }))
@@ -53,8 +54,9 @@ TEST(Window, OpensDrawsTheFrameCounterAndClosesOnRequest) {
     std::optional<ProgramRun> run;
     ASSERT_TRUE(waitFor([&] { return (run = game.poll()).has_value(); }));
     EXPECT_EQ(run->status, 0) << run->standardError;
-    EXPECT_THAT(run->standardError, HasSubstr("info: ENTRYSCENE: scenes/start.json\ninfo: ENTRYSCENE: " +
-                                              cwd.path("project") + "\\scenes/start.json\n"));
+    const std::string entryScene = project + "\\scenes/start.scene.json";
+    EXPECT_THAT(run->standardError,
+                HasSubstr("info: ENTRYSCENE: " + entryScene + "\ninfo: ENTRYSCENE: " + entryScene + "\n"));
     EXPECT_THAT(run->standardError, testing::EndsWith("info: Deinitializing lens-beam.LensBeam\n"));
 }
 
