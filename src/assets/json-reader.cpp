@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entity-world/uuid.hpp"
+
 namespace zvz {
 namespace {
 
@@ -12,19 +14,6 @@ bool isWhiteSpace(int c) {
 
 bool isDigit(int c) {
     return c >= '0' && c <= '9';
-}
-
-int hexDigitValue(int c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 void appendUtf8(std::string& out, uint32_t codePoint) {

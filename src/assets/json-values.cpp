@@ -31,6 +31,20 @@ Result<long double> parseLongDouble(std::string_view number) {
     return value;
 }
 
+template <class Number>
+Result<void> readNumber(JsonReader& reader, Number& value, Result<Number> (*parse)(std::string_view)) {
+    const Result<std::string_view> number = reader.nextNumber();
+    if (!number) {
+        return std::unexpected(number.error());
+    }
+    const Result<Number> parsed = parse(*number);
+    if (!parsed) {
+        return std::unexpected(parsed.error());
+    }
+    value = *parsed;
+    return {};
+}
+
 } // namespace
 
 Result<float> parseJsonF32(std::string_view number) {
@@ -83,29 +97,11 @@ Result<uint64_t> parseJsonU64(std::string_view number) {
 }
 
 Result<void> readJsonValue(JsonReader& reader, float& value) {
-    const Result<std::string_view> number = reader.nextNumber();
-    if (!number) {
-        return std::unexpected(number.error());
-    }
-    const Result<float> parsed = parseJsonF32(*number);
-    if (!parsed) {
-        return std::unexpected(parsed.error());
-    }
-    value = *parsed;
-    return {};
+    return readNumber(reader, value, parseJsonF32);
 }
 
 Result<void> readJsonValue(JsonReader& reader, uint64_t& value) {
-    const Result<std::string_view> number = reader.nextNumber();
-    if (!number) {
-        return std::unexpected(number.error());
-    }
-    const Result<uint64_t> parsed = parseJsonU64(*number);
-    if (!parsed) {
-        return std::unexpected(parsed.error());
-    }
-    value = *parsed;
-    return {};
+    return readNumber(reader, value, parseJsonU64);
 }
 
 Result<void> readJsonValue(JsonReader& reader, bool& value) {

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::array<size_t, 4> dashPositions{8, 13, 18, 23};
 
-int hexValue(char c) {
+} // namespace
+
+int hexDigitValue(int c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -23,8 +25,6 @@ int hexValue(char c) {
     }
     return -1;
 }
-
-} // namespace
 
 std::array<char, Uuid::textLength> Uuid::format() const {
     constexpr std::string_view digits = "0123456789abcdef";
@@ -70,11 +70,11 @@ Result<Uuid> Uuid::parse(std::string_view text) {
             ++position;
             continue;
         }
-        const int high = hexValue(text[position]);
+        const int high = hexDigitValue(text[position]);
         if (high < 0) {
             return std::unexpected(Error::InvalidHexChar);
         }
-        const int low = hexValue(text[position + 1]);
+        const int low = hexDigitValue(text[position + 1]);
         if (low < 0) {
             return std::unexpected(Error::InvalidHexChar);
         }

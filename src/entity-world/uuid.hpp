@@ -38,6 +38,9 @@ struct Uuid {
     friend bool operator==(const Uuid&, const Uuid&) = default;
 };
 
+// The value of a hexadecimal digit in either case, or -1 for any other character.
+int hexDigitValue(int c);
+
 // "Could not deserialize UUID \"<text>\": error.<Name>"
 void logUuidParseFailed(std::string_view text, Error error);
 
