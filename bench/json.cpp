@@ -49,7 +49,8 @@ struct Tilemap {
 };
 
 Result<void> readJsonValue(JsonReader& reader, TileSource& source) {
-    return readJsonObject(reader, {jsonField("tileset", source.tileset), jsonField("gridPosition", source.gridPosition)});
+    return readJsonObject(
+        reader, {jsonField("tileset", source.tileset), jsonField("gridPosition", source.gridPosition)});
 }
 
 Result<void> readJsonValue(JsonReader& reader, Tile& tile) {
@@ -86,11 +87,13 @@ std::string writeLevelFile() {
     const std::string path = (std::filesystem::temp_directory_path() / "zvz-bench-level.json").string();
     std::ofstream out(path, std::ios::binary);
     const std::string tileset = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
-    out << fmt::format(R"({{"tilemap": {{"grid": {{"size": [{}, {}]}}, "tileSize": 16, "layers": [)", columns, rows);
+    out << fmt::format(R"({{"tilemap": {{"grid": {{"size": [{}, {}]}}, "tileSize": 16, "layers": [)", columns,
+                       rows);
     for (int layer = 0; layer < layerCount; ++layer) {
         out << (layer == 0 ? "" : ",")
-            << fmt::format(R"({{"id": "00000000-0000-4000-8000-{:012}", "name": "Layer {}", "grid": {{"size": [{}, {}]}}, "tiles": [)",
-                           layer, layer, columns, rows);
+            << fmt::format(
+                   R"({{"id": "00000000-0000-4000-8000-{:012}", "name": "Layer {}", "grid": {{"size": [{}, {}]}}, "tiles": [)",
+                   layer, layer, columns, rows);
         for (int row = 0; row < rows; ++row) {
             out << (row == 0 ? "[" : ",\n[");
             for (int column = 0; column < columns; ++column) {
@@ -98,8 +101,9 @@ std::string writeLevelFile() {
                 if ((row * 7 + column * 3 + layer) % 5 == 0) {
                     out << R"({"source": null, "isSolid": false})";
                 } else {
-                    out << fmt::format(R"({{"source": {{"tileset": "{}", "gridPosition": [{}, {}]}}, "isSolid": {}}})",
-                                       tileset, column % 32, row % 24, (row + column) % 3 == 0 ? "true" : "false");
+                    out << fmt::format(
+                        R"({{"source": {{"tileset": "{}", "gridPosition": [{}, {}]}}, "isSolid": {}}})",
+                        tileset, column % 32, row % 24, (row + column) % 3 == 0 ? "true" : "false");
                 }
             }
             out << "]";

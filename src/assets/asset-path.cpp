@@ -9,7 +9,8 @@ namespace {
 // separators (UNC or device), one (rooted), or one character, a colon and a
 // separator (drive-absolute).
 bool usedAsWritten(std::string_view slashPath) {
-    return slashPath.starts_with('/') || (slashPath.size() >= 3 && slashPath[1] == ':' && slashPath[2] == '/');
+    return slashPath.starts_with('/') ||
+           (slashPath.size() >= 3 && slashPath[1] == ':' && slashPath[2] == '/');
 }
 
 } // namespace

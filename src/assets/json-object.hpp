@@ -42,8 +42,7 @@ concept JsonValueCallback = std::invocable<T&, JsonReader&>;
 
 // A required key whose value is read into `target` by its type.
 template <class T>
-    requires(!JsonValueCallback<T>)
-JsonField jsonField(std::string_view key, T& target);
+requires(!JsonValueCallback<T>) JsonField jsonField(std::string_view key, T& target);
 
 // A required key whose value `readValue(reader)` reads. The callable must
 // outlive the `readJsonObject` call, as a lambda written in its argument list does.
@@ -56,7 +55,8 @@ template <class T> JsonField jsonOptionalField(std::string_view key, T& target);
 Result<void> readJsonObject(JsonReader& reader, std::initializer_list<JsonField> fields);
 
 // Reads one array, calling `readElement(reader)` once per element.
-template <JsonValueCallback ReadElement> Result<void> readJsonArray(JsonReader& reader, ReadElement&& readElement);
+template <JsonValueCallback ReadElement>
+Result<void> readJsonArray(JsonReader& reader, ReadElement&& readElement);
 
 // An array of values, in file order.
 template <class T> Result<void> readJsonValue(JsonReader& reader, std::vector<T>& items);
@@ -65,8 +65,7 @@ template <class T> Result<void> readJsonValue(JsonReader& reader, std::vector<T>
 template <class T> Result<void> readJsonValue(JsonReader& reader, std::optional<T>& value);
 
 template <class T>
-    requires(!JsonValueCallback<T>)
-JsonField jsonField(std::string_view key, T& target) {
+requires(!JsonValueCallback<T>) JsonField jsonField(std::string_view key, T& target) {
     return {key, true, std::addressof(target),
             [](JsonReader& reader, void* value) { return readJsonValue(reader, *static_cast<T*>(value)); }};
 }
@@ -85,7 +84,8 @@ template <class T> JsonField jsonOptionalField(std::string_view key, T& target) 
     return field;
 }
 
-template <JsonValueCallback ReadElement> Result<void> readJsonArray(JsonReader& reader, ReadElement&& readElement) {
+template <JsonValueCallback ReadElement>
+Result<void> readJsonArray(JsonReader& reader, ReadElement&& readElement) {
     if (Result<void> begun = reader.expect(JsonToken::arrayBegin); !begun) {
         return begun;
     }

@@ -130,12 +130,13 @@ Result<void> loadProjectAndIndex(Project& project, std::string_view projectDirec
         if (kind == nullptr) {
             continue;
         }
-        const Result<AssetDescription> description =
-            readJsonFile(path, [&](JsonReader& reader) { return readAssetDescription(reader, kind->pathKey); });
+        const Result<AssetDescription> description = readJsonFile(
+            path, [&](JsonReader& reader) { return readAssetDescription(reader, kind->pathKey); });
         if (!description) {
             return std::unexpected(description.error());
         }
-        (project.*(kind->map)).getOrPut(description->id) = resolveAssetPath(projectDirectory, description->filePath);
+        (project.*(kind->map)).getOrPut(description->id) =
+            resolveAssetPath(projectDirectory, description->filePath);
     }
     return {};
 }

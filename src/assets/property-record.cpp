@@ -23,7 +23,8 @@ template <class Scalar> Result<void> readPayload(JsonReader& reader, Scalar& val
 }
 
 Result<void> readPayload(JsonReader& reader, EntityReference& reference) {
-    return readJsonObject(reader, {jsonField("sceneId", reference.sceneId), jsonField("entityId", reference.entityId)});
+    return readJsonObject(
+        reader, {jsonField("sceneId", reference.sceneId), jsonField("entityId", reference.entityId)});
 }
 
 template <class Item> Result<void> readPayload(JsonReader& reader, PropertyArray<Item>& array) {
@@ -40,13 +41,16 @@ Result<void> readPayload(JsonReader& reader, PropertyObject& sides) {
 template <class Value> Result<void> readJsonValue(JsonReader& reader, PropertyRecord<Value>& record) {
     static_assert(!kindKey<Value>.empty(), "no property kind holds this value type");
     return readJsonObject(reader, {
-        jsonField("id", record.id),
-        jsonField("property", [&](JsonReader& property) {
-            return readJsonObject(property, {jsonField(kindKey<Value>, [&](JsonReader& payload) {
-                                      return readPayload(payload, record.value);
-                                  })});
-        }),
-    });
+                                      jsonField("id", record.id),
+                                      jsonField("property",
+                                                [&](JsonReader& property) {
+                                                    return readJsonObject(
+                                                        property,
+                                                        {jsonField(kindKey<Value>, [&](JsonReader& payload) {
+                                                            return readPayload(payload, record.value);
+                                                        })});
+                                                }),
+                                  });
 }
 
 template Result<void> readJsonValue(JsonReader&, PropertyRecord<float>&);

@@ -39,9 +39,7 @@ template <class Value> struct PropertyRecord {
 
 // The two array kinds share the key "array"; the record type decides which
 // element kind is read.
-template <class Item> struct PropertyArray {
-    std::vector<PropertyRecord<Item>> items;
-};
+template <class Item> struct PropertyArray { std::vector<PropertyRecord<Item>> items; };
 using StringArray = PropertyArray<std::string>;
 using EntityReferenceArray = PropertyArray<EntityReference>;
 

@@ -59,7 +59,8 @@ TEST(JsonErrorReport, WritesTheOffsetTheWindowAndACaretUnderTheCursor) {
                                         std::string(29, 'y') + "!" + std::string(39, 'z') + "\n");
     EXPECT_EQ(report.standardOutput, caret(14 + 29));
 
-    const Report atStart = capture([] { reportJsonError(std::string_view("[1, 2]"), 0, Error::SyntaxError); });
+    const Report atStart =
+        capture([] { reportJsonError(std::string_view("[1, 2]"), 0, Error::SyntaxError); });
     EXPECT_EQ(atStart.standardError,
               "error: Error parsing json at 0: error.SyntaxError\nerror: Input: [1, 2]\n");
     EXPECT_EQ(atStart.standardOutput, caret(14));
@@ -76,8 +77,9 @@ TEST(JsonErrorReport, AnErrorInTheSecondChunkOfAFileIsShownWithinThatChunk) {
     Uuid id;
     Result<void> read;
     const Report report = capture([&] {
-        read = readJsonFile(directory.path("long.json"),
-                            [&](JsonReader& reader) { return readJsonObject(reader, {jsonField("id", id)}); });
+        read = readJsonFile(directory.path("long.json"), [&](JsonReader& reader) {
+            return readJsonObject(reader, {jsonField("id", id)});
+        });
     });
     ASSERT_FALSE(read.has_value());
     EXPECT_EQ(read.error(), Error::UnexpectedToken);

@@ -28,10 +28,9 @@ struct Sample {
 
 Result<Sample> readSample(JsonReader& reader) {
     Sample sample;
-    const Result<void> read =
-        readJsonObject(reader, {jsonField("id", sample.id), jsonField("name", sample.name),
-                                jsonField("size", sample.size), jsonField("parts", sample.parts),
-                                jsonOptionalField("next", sample.next)});
+    const Result<void> read = readJsonObject(
+        reader, {jsonField("id", sample.id), jsonField("name", sample.name), jsonField("size", sample.size),
+                 jsonField("parts", sample.parts), jsonOptionalField("next", sample.next)});
     if (!read) {
         return std::unexpected(read.error());
     }
@@ -47,17 +46,18 @@ struct SampleText {
     std::string more = ""; // members after the four required ones
 
     std::string text() const {
-        return fmt::format(R"({{"id": {}, "name": {}, "size": {}, "parts": {}{}}})", id, name, size, parts, more);
+        return fmt::format(R"({{"id": {}, "name": {}, "size": {}, "parts": {}{}}})", id, name, size, parts,
+                           more);
     }
 };
 
 TEST(JsonObject, ReadsKnownKeysInAnyOrderAndSkipsTheRest) {
-    const auto sample = readJsonText(
-        fmt::format(R"({{"parts": [{{"count": 3, "note": {{"x": [1, {{}}]}}}}, {{"count": 4}}],
+    const auto sample =
+        readJsonText(fmt::format(R"({{"parts": [{{"count": 3, "note": {{"x": [1, {{}}]}}}}, {{"count": 4}}],
                         "skipped": [[], {{"id": 5}}, "s", null], "size": [1.5, -2e1], "name": "\u0041b",
                         "id": "{}", "next": null, "also": {{"name": 3}}}})",
-                    idText),
-        readSample);
+                                 idText),
+                     readSample);
     ASSERT_TRUE(sample.has_value()) << errorName(sample.error());
     EXPECT_EQ(sample->id, *Uuid::parse(idText));
     EXPECT_EQ(sample->name, "Ab");
@@ -67,7 +67,8 @@ TEST(JsonObject, ReadsKnownKeysInAnyOrderAndSkipsTheRest) {
     EXPECT_EQ(sample->parts[1].count, 4u);
     EXPECT_FALSE(sample->next.has_value());
 
-    const auto withNext = readJsonText(SampleText{.more = fmt::format(R"(, "next": "{}")", idText)}.text(), readSample);
+    const auto withNext =
+        readJsonText(SampleText{.more = fmt::format(R"(, "next": "{}")", idText)}.text(), readSample);
     ASSERT_TRUE(withNext.has_value());
     EXPECT_EQ(withNext->next, *Uuid::parse(idText));
 }

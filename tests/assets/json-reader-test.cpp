@@ -30,11 +30,24 @@ TEST(JsonReader, HandsOutTokensWithStringsDecodedAndNumbersAsWritten) {
     JsonReader reader(source);
     using enum JsonToken;
     const std::vector<Taken> expected{
-        {objectBegin, ""}, {string, "a"},      {arrayBegin, ""}, {number, "1"},
-        {number, "-0.5e+3"}, {trueValue, ""},  {falseValue, ""}, {null, ""},
-        {arrayEnd, ""},    {string, "b\xc3\xa9\n"}, {objectBegin, ""}, {string, "c"},
-        {string, "x\"\\/\b\f\r\t\xf0\x9f\x98\x80"}, {objectEnd, ""}, {string, ""}, {arrayBegin, ""},
-        {arrayEnd, ""},    {objectEnd, ""},
+        {objectBegin, ""},
+        {string, "a"},
+        {arrayBegin, ""},
+        {number, "1"},
+        {number, "-0.5e+3"},
+        {trueValue, ""},
+        {falseValue, ""},
+        {null, ""},
+        {arrayEnd, ""},
+        {string, "b\xc3\xa9\n"},
+        {objectBegin, ""},
+        {string, "c"},
+        {string, "x\"\\/\b\f\r\t\xf0\x9f\x98\x80"},
+        {objectEnd, ""},
+        {string, ""},
+        {arrayBegin, ""},
+        {arrayEnd, ""},
+        {objectEnd, ""},
     };
     EXPECT_EQ(takeAll(reader), expected);
 }

@@ -46,7 +46,8 @@ class ProjectLoading : public testing::Test {
 
 TEST_F(ProjectLoading, ReadsTheEntrySceneTheIndexAndTheDescriptions) {
     directory.write("project.json", fmt::format(R"({{"entryScene": "{}", "name": "skipped"}})", idText(9)));
-    directory.write("cache/index.json", fmt::format(R"({{
+    directory.write("cache/index.json",
+                    fmt::format(R"({{
         "{}": "textures\\hero.texture.json",
         "{}": "sounds/jump.sound.json",
         "{}": "scenes\\start.scene.json",
@@ -55,8 +56,7 @@ TEST_F(ProjectLoading, ReadsTheEntrySceneTheIndexAndTheDescriptions) {
         "{}": "fonts/ui.font.json",
         "{}": "textures/upper.TEXTURE.json"
     }})",
-                                                    idText(1), idText(2), idText(9), idText(3), idText(4),
-                                                    idText(5), idText(6)));
+                                idText(1), idText(2), idText(9), idText(3), idText(4), idText(5), idText(6)));
     // The kind maps go by the id inside each file; two textures share id 11.
     directory.write("textures/hero.texture.json", description(11, "textureFilePath", "images\\\\hero.png"));
     directory.write("sounds/jump.sound.json",
@@ -70,14 +70,13 @@ TEST_F(ProjectLoading, ReadsTheEntrySceneTheIndexAndTheDescriptions) {
     EXPECT_EQ(log, "");
     const std::string root = projectDirectory();
     EXPECT_EQ(project.entryScene, id(9));
-    EXPECT_THAT(project.assetIndex,
-                ElementsAre(Pair(id(1), root + "\\textures/hero.texture.json"),
-                            Pair(id(2), root + "\\sounds/jump.sound.json"),
-                            Pair(id(9), root + "\\scenes/start.scene.json"),
-                            Pair(id(3), root + "\\textures/other.texture.json"),
-                            Pair(id(4), root + "\\music/theme.music.json"),
-                            Pair(id(5), root + "\\fonts/ui.font.json"),
-                            Pair(id(6), root + "\\textures/upper.TEXTURE.json")));
+    EXPECT_THAT(project.assetIndex, ElementsAre(Pair(id(1), root + "\\textures/hero.texture.json"),
+                                                Pair(id(2), root + "\\sounds/jump.sound.json"),
+                                                Pair(id(9), root + "\\scenes/start.scene.json"),
+                                                Pair(id(3), root + "\\textures/other.texture.json"),
+                                                Pair(id(4), root + "\\music/theme.music.json"),
+                                                Pair(id(5), root + "\\fonts/ui.font.json"),
+                                                Pair(id(6), root + "\\textures/upper.TEXTURE.json")));
     EXPECT_THAT(project.textures, ElementsAre(Pair(id(11), root + "\\images/other.png")));
     EXPECT_THAT(project.sounds, ElementsAre(Pair(id(12), "/sounds/jump.wav")));
     EXPECT_THAT(project.music, ElementsAre(Pair(id(14), root + "\\theme.ogg")));
@@ -117,8 +116,8 @@ TEST_F(ProjectLoading, BrokenFilesEndTheLoadWithTheirError) {
          Error::DuplicateField},
         {"entry scene short", fmt::format(R"({{"entryScene": "{}"}})", idText(1).substr(1)), validIndex,
          validSound, Error::LengthMismatch},
-        {"entry scene no id", R"({"entryScene": "not-an-id-but-thirty-six-characters!"})", validIndex, validSound,
-         Error::InvalidCharacter},
+        {"entry scene no id", R"({"entryScene": "not-an-id-but-thirty-six-characters!"})", validIndex,
+         validSound, Error::InvalidCharacter},
         {"no index", "{}", std::nullopt, validSound, Error::FileNotFound},
         {"index key no id", "{}", R"({"abc": "a.sound.json"})", validSound, Error::SyntaxError},
         {"index id twice", "{}", fmt::format(R"({{"{0}": "a", "{0}": "b"}})", idText(1)), validSound,
@@ -136,9 +135,9 @@ TEST_F(ProjectLoading, BrokenFilesEndTheLoadWithTheirError) {
         std::filesystem::remove_all(directory.root() / "cache");
         std::filesystem::remove(directory.root() / "project.json");
         std::filesystem::remove(directory.root() / "a.sound.json");
-        for (const auto& [name, content] : {std::pair{"project.json", c.projectFile},
-                                            std::pair{"cache/index.json", c.indexFile},
-                                            std::pair{"a.sound.json", c.soundFile}}) {
+        for (const auto& [name, content] :
+             {std::pair{"project.json", c.projectFile}, std::pair{"cache/index.json", c.indexFile},
+              std::pair{"a.sound.json", c.soundFile}}) {
             if (content) {
                 directory.write(name, *content);
             }

@@ -40,15 +40,15 @@ TEST(PropertyRecord, ReadsEveryKind) {
     EXPECT_EQ(parse<bool>(record(1, "boolean", R"({"value": false})"))->value, false);
     EXPECT_EQ(parse<std::string>(record(1, "string", R"({"value": "a\n\u00e9"})"))->value, "a\n\xc3\xa9");
 
-    const auto reference = parse<EntityReference>(
-        record(1, "entityReference", fmt::format(R"({{"entityId": "{}", "sceneId": "{}"}})", idText(3), idText(2))));
+    const auto reference = parse<EntityReference>(record(
+        1, "entityReference", fmt::format(R"({{"entityId": "{}", "sceneId": "{}"}})", idText(3), idText(2))));
     ASSERT_TRUE(reference.has_value());
     EXPECT_EQ(reference->value, (EntityReference{id(2), id(3)}));
 
-    const auto strings = parse<StringArray>(record(
-        1, "array",
-        fmt::format(R"({{"items": [{}, {}]}})", record(2, "string", R"({"value": "a"})"),
-                    record(3, "string", R"({"value": "b"})"))));
+    const auto strings = parse<StringArray>(
+        record(1, "array",
+               fmt::format(R"({{"items": [{}, {}]}})", record(2, "string", R"({"value": "a"})"),
+                           record(3, "string", R"({"value": "b"})"))));
     ASSERT_TRUE(strings.has_value());
     ASSERT_EQ(strings->value.items.size(), 2u);
     EXPECT_EQ(strings->value.items[0].id, id(2));
@@ -63,7 +63,8 @@ TEST(PropertyRecord, ReadsEveryKind) {
         1, "object",
         fmt::format(R"({{"top": {}, "left": {}, "bottom": {}, "right": {}}})",
                     record(2, "boolean", R"({"value": true})"), record(3, "boolean", R"({"value": false})"),
-                    record(4, "boolean", R"({"value": false})"), record(5, "boolean", R"({"value": true})"))));
+                    record(4, "boolean", R"({"value": false})"),
+                    record(5, "boolean", R"({"value": true})"))));
     ASSERT_TRUE(sides.has_value());
     EXPECT_EQ(sides->value.top.id, id(2));
     EXPECT_TRUE(sides->value.top.value);
@@ -74,7 +75,9 @@ TEST(PropertyRecord, ReadsEveryKind) {
 }
 
 TEST(PropertyRecord, BrokenRecordsGiveTheirErrors) {
-    const auto error = [](const Result<auto>& result) { return result ? std::nullopt : std::optional(result.error()); };
+    const auto error = [](const Result<auto>& result) {
+        return result ? std::nullopt : std::optional(result.error());
+    };
     const std::string item = record(2, "string", R"({"value": "a"})");
     const std::string side = record(2, "boolean", R"({"value": true})");
     const std::vector<std::tuple<std::string_view, std::optional<Error>, Error>> cases{
@@ -83,28 +86,37 @@ TEST(PropertyRecord, BrokenRecordsGiveTheirErrors) {
         {"no id", error(parse<float>(R"({"property": {"float": {"value": 1}}})")), Error::MissingField},
         {"empty property", error(parse<float>(fmt::format(R"({{"id": "{}", "property": {{}}}})", idText(1)))),
          Error::MissingField},
-        {"id twice", error(parse<float>(fmt::format(R"({{"id": "{0}", "id": "{0}", "property": {{}}}})", idText(1)))),
+        {"id twice",
+         error(parse<float>(fmt::format(R"({{"id": "{0}", "id": "{0}", "property": {{}}}})", idText(1)))),
          Error::DuplicateField},
-        {"float as string", error(parse<float>(record(1, "float", R"({"value": "1.5"})"))), Error::UnexpectedToken},
+        {"float as string", error(parse<float>(record(1, "float", R"({"value": "1.5"})"))),
+         Error::UnexpectedToken},
         {"integer with fraction", error(parse<uint64_t>(record(1, "integer", R"({"value": 7.5})"))),
          Error::InvalidNumber},
-        {"integer negative", error(parse<uint64_t>(record(1, "integer", R"({"value": -1})"))), Error::Overflow},
-        {"integer too large", error(parse<uint64_t>(record(1, "integer", R"({"value": 18446744073709551616})"))),
+        {"integer negative", error(parse<uint64_t>(record(1, "integer", R"({"value": -1})"))),
          Error::Overflow},
+        {"integer too large",
+         error(parse<uint64_t>(record(1, "integer", R"({"value": 18446744073709551616})"))), Error::Overflow},
         {"boolean as string", error(parse<bool>(record(1, "boolean", R"({"value": "true"})"))),
          Error::UnexpectedToken},
-        {"boolean as number", error(parse<bool>(record(1, "boolean", R"({"value": 1})"))), Error::UnexpectedToken},
-        {"boolean null", error(parse<bool>(record(1, "boolean", R"({"value": null})"))), Error::UnexpectedToken},
+        {"boolean as number", error(parse<bool>(record(1, "boolean", R"({"value": 1})"))),
+         Error::UnexpectedToken},
+        {"boolean null", error(parse<bool>(record(1, "boolean", R"({"value": null})"))),
+         Error::UnexpectedToken},
         {"string as number", error(parse<std::string>(record(1, "string", R"({"value": 1})"))),
          Error::UnexpectedToken},
-        {"items null", error(parse<StringArray>(record(1, "array", R"({"items": null})"))), Error::UnexpectedToken},
+        {"items null", error(parse<StringArray>(record(1, "array", R"({"items": null})"))),
+         Error::UnexpectedToken},
         {"item without id",
-         error(parse<StringArray>(record(1, "array", R"({"items": [{"property": {"string": {"value": "a"}}}]})"))),
+         error(parse<StringArray>(
+             record(1, "array", R"({"items": [{"property": {"string": {"value": "a"}}}]})"))),
          Error::MissingField},
-        {"item of another kind", error(parse<EntityReferenceArray>(record(1, "array", "{\"items\": [" + item + "]}"))),
+        {"item of another kind",
+         error(parse<EntityReferenceArray>(record(1, "array", "{\"items\": [" + item + "]}"))),
          Error::MissingField},
         {"reference by value",
-         error(parse<EntityReference>(record(1, "entityReference", fmt::format(R"({{"value": "{}"}})", idText(2))))),
+         error(parse<EntityReference>(
+             record(1, "entityReference", fmt::format(R"({{"value": "{}"}})", idText(2))))),
          Error::MissingField},
         {"short id", error(parse<float>(R"({"id": "abc", "property": {"float": {"value": 1}}})")),
          Error::LengthMismatch},
@@ -113,7 +125,8 @@ TEST(PropertyRecord, BrokenRecordsGiveTheirErrors) {
              record(1, "object", fmt::format(R"({{"top": {0}, "left": {0}, "bottom": {0}}})", side)))),
          Error::MissingField},
         {"record not an object", error(parse<float>("[]")), Error::UnexpectedToken},
-        {"property not an object", error(parse<float>(fmt::format(R"({{"id": "{}", "property": 1}})", idText(1)))),
+        {"property not an object",
+         error(parse<float>(fmt::format(R"({{"id": "{}", "property": 1}})", idText(1)))),
          Error::UnexpectedToken},
     };
     for (const auto& [what, found, expected] : cases) {
