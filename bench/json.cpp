@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <rapidjson/filereadstream.h>
@@ -164,6 +166,8 @@ BENCHMARK(rapidJsonSax)->Unit(benchmark::kMillisecond);
 // The console output, plus each benchmark's rate kept for the ratio.
 class RateReporter : public benchmark::ConsoleReporter {
   public:
+    RateReporter() : ConsoleReporter(isatty(STDOUT_FILENO) == 1 ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
