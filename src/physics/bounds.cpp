@@ -1,0 +1,66 @@
+#include "physics/bounds.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zvz {
+namespace {
+
+float sign(float value) {
+    if (value > 0.0f) {
+        return 1.0f;
+    }
+    if (value < 0.0f) {
+        return -1.0f;
+    }
+    return 0.0f;
+}
+
+bool hasNaN(const Bounds& box) {
+    return std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.max.x) || std::isnan(box.max.y);
+}
+
+} // namespace
+
+Vector2 centreOf(const Bounds& box) {
+    return {box.min.x + (box.max.x - box.min.x) * 0.5f, box.min.y + (box.max.y - box.min.y) * 0.5f};
+}
+
+bool isFinite(const Bounds& box) {
+    return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
+           std::isfinite(box.max.y);
+}
+
+bool overlapsStrictly(const Bounds& a, const Bounds& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+bool liesStrictlyInside(const Bounds& inner, const Bounds& outer) {
+    return outer.min.x < inner.min.x && inner.max.x < outer.max.x && outer.min.y < inner.min.y &&
+           inner.max.y < outer.max.y;
+}
+
+std::optional<BoxContact> boxContact(const Bounds& self, const Bounds& other) {
+    // std::min and std::max would quietly drop a NaN on one side only.
+    if (hasNaN(self) || hasNaN(other)) {
+        return std::nullopt;
+    }
+    const float overlapX = std::min(self.max.x, other.max.x) - std::max(self.min.x, other.min.x);
+    const float overlapY = std::min(self.max.y, other.max.y) - std::max(self.min.y, other.min.y);
+    // Written as "not both positive" so that a NaN overlap (infinite boxes) counts as none.
+    if (!(overlapX > 0.0f && overlapY > 0.0f)) {
+        return std::nullopt;
+    }
+    const Vector2 selfCentre = centreOf(self);
+    const Vector2 otherCentre = centreOf(other);
+    BoxContact contact;
+    if (overlapY > overlapX) {
+        contact.normal = {sign(otherCentre.x - selfCentre.x), 0.0f};
+    } else {
+        contact.normal = {0.0f, sign(otherCentre.y - selfCentre.y)};
+    }
+    contact.depth = std::min(overlapX, overlapY);
+    return contact;
+}
+
+} // namespace zvz

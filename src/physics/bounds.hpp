@@ -1,0 +1,40 @@
+// Axis-aligned rectangles in world pixels (y grows downward) and the box
+// contact rule that turns an overlap of two of them into a normal and a depth.
+// Every overlap test of the physics is strict: rectangles that only touch do
+// not overlap.
+#pragma once
+
+#include <optional>
+
+#include <raylib.h>
+
+namespace zvz {
+
+struct Bounds {
+    Vector2 min{};
+    Vector2 max{};
+};
+
+// min + (max - min) * 0.5, the centre every part of the physics uses.
+Vector2 centreOf(const Bounds& box);
+
+bool isFinite(const Bounds& box);
+
+// a.min < b.max and b.min < a.max on both axes.
+bool overlapsStrictly(const Bounds& a, const Bounds& b);
+
+// outer.min < inner.min and inner.max < outer.max on both axes.
+bool liesStrictlyInside(const Bounds& inner, const Bounds& outer);
+
+struct BoxContact {
+    Vector2 normal{}; // a unit axis vector from self towards other, or (0, 0) for equal centres
+    float depth = 0.0f;
+};
+
+// The overlap of `self` and `other` as a normal on the axis of smaller
+// overlap (the vertical axis on a tie) and the smaller overlap as depth; none
+// when they do not overlap strictly. A box with a NaN coordinate overlaps
+// nothing.
+std::optional<BoxContact> boxContact(const Bounds& self, const Bounds& other);
+
+} // namespace zvz

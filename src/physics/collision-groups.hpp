@@ -1,0 +1,112 @@
+// Named collision groups and the group pairs that collide. A member of the
+// first group of a pair collides with every member of the second group and
+// the other way round. The pairs are stored one way only, under their first
+// group, and an entity is linked to the member sets of the second groups when
+// it joins a first group; `canCollide` therefore tests both directions and
+// never walks the pairs or the names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "physics/entity-handle.hpp"
+
+namespace zvz {
+
+// The groups the physics world creates, in creation order.
+inline constexpr std::array<std::string_view, 12> defaultCollisionGroups{
+    "player",   "playerMist",  "ground",
+    "monsters", "bosses",      "items",
+    "devices",  "environment", "onlyCollidesWithGround",
+    "onlyCollidesWithBosses",  "onlyCollidesWithMonsters", "onlyCollidesWithPlayer",
+};
+
+// The pairs the physics world creates (first group, second group), in creation order.
+inline constexpr std::array<std::pair<std::string_view, std::string_view>, 17> defaultCollisionPairs{{
+    {"player", "ground"},
+    {"player", "devices"},
+    {"player", "environment"},
+    {"player", "onlyCollidesWithPlayer"},
+    {"playerMist", "ground"},
+    {"playerMist", "devices"},
+    {"monsters", "ground"},
+    {"monsters", "devices"},
+    {"bosses", "ground"},
+    {"bosses", "devices"},
+    {"items", "ground"},
+    {"items", "devices"},
+    {"devices", "ground"},
+    {"environment", "ground"},
+    {"onlyCollidesWithGround", "ground"},
+    {"onlyCollidesWithBosses", "bosses"},
+    {"onlyCollidesWithMonsters", "monsters"},
+}};
+
+class CollisionGroups {
+public:
+    // The twelve groups, then the seventeen pairs, of the tables above.
+    void addDefaultGroupsAndPairs();
+
+    // Creates an empty group; an existing name is reported and left as it is.
+    void addGroup(std::string_view name);
+    // Makes `first` collide with `second`, linking the present members of `first`.
+    void addPair(std::string_view first, std::string_view second);
+    // Makes `entity` a member of the group and links it to the second groups of the group's pairs.
+    void add(Entity entity, std::string_view name);
+    // Adds the group's member set to the sets `entity` collides with.
+    void link(Entity entity, std::string_view name);
+    // Pure: no allocation, no logging.
+    bool canCollide(Entity a, Entity b) const;
+
+    // Takes `entity` out of every group and drops all its links (a body being removed).
+    void removeEverywhere(Entity entity);
+    // Takes `entity` out of one group and drops all its links, those of its other groups included.
+    void leave(Entity entity, std::string_view name);
+
+    bool isMember(Entity entity, std::string_view name) const;
+    // The names of the groups `entity` is linked to, in link order.
+    std::vector<std::string_view> linkedGroups(Entity entity) const;
+    std::vector<std::string_view> groupNames() const;
+
+    // Member sets consistent with their position maps, every link list free
+    // of repeats and explained by a membership of the entity in a first group
+    // of a pair. Panics on a broken invariant.
+    void validate() const;
+
+private:
+    using GroupIndex = uint8_t;
+
+    // Handles, version included, in insertion order; removal moves the last member into the hole.
+    struct MemberSet {
+        std::vector<Entity> members;
+        std::unordered_map<Entity, uint32_t> positions;
+
+        bool contains(Entity entity) const { return positions.contains(entity); }
+        bool insert(Entity entity);
+        bool erase(Entity entity);
+    };
+
+    struct Group {
+        std::string name;
+        MemberSet members;
+        std::vector<GroupIndex> secondGroups; // the pairs with this group first, in creation order
+    };
+
+    const Group* find(std::string_view name) const;
+    Group* find(std::string_view name);
+    GroupIndex indexOf(const Group& group) const;
+
+    std::vector<Group> groups_;
+    std::unordered_map<Entity, std::vector<GroupIndex>> links_;
+};
+
+// "Group not found: " and the name, at level warning and at level error.
+void logGroupNotFoundWarning(std::string_view name);
+void logGroupNotFoundError(std::string_view name);
+
+} // namespace zvz

@@ -1,0 +1,13 @@
+// The physics module owns the physics world and its body lanes, rigid bodies
+// and their shapes, the collision groups, the quadtree broad phase and the
+// spatial index with the solid-tile grid. It may use platform and
+// entity-world, and raylib's value types only.
+#pragma once
+
+#include "physics/body-lanes.hpp"
+#include "physics/bounds.hpp"
+#include "physics/collision-groups.hpp"
+#include "physics/quadtree.hpp"
+#include "physics/rigid-body.hpp"
+#include "physics/spatial-index.hpp"
+#include "physics/tile-grid.hpp"

@@ -1,0 +1,305 @@
+#include "physics/quadtree.hpp"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "platform/panic.hpp"
+
+namespace zvz {
+
+std::array<Bounds, 4> quadrantsOf(const Bounds& rect) {
+    const Vector2 c = centreOf(rect);
+    return {
+        Bounds{rect.min, c},
+        Bounds{{c.x, rect.min.y}, {rect.max.x, c.y}},
+        Bounds{{rect.min.x, c.y}, {c.x, rect.max.y}},
+        Bounds{c, rect.max},
+    };
+}
+
+uint64_t Quadtree::nodeCountFor(uint64_t bodies) {
+    const auto capacityOfLevels = [](uint64_t k) {
+        // 30 (1 + 4 + ... + 4^k) = 30 (4^(k + 1) - 1) / 3
+        return 30 * (((uint64_t{1} << (2 * (k + 1))) - 1) / 3);
+    };
+    uint64_t levels = 1;
+    uint64_t held = capacityOfLevels(0);
+    while (bodies > held + capacityOfLevels(levels)) {
+        held += capacityOfLevels(levels);
+        ++levels;
+        // 4^(levels + 5) must fit in 64 bits; no body count the registry can hold comes near.
+        if (levels + 5 > 31) {
+            panic(fmt::format("quadtree node budget out of range for {} bodies", bodies));
+        }
+    }
+    return ((uint64_t{1} << (2 * (levels + 5))) - 1) / 3;
+}
+
+uint32_t Quadtree::createNode(uint32_t parent, const Bounds& rect) {
+    if (nodes.size() >= noNode) {
+        panic("quadtree node pool exhausted");
+    }
+    QuadtreeNode& node = nodes.emplace_back();
+    node.parent = parent;
+    node.rect = rect;
+    return static_cast<uint32_t>(nodes.size() - 1);
+}
+
+void Quadtree::beginRebuild(const Bounds& root, std::span<const Entity> bodies) {
+    if (bodies.size() >= noNode) {
+        panic("quadtree: too many bodies");
+    }
+    nodes.clear();
+    overflow.clear();
+    ids.assign(bodies.begin(), bodies.end());
+    itemNodes.assign(bodies.size(), noNode);
+    // The pool keeps its capacity from rebuild to rebuild; the budget only
+    // saves a few growth steps, since the pool grows whenever a tree needs more.
+    nodes.reserve(nodeCountFor(bodies.size()));
+    createNode(noNode, root);
+}
+
+void Quadtree::rebuild(const Bounds& root, std::span<const Entity> bodies, std::span<const Bounds> boxes) {
+    if (boxes.size() != bodies.size()) {
+        panic(fmt::format("quadtree: {} boxes for {} bodies", boxes.size(), bodies.size()));
+    }
+    beginRebuild(root, bodies);
+    items.assign(boxes.begin(), boxes.end());
+    distributeItems();
+}
+
+void Quadtree::distributeItems() {
+    const size_t count = items.size();
+    order_.resize(count);
+    std::iota(order_.begin(), order_.end(), uint32_t{0});
+    quadrantOf_.resize(count);
+    partition_.resize(count);
+    insert(0, 0, count);
+}
+
+void Quadtree::placeAbove(uint32_t node, uint32_t item) {
+    for (uint32_t p = nodes[node].parent; p != noNode; p = nodes[p].parent) {
+        QuadtreeNode& ancestor = nodes[p];
+        if (ancestor.itemCount < QuadtreeNode::capacity) {
+            ancestor.items[ancestor.itemCount++] = item;
+            itemNodes[item] = p;
+            return;
+        }
+    }
+    itemNodes[item] = noNode;
+    overflow.push_back({items[item], ids[item]});
+}
+
+// Distributes the `count` items order_[first ..] into the subtree of `node`.
+void Quadtree::insert(uint32_t node, size_t first, size_t count) {
+    constexpr uint8_t fitsNone = 4;
+    const std::array<Bounds, 4> quadrants = quadrantsOf(nodes[node].rect);
+    std::array<size_t, 4> counts{};
+    for (size_t j = first; j < first + count; ++j) {
+        const uint32_t item = order_[j];
+        uint8_t quadrant = fitsNone;
+        for (uint8_t q = 0; q < 4; ++q) {
+            if (liesStrictlyInside(items[item], quadrants[q])) {
+                quadrant = q;
+                break;
+            }
+        }
+        quadrantOf_[j] = quadrant;
+        if (quadrant == fitsNone) {
+            placeAbove(node, item);
+        } else {
+            ++counts[quadrant];
+        }
+    }
+
+    // A stable partition of the fitting items into quadrant order, so each
+    // child receives its items in the order its parent saw them.
+    std::array<size_t, 4> next{0, counts[0], counts[0] + counts[1], counts[0] + counts[1] + counts[2]};
+    for (size_t j = first; j < first + count; ++j) {
+        if (quadrantOf_[j] != fitsNone) {
+            partition_[next[quadrantOf_[j]]++] = order_[j];
+        }
+    }
+    const size_t fitting = next[3];
+    std::copy_n(partition_.begin(), fitting, order_.begin() + static_cast<ptrdiff_t>(first));
+
+    size_t start = first;
+    for (uint8_t q = 0; q < 4; ++q) {
+        const size_t received = counts[q];
+        if (received == 0) {
+            continue;
+        }
+        const uint32_t child = createNode(node, quadrants[q]);
+        nodes[node].children[q] = child;
+        if (received > splitThreshold) {
+            insert(child, start, received);
+        } else {
+            QuadtreeNode& leaf = nodes[child];
+            for (size_t j = start; j < start + received; ++j) {
+                leaf.items[leaf.itemCount++] = order_[j];
+                itemNodes[order_[j]] = child;
+            }
+        }
+        start += received;
+    }
+}
+
+void Quadtree::refresh(std::span<const Bounds> boxes) {
+    if (boxes.size() != itemNodes.size()) {
+        panic(fmt::format("quadtree: {} boxes to refresh {} items", boxes.size(), itemNodes.size()));
+    }
+    for (size_t i = 0; i < itemNodes.size(); ++i) {
+        const uint32_t held = itemNodes[i];
+        items[i] = boxes[i];
+        uint32_t p = held;
+        while (p != noNode &&
+               !(liesStrictlyInside(items[i], nodes[p].rect) && nodes[p].itemCount < QuadtreeNode::capacity)) {
+            p = nodes[p].parent;
+        }
+        itemNodes[i] = p;
+        if (p == noNode && held != noNode) {
+            overflow.push_back({items[i], ids[i]});
+        }
+    }
+}
+
+void Quadtree::queryNode(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
+                         std::vector<Candidate>& found) const {
+    const QuadtreeNode& held = nodes[node];
+    for (uint32_t k = 0; k < held.itemCount; ++k) {
+        const uint32_t item = held.items[k];
+        if (after && item <= *after) {
+            continue;
+        }
+        if (const auto contact = boxContact(rect, items[item])) {
+            found.push_back({contact->normal, ids[item], contact->depth});
+        }
+    }
+}
+
+void Quadtree::queryDescendants(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
+                                std::vector<Candidate>& found) const {
+    const Vector2 centre = centreOf(rect);
+    const Vector2 nodeCentre = centreOf(nodes[node].rect);
+    const bool upperLeftFirst = centre.x < nodeCentre.x && centre.y < nodeCentre.y;
+    for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t child = nodes[node].children[upperLeftFirst ? k : 3 - k];
+        if (child == noNode) {
+            continue;
+        }
+        const Bounds& childRect = nodes[child].rect;
+        if (overlapsStrictly(rect, childRect)) {
+            queryNode(after, rect, child, found);
+            queryDescendants(after, rect, child, found);
+        }
+        if (liesStrictlyInside(rect, childRect)) {
+            break;
+        }
+    }
+}
+
+void Quadtree::queryOverflow(const Bounds& rect, std::vector<Candidate>& found) const {
+    for (const OverflowEntry& entry : overflow) {
+        if (const auto contact = boxContact(rect, entry.box)) {
+            found.push_back({contact->normal, entry.entity, contact->depth});
+        }
+    }
+}
+
+namespace {
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
+
+} // namespace
+
+void Quadtree::validate() const {
+    const auto fail = [](std::string_view what) { panic(fmt::format("quadtree: {}", what)); };
+    const size_t count = ids.size();
+    if (nodes.empty()) {
+        if (!itemNodes.empty() || !overflow.empty()) {
+            fail("items without a tree");
+        }
+        return;
+    }
+    if (items.size() != count || itemNodes.size() != count) {
+        fail(fmt::format("{} ids, {} boxes and {} item nodes", count, items.size(), itemNodes.size()));
+    }
+    if (nodes[0].parent != noNode) {
+        fail("the root has a parent");
+    }
+
+    // Children have larger indices than their parents, so subtree sizes come
+    // out of one backward pass; depth-first creation then places each child
+    // right after the subtree of its previous sibling.
+    std::vector<size_t> subtreeSize(nodes.size(), 1);
+    for (size_t i = nodes.size(); i-- > 0;) {
+        for (const uint32_t child : nodes[i].children) {
+            if (child != noNode) {
+                if (child <= i || child >= nodes.size()) {
+                    fail(fmt::format("node {} has child {} out of order", i, child));
+                }
+                subtreeSize[i] += subtreeSize[child];
+            }
+        }
+    }
+    std::vector<uint32_t> listedIn(count, noNode);
+    for (uint32_t i = 0; i < nodes.size(); ++i) {
+        const QuadtreeNode& node = nodes[i];
+        const std::array<Bounds, 4> quadrants = quadrantsOf(node.rect);
+        size_t expected = i + 1;
+        for (size_t q = 0; q < 4; ++q) {
+            const uint32_t child = node.children[q];
+            if (child == noNode) {
+                continue;
+            }
+            if (child != expected || nodes[child].parent != i || !sameBounds(nodes[child].rect, quadrants[q])) {
+                fail(fmt::format("node {} is not child {} of node {} in depth-first order", child, q, i));
+            }
+            expected += subtreeSize[child];
+        }
+        if (node.itemCount > QuadtreeNode::capacity) {
+            fail(fmt::format("node {} holds {} items", i, node.itemCount));
+        }
+        for (uint32_t k = 0; k < node.itemCount; ++k) {
+            const uint32_t item = node.items[k];
+            if (item >= count || listedIn[item] != noNode) {
+                fail(fmt::format("item {} of node {} is out of range or held twice", item, i));
+            }
+            listedIn[item] = i;
+        }
+    }
+
+    std::unordered_set<Entity> overflowing;
+    for (const OverflowEntry& entry : overflow) {
+        if (!overflowing.insert(entry.entity).second) {
+            fail("an overflow entry is repeated");
+        }
+    }
+    for (uint32_t item = 0; item < count; ++item) {
+        const uint32_t node = itemNodes[item];
+        if (node == noNode) {
+            if (!overflowing.contains(ids[item])) {
+                fail(fmt::format("item {} has no node and is not in overflow", item));
+            }
+            continue;
+        }
+        if (node >= nodes.size() || !liesStrictlyInside(items[item], nodes[node].rect)) {
+            fail(fmt::format("item {} does not lie strictly inside its node {}", item, node));
+        }
+        uint32_t listing = listedIn[item];
+        while (listing != noNode && listing != node) {
+            listing = nodes[listing].parent;
+        }
+        if (listing != node) {
+            fail(fmt::format("node {} of item {} is not on the path from its listing node to the root", node,
+                             item));
+        }
+    }
+}
+
+} // namespace zvz

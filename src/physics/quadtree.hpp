@@ -1,0 +1,115 @@
+// The broad phase: the bounding boxes of all bodies sorted into a tree of
+// axis-aligned rectangles, rebuilt from scratch at the first substep of a
+// step and at its end, and only refreshed in between.
+//
+// Placement: a quadrant receives a box only when the box lies strictly inside
+// it; a quadrant that receives more than nine items is split further. A box
+// that fits no quadrant of the node being split goes up to the nearest
+// ancestor with room (30 items), or to the overflow list when there is none,
+// so the root keeps items of its own only when a child's split pushes them up.
+// Nodes are created depth first.
+//
+// Memory: nodes come from one pool and refer to each other by pool index, so
+// the pool may grow during a rebuild. Instead of four preallocated scratch rows
+// per split (bodies x node budget entries, most of a gigabyte at 3000 bodies),
+// a split partitions its slice of one item-order array in place, stably, into
+// its four quadrants; the slices of the children are then sub-slices of it.
+// That needs two arrays of one entry per body, grown only when the body count
+// grows, and gives the same distribution of items into nodes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "physics/bounds.hpp"
+#include "physics/entity-handle.hpp"
+
+namespace zvz {
+
+inline constexpr uint32_t noNode = UINT32_MAX;
+
+struct QuadtreeNode {
+    static constexpr uint32_t capacity = 30;
+
+    uint32_t parent = noNode;
+    Bounds rect;
+    std::array<uint32_t, capacity> items{}; // item indices; the first `itemCount` are meaningful
+    uint32_t itemCount = 0;
+    // Quadrant order: 0 upper left, 1 upper right, 2 lower left, 3 lower right (y grows downward).
+    std::array<uint32_t, 4> children{noNode, noNode, noNode, noNode};
+};
+
+// A body no node holds, with its box as it was when the entry was written.
+struct OverflowEntry {
+    Bounds box;
+    Entity entity{};
+};
+
+// One body found by a tree search: the normal and depth of the box contact
+// rule, self being the searched rectangle.
+struct Candidate {
+    Vector2 normal{};
+    Entity entity{};
+    float depth = 0.0f;
+};
+
+struct Quadtree {
+    static constexpr uint32_t splitThreshold = 9;
+
+    std::vector<QuadtreeNode> nodes;       // the live nodes; the root is node 0
+    std::vector<Bounds> items;             // the box of every body, by item index
+    std::vector<Entity> ids;               // the bodies of the last rebuild; item index i is ids[i]
+    std::vector<OverflowEntry> overflow;   // bodies no node holds
+    std::vector<uint32_t> itemNodes;       // the node holding each item, or `noNode`
+
+    // The node budget for a body count: with C(k) = 30 (1 + 4 + ... + 4^k) and
+    // L the smallest L >= 1 with n - (C(0) + ... + C(L - 1)) <= C(L), the node
+    // count of a complete tree of L + 5 levels, (4^(L + 5) - 1) / 3.
+    static uint64_t nodeCountFor(uint64_t bodies);
+
+    // Discards the old tree and sorts `boxes` (one per id) into a new one under `root`.
+    void rebuild(const Bounds& root, std::span<const Entity> bodies, std::span<const Bounds> boxes);
+    // Re-reads every item's box; an item that no longer lies strictly inside
+    // its node, or whose node is full, climbs towards the root. An item that
+    // climbs out of the root is appended to the overflow list once. The nodes'
+    // item lists are not changed.
+    void refresh(std::span<const Bounds> boxes);
+
+    // 0 means never built.
+    size_t nodesUsed() const { return nodes.size(); }
+
+    // The searches append every contact of `rect` with an item; given
+    // `after`, only items with a larger item index are reported.
+    void queryNode(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
+                   std::vector<Candidate>& found) const;
+    void queryDescendants(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
+                          std::vector<Candidate>& found) const;
+    void queryOverflow(const Bounds& rect, std::vector<Candidate>& found) const;
+
+    // Panics on a broken invariant: children are the quadrants of their parent
+    // and created depth first, every item is held by at most one node, each
+    // item's node lies on the path from the node listing it to the root and
+    // holds its box strictly inside, and an item without a node is in overflow.
+    void validate() const;
+
+private:
+    void beginRebuild(const Bounds& root, std::span<const Entity> bodies);
+    void distributeItems();
+    void insert(uint32_t node, size_t first, size_t count);
+    void placeAbove(uint32_t node, uint32_t item);
+    uint32_t createNode(uint32_t parent, const Bounds& rect);
+
+    // Scratch of the rebuild: the item order being partitioned, the quadrant
+    // of each of its entries, and the buffer a stable partition goes through.
+    std::vector<uint32_t> order_;
+    std::vector<uint8_t> quadrantOf_;
+    std::vector<uint32_t> partition_;
+};
+
+// The four quadrants of a rectangle in quadrant order.
+std::array<Bounds, 4> quadrantsOf(const Bounds& rect);
+
+} // namespace zvz

@@ -1,0 +1,80 @@
+#include "physics/tile-grid.hpp"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/panic.hpp"
+
+namespace zvz {
+namespace {
+
+// The cells first to last (inclusive) of one axis that [lo, hi] (in cell
+// units, before flooring) touches, clamped to 0 .. count - 1. The clamping is
+// done on floats, so a rectangle far outside the grid never reaches an
+// integer conversion out of range.
+std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi, uint64_t count) {
+    const float flooredLo = std::floor(lo);
+    const float flooredHi = std::floor(hi);
+    const auto last = static_cast<float>(count - 1);
+    if (!(flooredHi >= 0.0f && flooredLo <= last && flooredLo <= flooredHi)) {
+        return std::nullopt;
+    }
+    const uint64_t first = flooredLo <= 0.0f ? 0 : std::min(static_cast<uint64_t>(flooredLo), count - 1);
+    const uint64_t final = flooredHi >= last ? count - 1 : static_cast<uint64_t>(flooredHi);
+    if (first > final) {
+        return std::nullopt;
+    }
+    return std::pair{first, final};
+}
+
+} // namespace
+
+Bounds TileGrid::cellBounds(uint64_t x, uint64_t y) const {
+    const Vector2 min{static_cast<float>(x) * tileSize.x + origin.x, static_cast<float>(y) * tileSize.y + origin.y};
+    return {min, {min.x + tileSize.x, min.y + tileSize.y}};
+}
+
+std::vector<TileHit> TileGrid::contacts(const Bounds& rect) const {
+    std::vector<TileHit> hits;
+    if (width == 0 || height == 0 || !isFinite(rect)) {
+        return hits;
+    }
+    if (height > cells.size() / width) {
+        panic(fmt::format("tile grid: {} cells for {} x {}", cells.size(), width, height));
+    }
+    const auto columns =
+        cellRange((rect.min.x - origin.x) / tileSize.x, (rect.max.x - origin.x) / tileSize.x, width);
+    const auto rows = cellRange((rect.min.y - origin.y) / tileSize.y, (rect.max.y - origin.y) / tileSize.y, height);
+    if (!columns || !rows) {
+        return hits;
+    }
+    for (uint64_t x = columns->first; x <= columns->second; ++x) {
+        for (uint64_t y = rows->first; y <= rows->second; ++y) {
+            if (cells[y * width + x] != solid) {
+                continue;
+            }
+            const Bounds tile = cellBounds(x, y);
+            if (const auto contact = boxContact(rect, tile)) {
+                hits.push_back({tile, contact->normal, contact->depth});
+            }
+        }
+    }
+    return hits;
+}
+
+void TileGrid::validate() const {
+    if (width == 0 || height == 0) {
+        return;
+    }
+    if (height > cells.size() / width) {
+        panic(fmt::format("tile grid: {} cells for {} x {}", cells.size(), width, height));
+    }
+    if (!(std::isfinite(tileSize.x) && std::isfinite(tileSize.y) && tileSize.x > 0.0f && tileSize.y > 0.0f)) {
+        panic(fmt::format("tile grid: tile size {} x {}", tileSize.x, tileSize.y));
+    }
+}
+
+} // namespace zvz

@@ -1,0 +1,40 @@
+// The solid tiles of the current level: a grid of cells, 1 meaning solid,
+// cell (x, y) covering origin + (x, y) * tileSize up to that point + tileSize.
+// Filled when a level is built; never emptied on unload, only overwritten.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "physics/bounds.hpp"
+
+namespace zvz {
+
+struct TileHit {
+    Bounds tile;
+    Vector2 normal{}; // from the tested rectangle towards the tile
+    float depth = 0.0f;
+};
+
+struct TileGrid {
+    static constexpr uint8_t solid = 1;
+
+    uint64_t width = 0;  // columns
+    uint64_t height = 0; // rows
+    std::vector<uint8_t> cells; // cell (x, y) is element y * width + x
+    Vector2 tileSize{};
+    Vector2 origin{}; // the upper-left corner of cell (0, 0)
+
+    Bounds cellBounds(uint64_t x, uint64_t y) const;
+
+    // Every solid cell overlapping `rect`, column by column, top to bottom
+    // within a column. An empty grid or a rectangle with a non-finite corner
+    // gives none; cells outside the grid are never read.
+    std::vector<TileHit> contacts(const Bounds& rect) const;
+
+    // Enough cells for width x height, and a positive, finite tile size when
+    // the grid is not empty. Panics on a broken invariant.
+    void validate() const;
+};
+
+} // namespace zvz

@@ -1,0 +1,166 @@
+#include "physics/collision-groups.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+CollisionGroups defaultGroups() {
+    CollisionGroups groups;
+    groups.addDefaultGroupsAndPairs();
+    return groups;
+}
+
+std::string capturedLog(auto&& action) {
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(CollisionGroups, GroupsInCreationOrder) {
+    EXPECT_THAT(defaultGroups().groupNames(),
+                ElementsAre("player", "playerMist", "ground", "monsters", "bosses", "items", "devices", "environment",
+                            "onlyCollidesWithGround", "onlyCollidesWithBosses", "onlyCollidesWithMonsters",
+                            "onlyCollidesWithPlayer"));
+}
+
+TEST(CollisionGroups, WhichGroupsCollideWhicheverJoinsFirst) {
+    // Row and column in group creation order; X: members of the two groups collide.
+    const std::array<std::string_view, 12> expected{
+        "..X...XX...X", // player
+        "..X...X.....", // playerMist
+        "XX.XXXXXX...", // ground
+        "..X...X...X.", // monsters
+        "..X...X..X..", // bosses
+        "..X...X.....", // items
+        "XXXXXX......", // devices
+        "X.X.........", // environment
+        "..X.........", // onlyCollidesWithGround
+        "....X.......", // onlyCollidesWithBosses
+        "...X........", // onlyCollidesWithMonsters
+        "X...........", // onlyCollidesWithPlayer
+    };
+    CollisionGroups groups = defaultGroups();
+    for (Entity joinsSecond = 0; joinsSecond < 2; ++joinsSecond) {
+        for (size_t i = 0; i < 12; ++i) {
+            for (size_t j = 0; j < 12; ++j) {
+                const auto a = static_cast<Entity>(1000 * (joinsSecond + 1) + 12 * i + j);
+                const auto b = static_cast<Entity>(a + 100000);
+                if (joinsSecond) {
+                    groups.add(b, defaultCollisionGroups[j]);
+                    groups.add(a, defaultCollisionGroups[i]);
+                } else {
+                    groups.add(a, defaultCollisionGroups[i]);
+                    groups.add(b, defaultCollisionGroups[j]);
+                }
+                const bool collide = expected[i][j] == 'X';
+                EXPECT_EQ(groups.canCollide(a, b), collide) << defaultCollisionGroups[i] << " " << defaultCollisionGroups[j];
+                EXPECT_EQ(groups.canCollide(b, a), collide) << defaultCollisionGroups[j] << " " << defaultCollisionGroups[i];
+            }
+        }
+    }
+    groups.validate();
+    EXPECT_FALSE(groups.canCollide(1, 2)) << "entities in no group";
+}
+
+TEST(CollisionGroups, MemberOfTwoGroupsCollidesWithTheSecondGroupsOfBoth) {
+    CollisionGroups groups = defaultGroups();
+    const Entity both = 1;
+    groups.add(both, "monsters");
+    groups.add(both, "onlyCollidesWithBosses");
+    const std::vector<std::pair<std::string_view, bool>> others{
+        {"ground", true}, {"devices", true},  {"bosses", true},
+        {"onlyCollidesWithMonsters", true}, {"player", false}, {"items", false},
+    };
+    Entity other = 10;
+    for (const auto& [group, collides] : others) {
+        groups.add(other, group);
+        EXPECT_EQ(groups.canCollide(both, other), collides) << group;
+        ++other;
+    }
+    groups.validate();
+}
+
+TEST(CollisionGroups, AddingTwiceWarnsOnceAndKeepsOneOfEach) {
+    CollisionGroups groups = defaultGroups();
+    const Entity player = (2u << 20) | 5u;
+    groups.add(player, "player");
+    EXPECT_EQ(capturedLog([&] { groups.add(player, "player"); }),
+              "warning: Entity .{ .index = 5, .version = 2 } already added to group: player\n");
+    EXPECT_THAT(groups.linkedGroups(player), ElementsAre("ground", "devices", "environment", "onlyCollidesWithPlayer"));
+    groups.validate();
+}
+
+TEST(CollisionGroups, ReportsMissingAndRepeatedGroups) {
+    CollisionGroups groups = defaultGroups();
+    EXPECT_EQ(capturedLog([&] { groups.add(7, "wizards"); }), "error: Group not found: wizards\n");
+    EXPECT_FALSE(groups.isMember(7, "wizards"));
+    EXPECT_THAT(groups.linkedGroups(7), IsEmpty());
+    EXPECT_EQ(capturedLog([&] { groups.addGroup("ground"); }), "warning: Group already created: ground\n");
+    EXPECT_EQ(capturedLog([&] { groups.addPair("wizards", "elves"); }), "warning: Group not found: wizards\n");
+    EXPECT_EQ(capturedLog([&] { groups.addPair("ground", "elves"); }), "warning: Group not found: elves\n");
+    EXPECT_EQ(capturedLog([&] { groups.link(7, "elves"); }), "warning: Group not found: elves\n");
+    EXPECT_EQ(capturedLog([&] { groups.leave(7, "elves"); }), "error: Group not found: elves\n");
+    EXPECT_EQ(groups.groupNames().size(), 12u);
+    groups.validate();
+}
+
+TEST(CollisionGroups, PairMadeLaterLinksPresentMembersAndLinksAreLive) {
+    CollisionGroups groups;
+    groups.addGroup("a");
+    groups.addGroup("b");
+    groups.add(1, "a");
+    EXPECT_FALSE(groups.canCollide(1, 2));
+    groups.addPair("a", "b");
+    groups.addPair("a", "b");
+    EXPECT_THAT(groups.linkedGroups(1), ElementsAre("b"));
+    // Joining the second group after the link was made is covered at once.
+    groups.add(2, "b");
+    EXPECT_TRUE(groups.canCollide(2, 1));
+    groups.validate();
+}
+
+TEST(CollisionGroups, RemovingEverywhereDropsMembershipsAndLinks) {
+    CollisionGroups groups = defaultGroups();
+    const Entity ground = 1;
+    const Entity door = 2;
+    const Entity stone = 3;
+    groups.add(ground, "ground");
+    groups.add(stone, "devices");
+    groups.add(door, "devices");
+    groups.add(door, "onlyCollidesWithGround");
+    ASSERT_TRUE(groups.canCollide(ground, door));
+    groups.removeEverywhere(door);
+    EXPECT_FALSE(groups.isMember(door, "devices"));
+    EXPECT_FALSE(groups.isMember(door, "onlyCollidesWithGround"));
+    EXPECT_THAT(groups.linkedGroups(door), IsEmpty());
+    EXPECT_FALSE(groups.canCollide(ground, door));
+    // The member moved into the hole is still found.
+    EXPECT_TRUE(groups.canCollide(ground, stone));
+    groups.validate();
+}
+
+TEST(CollisionGroups, LeavingDevicesDropsTheLinksOfOtherGroupsToo) {
+    CollisionGroups groups = defaultGroups();
+    const Entity ground = 1;
+    const Entity door = 2;
+    const Entity player = 3;
+    groups.add(ground, "ground");
+    groups.add(player, "player");
+    groups.add(door, "devices");
+    groups.add(door, "onlyCollidesWithGround");
+    groups.leave(door, "devices");
+    EXPECT_FALSE(groups.isMember(door, "devices"));
+    EXPECT_TRUE(groups.isMember(door, "onlyCollidesWithGround"));
+    EXPECT_THAT(groups.linkedGroups(door), IsEmpty());
+    EXPECT_FALSE(groups.canCollide(door, ground));
+    EXPECT_FALSE(groups.canCollide(player, door));
+    groups.validate();
+}
+
+} // namespace
+} // namespace zvz
