@@ -1,1 +1,89 @@
-#include "physics/physics.hpp"
+#include "physics/tile-grid.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+Bounds box(float minX, float minY, float maxX, float maxY) { return {{minX, minY}, {maxX, maxY}}; }
+
+// 4 columns, 3 rows of 16-pixel cells from (-32, -24):
+//   . X . X
+//   X X . .
+//   . . . X
+TileGrid smallGrid() {
+    TileGrid grid;
+    grid.width = 4;
+    grid.height = 3;
+    grid.cells = {0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1};
+    grid.tileSize = {16, 16};
+    grid.origin = {-32, -24};
+    grid.validate();
+    return grid;
+}
+
+std::vector<std::pair<float, float>> tileCorners(const std::vector<TileHit>& hits) {
+    std::vector<std::pair<float, float>> corners;
+    for (const TileHit& hit : hits) {
+        corners.emplace_back(hit.tile.min.x, hit.tile.min.y);
+    }
+    return corners;
+}
+
+TEST(TileGrid, SolidCellsColumnByColumnTopToBottom) {
+    const auto hits = smallGrid().contacts(box(-40, -30, 40, 30));
+    const std::vector<std::pair<float, float>> expected{{-32, -8}, {-16, -24}, {-16, -8}, {16, -24}, {16, 8}};
+    EXPECT_EQ(tileCorners(hits), expected);
+    EXPECT_EQ(hits[0].tile.max.x, -16);
+    EXPECT_EQ(hits[0].tile.max.y, 8);
+}
+
+TEST(TileGrid, NormalAndDepthByTheBoxRule) {
+    struct Case {
+        const char* name;
+        Bounds rect;
+        size_t hits;
+        Vector2 normal;
+        float depth;
+    };
+    // The solid cell (0, 1) covers (-32, -8) to (-16, 8).
+    const std::vector<Case> cases{
+        {"open cell sharing edges with two solid ones", box(-32, -24, -16, -8), 0, {}, 0},
+        {"one pixel into it from above", box(-30, -20, -18, -7), 1, {0, 1}, 1},
+        {"standing on it", box(-31, -12, -17, -6), 1, {0, 1}, 2},
+        {"one pixel into it from the left", box(-47, -4, -31, 4), 1, {1, 0}, 1},
+        {"equal overlaps", box(-36, -12, -28, -4), 1, {0, 1}, 4},
+    };
+    const TileGrid grid = smallGrid();
+    for (const Case& c : cases) {
+        const auto hits = grid.contacts(c.rect);
+        ASSERT_EQ(hits.size(), c.hits) << c.name;
+        if (c.depth > 0) {
+            EXPECT_EQ(hits[0].normal.x, c.normal.x) << c.name;
+            EXPECT_EQ(hits[0].normal.y, c.normal.y) << c.name;
+            EXPECT_EQ(hits[0].depth, c.depth) << c.name;
+        }
+    }
+}
+
+TEST(TileGrid, ShapesAndPlacesThatGiveNoHits) {
+    TileGrid empty;
+    EXPECT_TRUE(empty.contacts(box(-10, -10, 10, 10)).empty());
+    empty.width = 5;
+    EXPECT_TRUE(empty.contacts(box(-10, -10, 10, 10)).empty()) << "no rows";
+
+    const TileGrid grid = smallGrid();
+    EXPECT_TRUE(grid.contacts(box(100, 100, 120, 120)).empty()) << "wholly outside";
+    EXPECT_EQ(grid.contacts(box(-32, -8, -16, 8)).size(), 1u) << "exactly a solid cell";
+    EXPECT_TRUE(grid.contacts(box(-16, 8, 0, 24)).empty()) << "an open cell touching solid ones";
+    EXPECT_TRUE(grid.contacts(box(NAN, 0, 10, 10)).empty());
+    EXPECT_TRUE(grid.contacts(box(-INFINITY, -INFINITY, INFINITY, INFINITY)).empty());
+    EXPECT_EQ(grid.contacts(box(-1e30f, -1e30f, 1e30f, 1e30f)).size(), 5u) << "a huge finite rectangle";
+    EXPECT_EQ(tileCorners(grid.contacts(box(10, -40, 60, -10))), (std::vector<std::pair<float, float>>{{16, -24}}))
+        << "partly outside";
+}
+
+} // namespace
+} // namespace zvz
