@@ -1,11 +1,11 @@
 #include "physics/body-lanes.hpp"
 
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+
 #include <algorithm>
 #include <cstring>
-
 #include <fmt/format.h>
-
-#include "platform/panic.hpp"
 
 namespace zvz {
 
@@ -21,7 +21,8 @@ bool LaneList::growFor(uint32_t index) {
         std::copy_n(blocks_.get(), capacity_, blocks.get());
         // Slots of indices that hold no body have no meaning, but zeros keep
         // the step's whole-block arithmetic away from uninitialised memory.
-        std::memset(static_cast<void*>(blocks.get() + capacity_), 0, (capacity - capacity_) * sizeof(LaneBlock));
+        std::memset(static_cast<void*>(blocks.get() + capacity_), 0,
+                    (capacity - capacity_) * sizeof(LaneBlock));
         blocks_ = std::move(blocks);
         capacity_ = capacity;
         moved = true;
@@ -68,22 +69,28 @@ std::pair<float*, float*> BodyLanes::accelerationPtrs(uint32_t index) {
     return slotPair(*this, Lane::accelerationX, Lane::accelerationY, index);
 }
 
-void BodyLanes::validate() const {
+bool BodyLanes::validate() const {
+    const auto broken = [](const std::string& what) {
+        logError("body lanes: {}", what);
+        return false;
+    };
     const LaneList& first = lanes.front();
     for (size_t i = 0; i < laneCount; ++i) {
         const LaneList& lane = lanes[i];
         if (lane.capacity() != first.capacity() || lane.length() != first.length()) {
-            panic(fmt::format("body lanes: lane {} has capacity {} and length {}, lane 0 {} and {}", i,
-                              lane.capacity(), lane.length(), first.capacity(), first.length()));
+            return broken(fmt::format("lane {} has capacity {} and length {}, lane 0 {} and {}", i,
+                                      lane.capacity(), lane.length(), first.capacity(), first.length()));
         }
         if (lane.length() != 0 && lane.length() != lane.capacity()) {
-            panic(fmt::format("body lanes: lane {} has length {} below its capacity {}", i, lane.length(),
-                              lane.capacity()));
+            return broken(fmt::format("lane {} has length {} below its capacity {}", i, lane.length(),
+                                      lane.capacity()));
         }
-        if (lane.blocks() == nullptr || reinterpret_cast<uintptr_t>(lane.blocks()) % alignof(LaneBlock) != 0) {
-            panic(fmt::format("body lanes: lane {} has no aligned blocks", i));
+        if (lane.blocks() == nullptr ||
+            reinterpret_cast<uintptr_t>(lane.blocks()) % alignof(LaneBlock) != 0) {
+            return broken(fmt::format("lane {} has no aligned blocks", i));
         }
     }
+    return true;
 }
 
 } // namespace zvz

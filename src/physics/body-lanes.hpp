@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace zvz {
@@ -37,7 +38,7 @@ inline constexpr size_t laneCount = 10;
 // One growable list of blocks. Every access sets the length to the capacity,
 // so every allocated block counts as in use.
 class LaneList {
-public:
+  public:
     static constexpr size_t initialCapacity = 2;
 
     LaneList();
@@ -53,7 +54,7 @@ public:
     size_t length() const { return length_; }
     size_t capacity() const { return capacity_; }
 
-private:
+  private:
     std::unique_ptr<LaneBlock[]> blocks_;
     size_t length_ = 0;
     size_t capacity_ = 0;
@@ -74,8 +75,8 @@ struct BodyLanes {
     std::pair<float*, float*> accelerationPtrs(uint32_t index);
 
     // Equal capacities and lengths, every length 0 or the capacity, blocks
-    // present and aligned. Panics on a broken invariant.
-    void validate() const;
+    // present and aligned. False, with an error line naming it, when one breaks.
+    bool validate() const;
 };
 
 } // namespace zvz

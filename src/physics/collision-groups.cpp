@@ -1,18 +1,21 @@
 #include "physics/collision-groups.hpp"
 
-#include <algorithm>
-#include <limits>
-
-#include <fmt/format.h>
-
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
+#include <algorithm>
+#include <fmt/format.h>
+#include <limits>
+
 namespace zvz {
 
-void logGroupNotFoundWarning(std::string_view name) { logWarning("Group not found: {}", name); }
+void logGroupNotFoundWarning(std::string_view name) {
+    logWarning("Group not found: {}", name);
+}
 
-void logGroupNotFoundError(std::string_view name) { logError("Group not found: {}", name); }
+void logGroupNotFoundError(std::string_view name) {
+    logError("Group not found: {}", name);
+}
 
 bool CollisionGroups::MemberSet::insert(Entity entity) {
     const auto [position, inserted] = positions.try_emplace(entity, static_cast<uint32_t>(members.size()));
@@ -173,42 +176,46 @@ std::vector<std::string_view> CollisionGroups::groupNames() const {
     return names;
 }
 
-void CollisionGroups::validate() const {
-    const auto fail = [](std::string_view what) { panic(fmt::format("collision groups: {}", what)); };
+bool CollisionGroups::validate() const {
+    const auto fail = [](const std::string& what) {
+        logError("collision groups: {}", what);
+        return false;
+    };
     for (const Group& group : groups_) {
         const MemberSet& set = group.members;
         if (set.members.size() != set.positions.size()) {
-            fail(fmt::format("group {} lists {} members but maps {}", group.name, set.members.size(),
-                             set.positions.size()));
+            return fail(fmt::format("group {} lists {} members but maps {}", group.name, set.members.size(),
+                                    set.positions.size()));
         }
         for (uint32_t position = 0; position < set.members.size(); ++position) {
             const auto found = set.positions.find(set.members[position]);
             if (found == set.positions.end() || found->second != position) {
-                fail(fmt::format("group {} has a member out of place at {}", group.name, position));
+                return fail(fmt::format("group {} has a member out of place at {}", group.name, position));
             }
         }
         for (size_t i = 0; i < group.secondGroups.size(); ++i) {
             if (group.secondGroups[i] >= groups_.size() ||
                 std::ranges::count(group.secondGroups, group.secondGroups[i]) != 1) {
-                fail(fmt::format("group {} has a bad or repeated pair", group.name));
+                return fail(fmt::format("group {} has a bad or repeated pair", group.name));
             }
         }
     }
     for (const auto& [entity, linked] : links_) {
         for (const GroupIndex second : linked) {
             if (second >= groups_.size() || std::ranges::count(linked, second) != 1) {
-                fail(fmt::format("entity {:#x} has a bad or repeated link", entity));
+                return fail(fmt::format("entity {:#x} has a bad or repeated link", entity));
             }
             const bool explained = std::ranges::any_of(groups_, [&](const Group& first) {
                 return first.members.contains(entity) &&
                        std::ranges::find(first.secondGroups, second) != first.secondGroups.end();
             });
             if (!explained) {
-                fail(fmt::format("entity {:#x} is linked to {} through no group of its own", entity,
-                                 groups_[second].name));
+                return fail(fmt::format("entity {:#x} is linked to {} through no group of its own", entity,
+                                        groups_[second].name));
             }
         }
     }
+    return true;
 }
 
 } // namespace zvz

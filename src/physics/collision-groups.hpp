@@ -6,6 +6,8 @@
 // never walks the pairs or the names.
 #pragma once
 
+#include "physics/entity-handle.hpp"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,16 +16,22 @@
 #include <utility>
 #include <vector>
 
-#include "physics/entity-handle.hpp"
-
 namespace zvz {
 
 // The groups the physics world creates, in creation order.
 inline constexpr std::array<std::string_view, 12> defaultCollisionGroups{
-    "player",   "playerMist",  "ground",
-    "monsters", "bosses",      "items",
-    "devices",  "environment", "onlyCollidesWithGround",
-    "onlyCollidesWithBosses",  "onlyCollidesWithMonsters", "onlyCollidesWithPlayer",
+    "player",
+    "playerMist",
+    "ground",
+    "monsters",
+    "bosses",
+    "items",
+    "devices",
+    "environment",
+    "onlyCollidesWithGround",
+    "onlyCollidesWithBosses",
+    "onlyCollidesWithMonsters",
+    "onlyCollidesWithPlayer",
 };
 
 // The pairs the physics world creates (first group, second group), in creation order.
@@ -48,7 +56,7 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 17> d
 }};
 
 class CollisionGroups {
-public:
+  public:
     // The twelve groups, then the seventeen pairs, of the tables above.
     void addDefaultGroupsAndPairs();
 
@@ -75,10 +83,10 @@ public:
 
     // Member sets consistent with their position maps, every link list free
     // of repeats and explained by a membership of the entity in a first group
-    // of a pair. Panics on a broken invariant.
-    void validate() const;
+    // of a pair. False, with an error line naming it, when one breaks.
+    bool validate() const;
 
-private:
+  private:
     using GroupIndex = uint8_t;
 
     // Handles, version included, in insertion order; removal moves the last member into the hole.

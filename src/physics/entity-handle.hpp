@@ -7,7 +7,11 @@ namespace zvz {
 
 using Entity = uint32_t;
 
-inline uint32_t entityIndex(Entity entity) { return entity & 0xFFFFFu; }
-inline uint32_t entityVersion(Entity entity) { return entity >> 20; }
+inline uint32_t entityIndex(Entity entity) {
+    return entity & 0xFFFFFu;
+}
+inline uint32_t entityVersion(Entity entity) {
+    return entity >> 20;
+}
 
 } // namespace zvz

@@ -1,12 +1,12 @@
 #include "physics/quadtree.hpp"
 
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+
 #include <algorithm>
+#include <fmt/format.h>
 #include <numeric>
 #include <unordered_set>
-
-#include <fmt/format.h>
-
-#include "platform/panic.hpp"
 
 namespace zvz {
 
@@ -155,8 +155,8 @@ void Quadtree::refresh(std::span<const Bounds> boxes) {
         const uint32_t held = itemNodes[i];
         items[i] = boxes[i];
         uint32_t p = held;
-        while (p != noNode &&
-               !(liesStrictlyInside(items[i], nodes[p].rect) && nodes[p].itemCount < QuadtreeNode::capacity)) {
+        while (p != noNode && !(liesStrictlyInside(items[i], nodes[p].rect) &&
+                                nodes[p].itemCount < QuadtreeNode::capacity)) {
             p = nodes[p].parent;
         }
         itemNodes[i] = p;
@@ -217,20 +217,23 @@ bool sameBounds(const Bounds& a, const Bounds& b) {
 
 } // namespace
 
-void Quadtree::validate() const {
-    const auto fail = [](std::string_view what) { panic(fmt::format("quadtree: {}", what)); };
+bool Quadtree::validate() const {
+    const auto fail = [](const std::string& what) {
+        logError("quadtree: {}", what);
+        return false;
+    };
     const size_t count = ids.size();
     if (nodes.empty()) {
         if (!itemNodes.empty() || !overflow.empty()) {
-            fail("items without a tree");
+            return fail("items without a tree");
         }
-        return;
+        return true;
     }
     if (items.size() != count || itemNodes.size() != count) {
-        fail(fmt::format("{} ids, {} boxes and {} item nodes", count, items.size(), itemNodes.size()));
+        return fail(fmt::format("{} ids, {} boxes and {} item nodes", count, items.size(), itemNodes.size()));
     }
     if (nodes[0].parent != noNode) {
-        fail("the root has a parent");
+        return fail("the root has a parent");
     }
 
     // Children have larger indices than their parents, so subtree sizes come
@@ -241,7 +244,7 @@ void Quadtree::validate() const {
         for (const uint32_t child : nodes[i].children) {
             if (child != noNode) {
                 if (child <= i || child >= nodes.size()) {
-                    fail(fmt::format("node {} has child {} out of order", i, child));
+                    return fail(fmt::format("node {} has child {} out of order", i, child));
                 }
                 subtreeSize[i] += subtreeSize[child];
             }
@@ -257,18 +260,20 @@ void Quadtree::validate() const {
             if (child == noNode) {
                 continue;
             }
-            if (child != expected || nodes[child].parent != i || !sameBounds(nodes[child].rect, quadrants[q])) {
-                fail(fmt::format("node {} is not child {} of node {} in depth-first order", child, q, i));
+            if (child != expected || nodes[child].parent != i ||
+                !sameBounds(nodes[child].rect, quadrants[q])) {
+                return fail(
+                    fmt::format("node {} is not child {} of node {} in depth-first order", child, q, i));
             }
             expected += subtreeSize[child];
         }
         if (node.itemCount > QuadtreeNode::capacity) {
-            fail(fmt::format("node {} holds {} items", i, node.itemCount));
+            return fail(fmt::format("node {} holds {} items", i, node.itemCount));
         }
         for (uint32_t k = 0; k < node.itemCount; ++k) {
             const uint32_t item = node.items[k];
             if (item >= count || listedIn[item] != noNode) {
-                fail(fmt::format("item {} of node {} is out of range or held twice", item, i));
+                return fail(fmt::format("item {} of node {} is out of range or held twice", item, i));
             }
             listedIn[item] = i;
         }
@@ -277,29 +282,30 @@ void Quadtree::validate() const {
     std::unordered_set<Entity> overflowing;
     for (const OverflowEntry& entry : overflow) {
         if (!overflowing.insert(entry.entity).second) {
-            fail("an overflow entry is repeated");
+            return fail("an overflow entry is repeated");
         }
     }
     for (uint32_t item = 0; item < count; ++item) {
         const uint32_t node = itemNodes[item];
         if (node == noNode) {
             if (!overflowing.contains(ids[item])) {
-                fail(fmt::format("item {} has no node and is not in overflow", item));
+                return fail(fmt::format("item {} has no node and is not in overflow", item));
             }
             continue;
         }
         if (node >= nodes.size() || !liesStrictlyInside(items[item], nodes[node].rect)) {
-            fail(fmt::format("item {} does not lie strictly inside its node {}", item, node));
+            return fail(fmt::format("item {} does not lie strictly inside its node {}", item, node));
         }
         uint32_t listing = listedIn[item];
         while (listing != noNode && listing != node) {
             listing = nodes[listing].parent;
         }
         if (listing != node) {
-            fail(fmt::format("node {} of item {} is not on the path from its listing node to the root", node,
-                             item));
+            return fail(fmt::format("node {} of item {} is not on the path from its listing node to the root",
+                                    node, item));
         }
     }
+    return true;
 }
 
 } // namespace zvz

@@ -18,14 +18,14 @@
 // grows, and gives the same distribution of items into nodes.
 #pragma once
 
+#include "physics/bounds.hpp"
+#include "physics/entity-handle.hpp"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "physics/bounds.hpp"
-#include "physics/entity-handle.hpp"
 
 namespace zvz {
 
@@ -59,11 +59,11 @@ struct Candidate {
 struct Quadtree {
     static constexpr uint32_t splitThreshold = 9;
 
-    std::vector<QuadtreeNode> nodes;       // the live nodes; the root is node 0
-    std::vector<Bounds> items;             // the box of every body, by item index
-    std::vector<Entity> ids;               // the bodies of the last rebuild; item index i is ids[i]
-    std::vector<OverflowEntry> overflow;   // bodies no node holds
-    std::vector<uint32_t> itemNodes;       // the node holding each item, or `noNode`
+    std::vector<QuadtreeNode> nodes;     // the live nodes; the root is node 0
+    std::vector<Bounds> items;           // the box of every body, by item index
+    std::vector<Entity> ids;             // the bodies of the last rebuild; item index i is ids[i]
+    std::vector<OverflowEntry> overflow; // bodies no node holds
+    std::vector<uint32_t> itemNodes;     // the node holding each item, or `noNode`
 
     // The node budget for a body count: with C(k) = 30 (1 + 4 + ... + 4^k) and
     // L the smallest L >= 1 with n - (C(0) + ... + C(L - 1)) <= C(L), the node
@@ -93,9 +93,10 @@ struct Quadtree {
     // and created depth first, every item is held by at most one node, each
     // item's node lies on the path from the node listing it to the root and
     // holds its box strictly inside, and an item without a node is in overflow.
-    void validate() const;
+    // False, with an error line naming the broken invariant.
+    bool validate() const;
 
-private:
+  private:
     void beginRebuild(const Bounds& root, std::span<const Entity> bodies);
     void distributeItems();
     void insert(uint32_t node, size_t first, size_t count);

@@ -1,8 +1,8 @@
 #include "physics/rigid-body.hpp"
 
-#include <cmath>
-
 #include "physics/body-lanes.hpp"
+
+#include <cmath>
 
 namespace zvz {
 

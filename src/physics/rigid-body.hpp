@@ -4,14 +4,13 @@
 // when a lane moves (`PhysicsWorld::addBody` re-points every body then).
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <variant>
-
-#include <raylib.h>
-
 #include "physics/bounds.hpp"
 #include "physics/entity-handle.hpp"
+
+#include <array>
+#include <cstdint>
+#include <raylib.h>
+#include <variant>
 
 namespace zvz {
 

@@ -29,9 +29,8 @@ std::vector<QueryHit> SpatialIndex::query(const Bounds& rect) const {
     return hits;
 }
 
-void SpatialIndex::validate() const {
-    grid.validate();
-    tree.validate();
+bool SpatialIndex::validate() const {
+    return grid.validate() && tree.validate();
 }
 
 } // namespace zvz

@@ -3,13 +3,13 @@
 // probes and scene transitions use between physics steps.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "physics/bounds.hpp"
 #include "physics/entity-handle.hpp"
 #include "physics/quadtree.hpp"
 #include "physics/tile-grid.hpp"
+
+#include <cstdint>
+#include <vector>
 
 namespace zvz {
 
@@ -35,7 +35,7 @@ struct SpatialIndex {
     // rectangle with a non-finite corner gives no hits.
     std::vector<QueryHit> query(const Bounds& rect) const;
 
-    void validate() const;
+    bool validate() const;
 };
 
 } // namespace zvz

@@ -1,12 +1,12 @@
 #include "physics/tile-grid.hpp"
 
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+
 #include <cmath>
+#include <fmt/format.h>
 #include <optional>
 #include <utility>
-
-#include <fmt/format.h>
-
-#include "platform/panic.hpp"
 
 namespace zvz {
 namespace {
@@ -33,7 +33,8 @@ std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi, uint6
 } // namespace
 
 Bounds TileGrid::cellBounds(uint64_t x, uint64_t y) const {
-    const Vector2 min{static_cast<float>(x) * tileSize.x + origin.x, static_cast<float>(y) * tileSize.y + origin.y};
+    const Vector2 min{static_cast<float>(x) * tileSize.x + origin.x,
+                      static_cast<float>(y) * tileSize.y + origin.y};
     return {min, {min.x + tileSize.x, min.y + tileSize.y}};
 }
 
@@ -47,7 +48,8 @@ std::vector<TileHit> TileGrid::contacts(const Bounds& rect) const {
     }
     const auto columns =
         cellRange((rect.min.x - origin.x) / tileSize.x, (rect.max.x - origin.x) / tileSize.x, width);
-    const auto rows = cellRange((rect.min.y - origin.y) / tileSize.y, (rect.max.y - origin.y) / tileSize.y, height);
+    const auto rows =
+        cellRange((rect.min.y - origin.y) / tileSize.y, (rect.max.y - origin.y) / tileSize.y, height);
     if (!columns || !rows) {
         return hits;
     }
@@ -65,16 +67,19 @@ std::vector<TileHit> TileGrid::contacts(const Bounds& rect) const {
     return hits;
 }
 
-void TileGrid::validate() const {
+bool TileGrid::validate() const {
     if (width == 0 || height == 0) {
-        return;
+        return true;
     }
     if (height > cells.size() / width) {
-        panic(fmt::format("tile grid: {} cells for {} x {}", cells.size(), width, height));
+        logError("tile grid: {} cells for {} x {}", cells.size(), width, height);
+        return false;
     }
     if (!(std::isfinite(tileSize.x) && std::isfinite(tileSize.y) && tileSize.x > 0.0f && tileSize.y > 0.0f)) {
-        panic(fmt::format("tile grid: tile size {} x {}", tileSize.x, tileSize.y));
+        logError("tile grid: tile size {} x {}", tileSize.x, tileSize.y);
+        return false;
     }
+    return true;
 }
 
 } // namespace zvz

@@ -3,10 +3,10 @@
 // Filled when a level is built; never emptied on unload, only overwritten.
 #pragma once
 
+#include "physics/bounds.hpp"
+
 #include <cstdint>
 #include <vector>
-
-#include "physics/bounds.hpp"
 
 namespace zvz {
 
@@ -19,8 +19,8 @@ struct TileHit {
 struct TileGrid {
     static constexpr uint8_t solid = 1;
 
-    uint64_t width = 0;  // columns
-    uint64_t height = 0; // rows
+    uint64_t width = 0;         // columns
+    uint64_t height = 0;        // rows
     std::vector<uint8_t> cells; // cell (x, y) is element y * width + x
     Vector2 tileSize{};
     Vector2 origin{}; // the upper-left corner of cell (0, 0)
@@ -33,8 +33,8 @@ struct TileGrid {
     std::vector<TileHit> contacts(const Bounds& rect) const;
 
     // Enough cells for width x height, and a positive, finite tile size when
-    // the grid is not empty. Panics on a broken invariant.
-    void validate() const;
+    // the grid is not empty. False, with an error line naming it, when one breaks.
+    bool validate() const;
 };
 
 } // namespace zvz

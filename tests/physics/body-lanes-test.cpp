@@ -11,7 +11,7 @@ TEST(BodyLanes, StartWithTwoBlocksAndNoLength) {
         EXPECT_EQ(lane.capacity(), 2u);
         EXPECT_EQ(lane.length(), 0u);
     }
-    lanes.validate();
+    EXPECT_TRUE(lanes.validate());
 }
 
 TEST(BodyLanes, GrowthInIncreasingIndexOrder) {
@@ -33,7 +33,7 @@ TEST(BodyLanes, GrowthInIncreasingIndexOrder) {
             EXPECT_FALSE(moved) << index;
             EXPECT_EQ(after, before) << index;
         }
-        lanes.validate();
+        EXPECT_TRUE(lanes.validate());
     }
     EXPECT_EQ(next, growths.size());
 }
@@ -64,13 +64,16 @@ TEST(BodyLanes, GrowthKeepsTheValuesOfEarlierSlots) {
     EXPECT_EQ(*lanes[Lane::positionY].slot(70), -2.5f);
     // Slot i is value i % 64 of block i / 64.
     EXPECT_EQ(lanes[Lane::positionX].slot(70), &lanes[Lane::positionX].blocks()[1].values[6]);
-    lanes.validate();
+    EXPECT_TRUE(lanes.validate());
 }
 
-TEST(BodyLanesDeathTest, LanesOfUnequalLengthsFailValidation) {
+TEST(BodyLanes, LanesOfUnequalLengthsFailValidation) {
     BodyLanes lanes;
     lanes.velocityPtrs(5);
-    EXPECT_EXIT(lanes.validate(), testing::ExitedWithCode(3), "body lanes: lane 3 has capacity 2 and length 2");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(lanes.validate());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: body lanes: lane 3 has capacity 2 and length 2, lane 0 2 and 0\n");
 }
 
 } // namespace

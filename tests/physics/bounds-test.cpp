@@ -1,13 +1,14 @@
 #include "physics/bounds.hpp"
 
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
 
-Bounds box(float minX, float minY, float maxX, float maxY) { return {{minX, minY}, {maxX, maxY}}; }
+Bounds box(float minX, float minY, float maxX, float maxY) {
+    return {{minX, minY}, {maxX, maxY}};
+}
 
 TEST(BoxContact, NormalOnTheAxisOfSmallerOverlapAndVerticalOnATie) {
     struct Case {

@@ -23,9 +23,9 @@ std::string capturedLog(auto&& action) {
 
 TEST(CollisionGroups, GroupsInCreationOrder) {
     EXPECT_THAT(defaultGroups().groupNames(),
-                ElementsAre("player", "playerMist", "ground", "monsters", "bosses", "items", "devices", "environment",
-                            "onlyCollidesWithGround", "onlyCollidesWithBosses", "onlyCollidesWithMonsters",
-                            "onlyCollidesWithPlayer"));
+                ElementsAre("player", "playerMist", "ground", "monsters", "bosses", "items", "devices",
+                            "environment", "onlyCollidesWithGround", "onlyCollidesWithBosses",
+                            "onlyCollidesWithMonsters", "onlyCollidesWithPlayer"));
 }
 
 TEST(CollisionGroups, WhichGroupsCollideWhicheverJoinsFirst) {
@@ -58,12 +58,14 @@ TEST(CollisionGroups, WhichGroupsCollideWhicheverJoinsFirst) {
                     groups.add(b, defaultCollisionGroups[j]);
                 }
                 const bool collide = expected[i][j] == 'X';
-                EXPECT_EQ(groups.canCollide(a, b), collide) << defaultCollisionGroups[i] << " " << defaultCollisionGroups[j];
-                EXPECT_EQ(groups.canCollide(b, a), collide) << defaultCollisionGroups[j] << " " << defaultCollisionGroups[i];
+                EXPECT_EQ(groups.canCollide(a, b), collide)
+                    << defaultCollisionGroups[i] << " " << defaultCollisionGroups[j];
+                EXPECT_EQ(groups.canCollide(b, a), collide)
+                    << defaultCollisionGroups[j] << " " << defaultCollisionGroups[i];
             }
         }
     }
-    groups.validate();
+    EXPECT_TRUE(groups.validate());
     EXPECT_FALSE(groups.canCollide(1, 2)) << "entities in no group";
 }
 
@@ -73,8 +75,8 @@ TEST(CollisionGroups, MemberOfTwoGroupsCollidesWithTheSecondGroupsOfBoth) {
     groups.add(both, "monsters");
     groups.add(both, "onlyCollidesWithBosses");
     const std::vector<std::pair<std::string_view, bool>> others{
-        {"ground", true}, {"devices", true},  {"bosses", true},
-        {"onlyCollidesWithMonsters", true}, {"player", false}, {"items", false},
+        {"ground", true},  {"devices", true}, {"bosses", true}, {"onlyCollidesWithMonsters", true},
+        {"player", false}, {"items", false},
     };
     Entity other = 10;
     for (const auto& [group, collides] : others) {
@@ -82,7 +84,7 @@ TEST(CollisionGroups, MemberOfTwoGroupsCollidesWithTheSecondGroupsOfBoth) {
         EXPECT_EQ(groups.canCollide(both, other), collides) << group;
         ++other;
     }
-    groups.validate();
+    EXPECT_TRUE(groups.validate());
 }
 
 TEST(CollisionGroups, AddingTwiceWarnsOnceAndKeepsOneOfEach) {
@@ -91,8 +93,9 @@ TEST(CollisionGroups, AddingTwiceWarnsOnceAndKeepsOneOfEach) {
     groups.add(player, "player");
     EXPECT_EQ(capturedLog([&] { groups.add(player, "player"); }),
               "warning: Entity .{ .index = 5, .version = 2 } already added to group: player\n");
-    EXPECT_THAT(groups.linkedGroups(player), ElementsAre("ground", "devices", "environment", "onlyCollidesWithPlayer"));
-    groups.validate();
+    EXPECT_THAT(groups.linkedGroups(player),
+                ElementsAre("ground", "devices", "environment", "onlyCollidesWithPlayer"));
+    EXPECT_TRUE(groups.validate());
 }
 
 TEST(CollisionGroups, ReportsMissingAndRepeatedGroups) {
@@ -101,12 +104,13 @@ TEST(CollisionGroups, ReportsMissingAndRepeatedGroups) {
     EXPECT_FALSE(groups.isMember(7, "wizards"));
     EXPECT_THAT(groups.linkedGroups(7), IsEmpty());
     EXPECT_EQ(capturedLog([&] { groups.addGroup("ground"); }), "warning: Group already created: ground\n");
-    EXPECT_EQ(capturedLog([&] { groups.addPair("wizards", "elves"); }), "warning: Group not found: wizards\n");
+    EXPECT_EQ(capturedLog([&] { groups.addPair("wizards", "elves"); }),
+              "warning: Group not found: wizards\n");
     EXPECT_EQ(capturedLog([&] { groups.addPair("ground", "elves"); }), "warning: Group not found: elves\n");
     EXPECT_EQ(capturedLog([&] { groups.link(7, "elves"); }), "warning: Group not found: elves\n");
     EXPECT_EQ(capturedLog([&] { groups.leave(7, "elves"); }), "error: Group not found: elves\n");
     EXPECT_EQ(groups.groupNames().size(), 12u);
-    groups.validate();
+    EXPECT_TRUE(groups.validate());
 }
 
 TEST(CollisionGroups, PairMadeLaterLinksPresentMembersAndLinksAreLive) {
@@ -121,7 +125,7 @@ TEST(CollisionGroups, PairMadeLaterLinksPresentMembersAndLinksAreLive) {
     // Joining the second group after the link was made is covered at once.
     groups.add(2, "b");
     EXPECT_TRUE(groups.canCollide(2, 1));
-    groups.validate();
+    EXPECT_TRUE(groups.validate());
 }
 
 TEST(CollisionGroups, RemovingEverywhereDropsMembershipsAndLinks) {
@@ -141,7 +145,7 @@ TEST(CollisionGroups, RemovingEverywhereDropsMembershipsAndLinks) {
     EXPECT_FALSE(groups.canCollide(ground, door));
     // The member moved into the hole is still found.
     EXPECT_TRUE(groups.canCollide(ground, stone));
-    groups.validate();
+    EXPECT_TRUE(groups.validate());
 }
 
 TEST(CollisionGroups, LeavingDevicesDropsTheLinksOfOtherGroupsToo) {
@@ -159,7 +163,7 @@ TEST(CollisionGroups, LeavingDevicesDropsTheLinksOfOtherGroupsToo) {
     EXPECT_THAT(groups.linkedGroups(door), IsEmpty());
     EXPECT_FALSE(groups.canCollide(door, ground));
     EXPECT_FALSE(groups.canCollide(player, door));
-    groups.validate();
+    EXPECT_TRUE(groups.validate());
 }
 
 } // namespace

@@ -1,14 +1,15 @@
 #include "physics/quadtree.hpp"
 
+#include <gtest/gtest.h>
 #include <numeric>
 #include <random>
-
-#include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
 
-Bounds box(float minX, float minY, float maxX, float maxY) { return {{minX, minY}, {maxX, maxY}}; }
+Bounds box(float minX, float minY, float maxX, float maxY) {
+    return {{minX, minY}, {maxX, maxY}};
+}
 
 const Bounds root = box(-100, -100, 100, 100);
 
@@ -18,7 +19,7 @@ Quadtree treeOf(const std::vector<Bounds>& boxes) {
     std::iota(bodies.begin(), bodies.end(), Entity{0});
     Quadtree tree;
     tree.rebuild(root, bodies, boxes);
-    tree.validate();
+    EXPECT_TRUE(tree.validate());
     return tree;
 }
 
@@ -40,8 +41,8 @@ bool sameRect(const Bounds& a, const Bounds& b) {
 
 TEST(Quadtree, NodeBudget) {
     const std::vector<std::pair<uint64_t, uint64_t>> budgets{
-        {0, 1365},      {30, 1365},     {180, 1365},    {181, 5461},     {810, 5461},    {811, 21845},
-        {3000, 21845},  {3360, 21845},  {3361, 87381},  {13590, 87381},  {13591, 349525},
+        {0, 1365},     {30, 1365},    {180, 1365},   {181, 5461},    {810, 5461},     {811, 21845},
+        {3000, 21845}, {3360, 21845}, {3361, 87381}, {13590, 87381}, {13591, 349525},
     };
     for (const auto& [bodies, nodes] : budgets) {
         EXPECT_EQ(Quadtree::nodeCountFor(bodies), nodes) << bodies;
@@ -51,7 +52,7 @@ TEST(Quadtree, NodeBudget) {
 TEST(Quadtree, NeverBuiltUntilTheFirstRebuild) {
     Quadtree tree;
     EXPECT_EQ(tree.nodesUsed(), 0u);
-    tree.validate();
+    EXPECT_TRUE(tree.validate());
     tree = treeOf({});
     EXPECT_EQ(tree.nodesUsed(), 1u);
     EXPECT_TRUE(tree.overflow.empty());
@@ -87,10 +88,20 @@ TEST(Quadtree, PlacementStrictlyInsideAQuadrant) {
             ASSERT_EQ(tree.nodesUsed(), 2u) << c.name;
             EXPECT_EQ(tree.nodes[0].children[static_cast<size_t>(c.quadrant)], 1u) << c.name;
             EXPECT_EQ(tree.itemNodes[0], 1u) << c.name;
-            EXPECT_TRUE(sameRect(tree.nodes[1].rect, quadrantsOf(root)[static_cast<size_t>(c.quadrant)])) << c.name;
+            EXPECT_TRUE(sameRect(tree.nodes[1].rect, quadrantsOf(root)[static_cast<size_t>(c.quadrant)]))
+                << c.name;
             EXPECT_TRUE(tree.overflow.empty()) << c.name;
         }
     }
+}
+
+TEST(Quadtree, ValidationNamesAnItemOutsideItsNode) {
+    Quadtree tree = treeOf({box(10, 10, 20, 20), box(-20, -20, -10, -10)});
+    tree.itemNodes[0] = tree.itemNodes[1];
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(tree.validate());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: quadtree: item 0 does not lie strictly inside its node 1\n");
 }
 
 TEST(Quadtree, AQuadrantSplitsAtMoreThanNineItems) {
@@ -129,7 +140,7 @@ TEST(Quadtree, RefreshClimbsOutOfALeftNodeAndKeepsItemLists) {
     boxes[1] = box(-50, -50, -48, -48);
     boxes[2] = box(300, 300, 302, 302);
     tree.refresh(boxes);
-    tree.validate();
+    EXPECT_TRUE(tree.validate());
 
     EXPECT_EQ(tree.itemNodes[0], leafOfBody0);
     EXPECT_EQ(tree.itemNodes[1], 0u) << "climbs to the root, which holds it strictly inside";
@@ -151,7 +162,7 @@ TEST(Quadtree, RefreshClimbsOutOfAFullNodeAndLeavesOverflowEntriesAlone) {
     ASSERT_EQ(tree.overflow.size(), 2u);
     boxes[41] = box(-60, 60, -58, 62);
     tree.refresh(boxes);
-    tree.validate();
+    EXPECT_TRUE(tree.validate());
 
     // The root holds 30 items, so each of them climbs out although it lies inside.
     for (uint32_t item = 10; item < 40; ++item) {
@@ -172,7 +183,8 @@ struct RowsPerSplitTree {
     std::vector<uint32_t> itemNodes;
     std::vector<uint32_t> overflow;
 
-    explicit RowsPerSplitTree(std::vector<Bounds> items) : boxes(std::move(items)), itemNodes(boxes.size(), noNode) {
+    explicit RowsPerSplitTree(std::vector<Bounds> items)
+        : boxes(std::move(items)), itemNodes(boxes.size(), noNode) {
         nodes.push_back({});
         nodes[0].rect = root;
         std::vector<uint32_t> all(boxes.size());
@@ -184,8 +196,9 @@ struct RowsPerSplitTree {
         std::array<std::vector<uint32_t>, 4> rows;
         const auto quadrants = quadrantsOf(nodes[node].rect);
         for (const uint32_t item : given) {
-            const auto fits = std::find_if(quadrants.begin(), quadrants.end(),
-                                           [&](const Bounds& q) { return liesStrictlyInside(boxes[item], q); });
+            const auto fits = std::find_if(quadrants.begin(), quadrants.end(), [&](const Bounds& q) {
+                return liesStrictlyInside(boxes[item], q);
+            });
             if (fits != quadrants.end()) {
                 rows[static_cast<size_t>(fits - quadrants.begin())].push_back(item);
                 continue;
@@ -226,7 +239,8 @@ TEST(Quadtree, DistributionMatchesFourRowsPerSplit) {
     for (const size_t count : {50u, 500u, 3000u}) {
         std::mt19937 random(static_cast<uint32_t>(count));
         // Clusters around a few points, centre lines included, force deep splits and pushed-up items.
-        const std::array<Vector2, 4> clusters{Vector2{0, 0}, Vector2{50, 50}, Vector2{-37.5f, 12.5f}, Vector2{80, -80}};
+        const std::array<Vector2, 4> clusters{Vector2{0, 0}, Vector2{50, 50}, Vector2{-37.5f, 12.5f},
+                                              Vector2{80, -80}};
         std::normal_distribution<float> spread(0.0f, 6.0f);
         std::uniform_real_distribution<float> size(0.1f, 3.0f);
         std::vector<Bounds> boxes;
@@ -245,7 +259,8 @@ TEST(Quadtree, DistributionMatchesFourRowsPerSplit) {
             EXPECT_EQ(node.parent, want.parent) << count << " node " << i;
             EXPECT_EQ(node.children, want.children) << count << " node " << i;
             ASSERT_EQ(node.itemCount, want.itemCount) << count << " node " << i;
-            EXPECT_TRUE(std::equal(node.items.begin(), node.items.begin() + node.itemCount, want.items.begin()))
+            EXPECT_TRUE(
+                std::equal(node.items.begin(), node.items.begin() + node.itemCount, want.items.begin()))
                 << count << " node " << i;
         }
         EXPECT_EQ(tree.itemNodes, expected.itemNodes) << count;

@@ -1,10 +1,8 @@
+#include "physics/body-lanes.hpp"
 #include "physics/rigid-body.hpp"
 
 #include <cmath>
-
 #include <gtest/gtest.h>
-
-#include "physics/body-lanes.hpp"
 
 namespace zvz {
 namespace {
@@ -62,7 +60,12 @@ TEST(RigidBody, BoundsOfShapes) {
     }
     const std::vector<Case> cases{
         {"unrotated rectangle", rectangleShape({16, 32}), 1, 0, {{92, 184}, {108, 216}}, true},
-        {"negative zero counts as unrotated", rectangleShape({16, 32}), 1, -0.0f, {{92, 184}, {108, 216}}, true},
+        {"negative zero counts as unrotated",
+         rectangleShape({16, 32}),
+         1,
+         -0.0f,
+         {{92, 184}, {108, 216}},
+         true},
         {"scaled rectangle", rectangleShape({16, 32}), 2, 0, {{84, 168}, {116, 232}}, true},
         {"scale about the local box centre", offCentre, 2, 0, {{94, 180}, {114, 220}}, true},
         {"rotated rectangle", rectangleShape({16, 32}), 1, 0.5f, {{68, 168}, {132, 232}}, false},

@@ -1,13 +1,14 @@
 #include "physics/spatial-index.hpp"
 
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
 
-Bounds box(float minX, float minY, float maxX, float maxY) { return {{minX, minY}, {maxX, maxY}}; }
+Bounds box(float minX, float minY, float maxX, float maxY) {
+    return {{minX, minY}, {maxX, maxY}};
+}
 
 // A 200 x 200 level around the origin: one body in each quadrant (entities
 // 10 to 13 in quadrant order), body 20 across the centre lines (overflow),
@@ -25,7 +26,7 @@ SpatialIndex smallIndex() {
         box(40, 40, 60, 60),     box(-5, -5, 5, 5),     box(150, 0, 170, 10),
     };
     index.tree.rebuild(box(-100, -100, 100, 100), bodies, boxes);
-    index.validate();
+    EXPECT_TRUE(index.validate());
     return index;
 }
 

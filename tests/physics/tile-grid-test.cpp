@@ -1,13 +1,14 @@
 #include "physics/tile-grid.hpp"
 
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
 
-Bounds box(float minX, float minY, float maxX, float maxY) { return {{minX, minY}, {maxX, maxY}}; }
+Bounds box(float minX, float minY, float maxX, float maxY) {
+    return {{minX, minY}, {maxX, maxY}};
+}
 
 // 4 columns, 3 rows of 16-pixel cells from (-32, -24):
 //   . X . X
@@ -20,7 +21,7 @@ TileGrid smallGrid() {
     grid.cells = {0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 1};
     grid.tileSize = {16, 16};
     grid.origin = {-32, -24};
-    grid.validate();
+    EXPECT_TRUE(grid.validate());
     return grid;
 }
 
@@ -81,7 +82,8 @@ TEST(TileGrid, ShapesAndPlacesThatGiveNoHits) {
     EXPECT_TRUE(grid.contacts(box(NAN, 0, 10, 10)).empty());
     EXPECT_TRUE(grid.contacts(box(-INFINITY, -INFINITY, INFINITY, INFINITY)).empty());
     EXPECT_EQ(grid.contacts(box(-1e30f, -1e30f, 1e30f, 1e30f)).size(), 5u) << "a huge finite rectangle";
-    EXPECT_EQ(tileCorners(grid.contacts(box(10, -40, 60, -10))), (std::vector<std::pair<float, float>>{{16, -24}}))
+    EXPECT_EQ(tileCorners(grid.contacts(box(10, -40, 60, -10))),
+              (std::vector<std::pair<float, float>>{{16, -24}}))
         << "partly outside";
 }
 
