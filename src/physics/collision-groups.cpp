@@ -18,7 +18,8 @@ void logGroupNotFoundError(std::string_view name) {
 }
 
 bool CollisionGroups::MemberSet::insert(Entity entity) {
-    const auto [position, inserted] = positions.try_emplace(entity, static_cast<uint32_t>(members.size()));
+    const auto [position, inserted] =
+        positions.try_emplace(entity.value, static_cast<uint32_t>(members.size()));
     if (inserted) {
         members.push_back(entity);
     }
@@ -26,7 +27,7 @@ bool CollisionGroups::MemberSet::insert(Entity entity) {
 }
 
 bool CollisionGroups::MemberSet::erase(Entity entity) {
-    const auto found = positions.find(entity);
+    const auto found = positions.find(entity.value);
     if (found == positions.end()) {
         return false;
     }
@@ -36,7 +37,7 @@ bool CollisionGroups::MemberSet::erase(Entity entity) {
     members.pop_back();
     if (hole < members.size()) {
         members[hole] = last;
-        positions[last] = hole;
+        positions[last.value] = hole;
     }
     return true;
 }
@@ -103,8 +104,8 @@ void CollisionGroups::add(Entity entity, std::string_view name) {
         return;
     }
     if (!group->members.insert(entity)) {
-        logWarning("Entity .{{ .index = {}, .version = {} }} already added to group: {}", entityIndex(entity),
-                   entityVersion(entity), name);
+        logWarning("Entity .{{ .index = {}, .version = {} }} already added to group: {}", entity.index(),
+                   entity.version(), name);
     }
     for (const GroupIndex second : group->secondGroups) {
         link(entity, groups_[second].name);
@@ -117,7 +118,7 @@ void CollisionGroups::link(Entity entity, std::string_view name) {
         logGroupNotFoundWarning(name);
         return;
     }
-    std::vector<GroupIndex>& linked = links_[entity];
+    std::vector<GroupIndex>& linked = links_[entity.value];
     const GroupIndex index = indexOf(*group);
     if (std::ranges::find(linked, index) == linked.end()) {
         linked.push_back(index);
@@ -126,7 +127,7 @@ void CollisionGroups::link(Entity entity, std::string_view name) {
 
 bool CollisionGroups::canCollide(Entity a, Entity b) const {
     const auto linkedContains = [this](Entity self, Entity other) {
-        const auto found = links_.find(self);
+        const auto found = links_.find(self.value);
         if (found == links_.end()) {
             return false;
         }
@@ -140,7 +141,7 @@ void CollisionGroups::removeEverywhere(Entity entity) {
     for (Group& group : groups_) {
         group.members.erase(entity);
     }
-    links_.erase(entity);
+    links_.erase(entity.value);
 }
 
 void CollisionGroups::leave(Entity entity, std::string_view name) {
@@ -150,7 +151,7 @@ void CollisionGroups::leave(Entity entity, std::string_view name) {
         return;
     }
     group->members.erase(entity);
-    links_.erase(entity);
+    links_.erase(entity.value);
 }
 
 bool CollisionGroups::isMember(Entity entity, std::string_view name) const {
@@ -160,7 +161,7 @@ bool CollisionGroups::isMember(Entity entity, std::string_view name) const {
 
 std::vector<std::string_view> CollisionGroups::linkedGroups(Entity entity) const {
     std::vector<std::string_view> names;
-    if (const auto found = links_.find(entity); found != links_.end()) {
+    if (const auto found = links_.find(entity.value); found != links_.end()) {
         for (const GroupIndex group : found->second) {
             names.emplace_back(groups_[group].name);
         }
@@ -188,7 +189,7 @@ bool CollisionGroups::validate() const {
                                     set.positions.size()));
         }
         for (uint32_t position = 0; position < set.members.size(); ++position) {
-            const auto found = set.positions.find(set.members[position]);
+            const auto found = set.positions.find(set.members[position].value);
             if (found == set.positions.end() || found->second != position) {
                 return fail(fmt::format("group {} has a member out of place at {}", group.name, position));
             }
@@ -200,17 +201,18 @@ bool CollisionGroups::validate() const {
             }
         }
     }
-    for (const auto& [entity, linked] : links_) {
+    for (const auto& [handle, linked] : links_) {
+        const Entity entity{handle};
         for (const GroupIndex second : linked) {
             if (second >= groups_.size() || std::ranges::count(linked, second) != 1) {
-                return fail(fmt::format("entity {:#x} has a bad or repeated link", entity));
+                return fail(fmt::format("entity {:#x} has a bad or repeated link", handle));
             }
             const bool explained = std::ranges::any_of(groups_, [&](const Group& first) {
                 return first.members.contains(entity) &&
                        std::ranges::find(first.secondGroups, second) != first.secondGroups.end();
             });
             if (!explained) {
-                return fail(fmt::format("entity {:#x} is linked to {} through no group of its own", entity,
+                return fail(fmt::format("entity {:#x} is linked to {} through no group of its own", handle,
                                         groups_[second].name));
             }
         }

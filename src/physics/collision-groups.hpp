@@ -6,7 +6,7 @@
 // never walks the pairs or the names.
 #pragma once
 
-#include "physics/entity-handle.hpp"
+#include "entity-world/entity.hpp"
 
 #include <array>
 #include <cstdint>
@@ -92,9 +92,9 @@ class CollisionGroups {
     // Handles, version included, in insertion order; removal moves the last member into the hole.
     struct MemberSet {
         std::vector<Entity> members;
-        std::unordered_map<Entity, uint32_t> positions;
+        std::unordered_map<uint32_t, uint32_t> positions; // by the whole handle value
 
-        bool contains(Entity entity) const { return positions.contains(entity); }
+        bool contains(Entity entity) const { return positions.contains(entity.value); }
         bool insert(Entity entity);
         bool erase(Entity entity);
     };
@@ -110,7 +110,7 @@ class CollisionGroups {
     GroupIndex indexOf(const Group& group) const;
 
     std::vector<Group> groups_;
-    std::unordered_map<Entity, std::vector<GroupIndex>> links_;
+    std::unordered_map<uint32_t, std::vector<GroupIndex>> links_; // by the whole handle value
 };
 
 // "Group not found: " and the name, at level warning and at level error.

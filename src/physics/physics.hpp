@@ -7,6 +7,7 @@
 #include "physics/body-lanes.hpp"
 #include "physics/bounds.hpp"
 #include "physics/collision-groups.hpp"
+#include "physics/physics-world.hpp"
 #include "physics/quadtree.hpp"
 #include "physics/rigid-body.hpp"
 #include "physics/spatial-index.hpp"

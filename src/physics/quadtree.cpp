@@ -279,16 +279,16 @@ bool Quadtree::validate() const {
         }
     }
 
-    std::unordered_set<Entity> overflowing;
+    std::unordered_set<uint32_t> overflowing;
     for (const OverflowEntry& entry : overflow) {
-        if (!overflowing.insert(entry.entity).second) {
+        if (!overflowing.insert(entry.entity.value).second) {
             return fail("an overflow entry is repeated");
         }
     }
     for (uint32_t item = 0; item < count; ++item) {
         const uint32_t node = itemNodes[item];
         if (node == noNode) {
-            if (!overflowing.contains(ids[item])) {
+            if (!overflowing.contains(ids[item].value)) {
                 return fail(fmt::format("item {} has no node and is not in overflow", item));
             }
             continue;

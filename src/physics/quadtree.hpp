@@ -18,8 +18,8 @@
 // grows, and gives the same distribution of items into nodes.
 #pragma once
 
+#include "entity-world/entity.hpp"
 #include "physics/bounds.hpp"
-#include "physics/entity-handle.hpp"
 
 #include <array>
 #include <cstdint>

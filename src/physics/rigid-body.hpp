@@ -4,12 +4,13 @@
 // when a lane moves (`PhysicsWorld::addBody` re-points every body then).
 #pragma once
 
+#include "entity-world/entity.hpp"
 #include "physics/bounds.hpp"
-#include "physics/entity-handle.hpp"
 
 #include <array>
 #include <cstdint>
 #include <raylib.h>
+#include <string_view>
 #include <variant>
 
 namespace zvz {
@@ -49,6 +50,8 @@ struct BodyDef {
 float massOf(const BodyDef& definition);
 
 struct RigidBody {
+    static constexpr std::string_view typeName = "rigid-body.RigidBody";
+
     float* positionX = nullptr;
     float* positionY = nullptr;
     float* velocityX = nullptr;

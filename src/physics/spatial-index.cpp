@@ -1,8 +1,28 @@
 #include "physics/spatial-index.hpp"
 
+#include "entity-world/registry.hpp"
+#include "physics/rigid-body.hpp"
 #include "platform/panic.hpp"
 
 namespace zvz {
+
+void SpatialIndex::rebuildTree(const Bounds& root) {
+    TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
+    const std::span<const Entity> ids = bodies.set().dense();
+    boxScratch_.clear();
+    for (const Entity entity : ids) {
+        boxScratch_.push_back(bodies.valueOf(entity).bounds());
+    }
+    tree.rebuild(root, ids, boxScratch_);
+}
+
+void SpatialIndex::refreshTree() {
+    boxScratch_.clear();
+    for (const Entity entity : tree.ids) {
+        boxScratch_.push_back(registry->get<RigidBody>(entity).bounds());
+    }
+    tree.refresh(boxScratch_);
+}
 
 std::vector<QueryHit> SpatialIndex::query(const Bounds& rect) const {
     if (tree.nodesUsed() == 0) {
@@ -21,7 +41,11 @@ std::vector<QueryHit> SpatialIndex::query(const Bounds& rect) const {
     const std::vector<TileHit> tiles = grid.contacts(rect);
     hits.reserve(bodies.size() + tiles.size());
     for (const Candidate& body : bodies) {
-        hits.push_back({body.entity, {}, QueryHit::Kind::body, body.normal, body.depth});
+        // The tree is as old as the last step: its callers must never meet a
+        // handle that has gone stale since, nor a body that was taken away.
+        if (registry->valid(body.entity) && registry->has<RigidBody>(body.entity)) {
+            hits.push_back({body.entity, {}, QueryHit::Kind::body, body.normal, body.depth});
+        }
     }
     for (const TileHit& tile : tiles) {
         hits.push_back({{}, tile.tile, QueryHit::Kind::tile, tile.normal, tile.depth});

@@ -3,15 +3,18 @@
 // probes and scene transitions use between physics steps.
 #pragma once
 
+#include "entity-world/entity.hpp"
 #include "physics/bounds.hpp"
-#include "physics/entity-handle.hpp"
 #include "physics/quadtree.hpp"
 #include "physics/tile-grid.hpp"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace zvz {
+
+class Registry;
 
 struct QueryHit {
     enum class Kind : uint8_t { body = 0, tile = 1 };
@@ -24,18 +27,35 @@ struct QueryHit {
 };
 
 struct SpatialIndex {
+    static constexpr std::string_view typeName = "spatial-index.SpatialIndex";
+
+    explicit SpatialIndex(Registry& owner) : registry(&owner) {}
+
     TileGrid grid;
     Quadtree tree;
+    Registry* registry;
     // The bodies tested against solid tiles in this step (colliding, not static),
     // refilled by the physics step before its substeps.
     std::vector<Entity> activeIds;
 
+    // Rebuilds the tree under `root` over every body, in the dense order of
+    // the `RigidBody` storage.
+    void rebuildTree(const Bounds& root);
+    // Re-reads the bounds of the bodies of the last rebuild, each of which
+    // must still have its `RigidBody`, and lets the tree's items climb.
+    void refreshTree();
+
     // Every body in the tree and every solid tile overlapping `rect`, bodies
-    // first. The tree must have been built (by the first physics step); a
-    // rectangle with a non-finite corner gives no hits.
+    // first. The tree describes the bodies as the last physics step left
+    // them; a body whose entity has since been destroyed or has lost its
+    // `RigidBody` is left out. The tree must have been built (by the first
+    // physics step); a rectangle with a non-finite corner gives no hits.
     std::vector<QueryHit> query(const Bounds& rect) const;
 
     bool validate() const;
+
+  private:
+    std::vector<Bounds> boxScratch_;
 };
 
 } // namespace zvz

@@ -45,11 +45,11 @@ TEST(CollisionGroups, WhichGroupsCollideWhicheverJoinsFirst) {
         "X...........", // onlyCollidesWithPlayer
     };
     CollisionGroups groups = defaultGroups();
-    for (Entity joinsSecond = 0; joinsSecond < 2; ++joinsSecond) {
+    for (const bool joinsSecond : {false, true}) {
         for (size_t i = 0; i < 12; ++i) {
             for (size_t j = 0; j < 12; ++j) {
-                const auto a = static_cast<Entity>(1000 * (joinsSecond + 1) + 12 * i + j);
-                const auto b = static_cast<Entity>(a + 100000);
+                const Entity a{static_cast<uint32_t>(1000 * (joinsSecond + 1) + 12 * i + j)};
+                const Entity b{a.value + 100000};
                 if (joinsSecond) {
                     groups.add(b, defaultCollisionGroups[j]);
                     groups.add(a, defaultCollisionGroups[i]);
@@ -66,22 +66,22 @@ TEST(CollisionGroups, WhichGroupsCollideWhicheverJoinsFirst) {
         }
     }
     EXPECT_TRUE(groups.validate());
-    EXPECT_FALSE(groups.canCollide(1, 2)) << "entities in no group";
+    EXPECT_FALSE(groups.canCollide(Entity{1}, Entity{2})) << "entities in no group";
 }
 
 TEST(CollisionGroups, MemberOfTwoGroupsCollidesWithTheSecondGroupsOfBoth) {
     CollisionGroups groups = defaultGroups();
-    const Entity both = 1;
+    const Entity both{1};
     groups.add(both, "monsters");
     groups.add(both, "onlyCollidesWithBosses");
     const std::vector<std::pair<std::string_view, bool>> others{
         {"ground", true},  {"devices", true}, {"bosses", true}, {"onlyCollidesWithMonsters", true},
         {"player", false}, {"items", false},
     };
-    Entity other = 10;
+    uint32_t other = 10;
     for (const auto& [group, collides] : others) {
-        groups.add(other, group);
-        EXPECT_EQ(groups.canCollide(both, other), collides) << group;
+        groups.add(Entity{other}, group);
+        EXPECT_EQ(groups.canCollide(both, Entity{other}), collides) << group;
         ++other;
     }
     EXPECT_TRUE(groups.validate());
@@ -89,7 +89,7 @@ TEST(CollisionGroups, MemberOfTwoGroupsCollidesWithTheSecondGroupsOfBoth) {
 
 TEST(CollisionGroups, AddingTwiceWarnsOnceAndKeepsOneOfEach) {
     CollisionGroups groups = defaultGroups();
-    const Entity player = (2u << 20) | 5u;
+    const Entity player = Entity::make(5, 2);
     groups.add(player, "player");
     EXPECT_EQ(capturedLog([&] { groups.add(player, "player"); }),
               "warning: Entity .{ .index = 5, .version = 2 } already added to group: player\n");
@@ -100,15 +100,15 @@ TEST(CollisionGroups, AddingTwiceWarnsOnceAndKeepsOneOfEach) {
 
 TEST(CollisionGroups, ReportsMissingAndRepeatedGroups) {
     CollisionGroups groups = defaultGroups();
-    EXPECT_EQ(capturedLog([&] { groups.add(7, "wizards"); }), "error: Group not found: wizards\n");
-    EXPECT_FALSE(groups.isMember(7, "wizards"));
-    EXPECT_THAT(groups.linkedGroups(7), IsEmpty());
+    EXPECT_EQ(capturedLog([&] { groups.add(Entity{7}, "wizards"); }), "error: Group not found: wizards\n");
+    EXPECT_FALSE(groups.isMember(Entity{7}, "wizards"));
+    EXPECT_THAT(groups.linkedGroups(Entity{7}), IsEmpty());
     EXPECT_EQ(capturedLog([&] { groups.addGroup("ground"); }), "warning: Group already created: ground\n");
     EXPECT_EQ(capturedLog([&] { groups.addPair("wizards", "elves"); }),
               "warning: Group not found: wizards\n");
     EXPECT_EQ(capturedLog([&] { groups.addPair("ground", "elves"); }), "warning: Group not found: elves\n");
-    EXPECT_EQ(capturedLog([&] { groups.link(7, "elves"); }), "warning: Group not found: elves\n");
-    EXPECT_EQ(capturedLog([&] { groups.leave(7, "elves"); }), "error: Group not found: elves\n");
+    EXPECT_EQ(capturedLog([&] { groups.link(Entity{7}, "elves"); }), "warning: Group not found: elves\n");
+    EXPECT_EQ(capturedLog([&] { groups.leave(Entity{7}, "elves"); }), "error: Group not found: elves\n");
     EXPECT_EQ(groups.groupNames().size(), 12u);
     EXPECT_TRUE(groups.validate());
 }
@@ -117,22 +117,22 @@ TEST(CollisionGroups, PairMadeLaterLinksPresentMembersAndLinksAreLive) {
     CollisionGroups groups;
     groups.addGroup("a");
     groups.addGroup("b");
-    groups.add(1, "a");
-    EXPECT_FALSE(groups.canCollide(1, 2));
+    groups.add(Entity{1}, "a");
+    EXPECT_FALSE(groups.canCollide(Entity{1}, Entity{2}));
     groups.addPair("a", "b");
     groups.addPair("a", "b");
-    EXPECT_THAT(groups.linkedGroups(1), ElementsAre("b"));
+    EXPECT_THAT(groups.linkedGroups(Entity{1}), ElementsAre("b"));
     // Joining the second group after the link was made is covered at once.
-    groups.add(2, "b");
-    EXPECT_TRUE(groups.canCollide(2, 1));
+    groups.add(Entity{2}, "b");
+    EXPECT_TRUE(groups.canCollide(Entity{2}, Entity{1}));
     EXPECT_TRUE(groups.validate());
 }
 
 TEST(CollisionGroups, RemovingEverywhereDropsMembershipsAndLinks) {
     CollisionGroups groups = defaultGroups();
-    const Entity ground = 1;
-    const Entity door = 2;
-    const Entity stone = 3;
+    const Entity ground{1};
+    const Entity door{2};
+    const Entity stone{3};
     groups.add(ground, "ground");
     groups.add(stone, "devices");
     groups.add(door, "devices");
@@ -150,9 +150,9 @@ TEST(CollisionGroups, RemovingEverywhereDropsMembershipsAndLinks) {
 
 TEST(CollisionGroups, LeavingDevicesDropsTheLinksOfOtherGroupsToo) {
     CollisionGroups groups = defaultGroups();
-    const Entity ground = 1;
-    const Entity door = 2;
-    const Entity player = 3;
+    const Entity ground{1};
+    const Entity door{2};
+    const Entity player{3};
     groups.add(ground, "ground");
     groups.add(player, "player");
     groups.add(door, "devices");

@@ -15,8 +15,10 @@ const Bounds root = box(-100, -100, 100, 100);
 
 // Bodies 0, 1, 2, ... with the given boxes, rebuilt under `root` and validated.
 Quadtree treeOf(const std::vector<Bounds>& boxes) {
-    std::vector<Entity> bodies(boxes.size());
-    std::iota(bodies.begin(), bodies.end(), Entity{0});
+    std::vector<Entity> bodies;
+    for (uint32_t i = 0; i < boxes.size(); ++i) {
+        bodies.push_back(Entity{i});
+    }
     Quadtree tree;
     tree.rebuild(root, bodies, boxes);
     EXPECT_TRUE(tree.validate());
@@ -146,7 +148,7 @@ TEST(Quadtree, RefreshClimbsOutOfALeftNodeAndKeepsItemLists) {
     EXPECT_EQ(tree.itemNodes[1], 0u) << "climbs to the root, which holds it strictly inside";
     EXPECT_EQ(tree.itemNodes[2], noNode);
     ASSERT_EQ(tree.overflow.size(), 1u);
-    EXPECT_EQ(tree.overflow[0].entity, 2u);
+    EXPECT_EQ(tree.overflow[0].entity, Entity{2});
     const QuadtreeNode& leaf = tree.nodes[leafOfBody1];
     const auto* end = leaf.items.begin() + leaf.itemCount;
     EXPECT_NE(std::find(leaf.items.begin(), end, 1u), end) << "still listed in its old node";
@@ -170,7 +172,7 @@ TEST(Quadtree, RefreshClimbsOutOfAFullNodeAndLeavesOverflowEntriesAlone) {
     }
     EXPECT_EQ(tree.overflow.size(), 2u + 30u);
     const auto entry41 = std::find_if(tree.overflow.begin(), tree.overflow.end(),
-                                      [](const OverflowEntry& entry) { return entry.entity == 41; });
+                                      [](const OverflowEntry& entry) { return entry.entity == Entity{41}; });
     ASSERT_NE(entry41, tree.overflow.end());
     EXPECT_TRUE(sameRect(entry41->box, box(49, 49, 51, 51))) << "an overflow entry keeps its old rectangle";
 }
@@ -266,7 +268,7 @@ TEST(Quadtree, DistributionMatchesFourRowsPerSplit) {
         EXPECT_EQ(tree.itemNodes, expected.itemNodes) << count;
         ASSERT_EQ(tree.overflow.size(), expected.overflow.size()) << count;
         for (size_t i = 0; i < expected.overflow.size(); ++i) {
-            EXPECT_EQ(tree.overflow[i].entity, expected.overflow[i]) << count;
+            EXPECT_EQ(tree.overflow[i].entity, Entity{expected.overflow[i]}) << count;
         }
         EXPECT_GT(tree.nodes[0].itemCount, 0u) << count << ": the case of items pushed up is exercised";
     }

@@ -1,4 +1,5 @@
 #include "physics/spatial-index.hpp"
+#include "support/physics-bodies.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -6,29 +7,38 @@
 namespace zvz {
 namespace {
 
+using test::addBox;
+
 Bounds box(float minX, float minY, float maxX, float maxY) {
     return {{minX, minY}, {maxX, maxY}};
 }
 
-// A 200 x 200 level around the origin: one body in each quadrant (entities
-// 10 to 13 in quadrant order), body 20 across the centre lines (overflow),
-// body 21 outside the level (overflow), and two solid tiles on the left.
-SpatialIndex smallIndex() {
-    SpatialIndex index;
-    index.grid.width = 2;
-    index.grid.height = 2;
-    index.grid.cells = {1, 0, 1, 0};
-    index.grid.tileSize = {16, 16};
-    index.grid.origin = {-100, -16};
-    const std::vector<Entity> bodies{10, 11, 12, 13, 20, 21};
-    const std::vector<Bounds> boxes{
-        box(-60, -60, -40, -40), box(40, -60, 60, -40), box(-60, 40, -40, 60),
-        box(40, 40, 60, 60),     box(-5, -5, 5, 5),     box(150, 0, 170, 10),
-    };
-    index.tree.rebuild(box(-100, -100, 100, 100), bodies, boxes);
-    EXPECT_TRUE(index.validate());
-    return index;
-}
+// A 200 x 200 level around the origin: one body in each quadrant, one across
+// the centre lines and one outside the level (both in overflow), and two
+// solid tiles on the left edge.
+struct SmallLevel {
+    Registry registry;
+    SpatialIndex* index = nullptr;
+    std::array<Entity, 4> quadrant{};
+    Entity acrossCentre{};
+    Entity outside{};
+
+    SmallLevel() {
+        PhysicsWorld::create(registry, {200, 200});
+        index = &registry.context<SpatialIndex>();
+        index->grid.width = 2;
+        index->grid.height = 2;
+        index->grid.cells = {1, 0, 1, 0};
+        index->grid.tileSize = {16, 16};
+        index->grid.origin = {-100, -16};
+        quadrant = {addBox(registry, {-50, -50}, {20, 20}), addBox(registry, {50, -50}, {20, 20}),
+                    addBox(registry, {-50, 50}, {20, 20}), addBox(registry, {50, 50}, {20, 20})};
+        acrossCentre = addBox(registry, {0, 0}, {10, 10});
+        outside = addBox(registry, {160, 5}, {20, 10});
+        index->rebuildTree(registry.context<PhysicsWorld>().levelBounds);
+        EXPECT_TRUE(index->validate());
+    }
+};
 
 std::vector<Entity> bodiesOf(const std::vector<QueryHit>& hits) {
     std::vector<Entity> bodies;
@@ -41,38 +51,65 @@ std::vector<Entity> bodiesOf(const std::vector<QueryHit>& hits) {
 }
 
 TEST(SpatialIndex, BodiesOfTheTreeThenOverflowThenTiles) {
-    const SpatialIndex index = smallIndex();
+    const SmallLevel level;
+    const auto& [q0, q1, q2, q3] = level.quadrant;
     // Centre not below the root's centre: children 3, 2, 1, 0.
-    const auto all = index.query(box(-200, -200, 200, 200));
-    EXPECT_EQ(bodiesOf(all), (std::vector<Entity>{13, 12, 11, 10, 20, 21}));
+    const auto all = level.index->query(box(-200, -200, 200, 200));
+    EXPECT_EQ(bodiesOf(all), (std::vector<Entity>{q3, q2, q1, q0, level.acrossCentre, level.outside}));
     ASSERT_EQ(all.size(), 8u);
     EXPECT_EQ(all[6].kind, QueryHit::Kind::tile);
     EXPECT_EQ(all[6].tile.min.y, -16) << "column by column, top first";
     EXPECT_EQ(all[7].tile.min.y, 0);
     // Centre strictly up and left of the root's centre: children 0, 1, 2, 3.
-    EXPECT_EQ(bodiesOf(index.query(box(-100, -100, 99, 99))), (std::vector<Entity>{10, 11, 12, 13, 20}));
+    EXPECT_EQ(bodiesOf(level.index->query(box(-100, -100, 99, 99))),
+              (std::vector<Entity>{q0, q1, q2, q3, level.acrossCentre}));
 }
 
 TEST(SpatialIndex, NormalAndDepthPointFromTheQueryToTheHit) {
-    const SpatialIndex index = smallIndex();
-    const auto hits = index.query(box(30, 35, 45, 45)); // into body 13 from its upper left
+    const SmallLevel level;
+    const auto hits =
+        level.index->query(box(30, 35, 45, 45)); // into the lower right body from its upper left
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].entity, 13u);
+    EXPECT_EQ(hits[0].entity, level.quadrant[3]);
     EXPECT_EQ(hits[0].normal.x, 0);
     EXPECT_EQ(hits[0].normal.y, 1);
     EXPECT_EQ(hits[0].depth, 5);
 }
 
 TEST(SpatialIndex, OutsideTheRootStillFindsOverflowAndTiles) {
-    const SpatialIndex index = smallIndex();
-    EXPECT_EQ(bodiesOf(index.query(box(140, -10, 160, 20))), (std::vector<Entity>{21}));
-    EXPECT_TRUE(index.query(box(40, 0, 60, 1)).empty()) << "between bodies";
-    EXPECT_TRUE(index.query(box(-5, NAN, 5, 5)).empty());
-    EXPECT_TRUE(index.query(box(-INFINITY, -5, 5, 5)).empty());
+    const SmallLevel level;
+    EXPECT_EQ(bodiesOf(level.index->query(box(140, -10, 160, 20))), std::vector<Entity>{level.outside});
+    EXPECT_TRUE(level.index->query(box(40, 0, 60, 1)).empty()) << "between bodies";
+    EXPECT_TRUE(level.index->query(box(-5, NAN, 5, 5)).empty());
+    EXPECT_TRUE(level.index->query(box(-INFINITY, -5, 5, 5)).empty());
+}
+
+TEST(SpatialIndex, BodiesDestroyedOrTakenAwaySinceTheStepAreLeftOut) {
+    SmallLevel level;
+    level.registry.destroy(level.quadrant[0]);
+    level.registry.context<PhysicsWorld>().removeEntity(level.acrossCentre);
+    // A new entity may take the destroyed one's index, with a new version.
+    const Entity successor = level.registry.create();
+    ASSERT_EQ(successor.index(), level.quadrant[0].index());
+    EXPECT_EQ(bodiesOf(level.index->query(box(-200, -200, 200, 200))),
+              (std::vector<Entity>{level.quadrant[3], level.quadrant[2], level.quadrant[1], level.outside}));
+}
+
+TEST(SpatialIndex, RefreshReadsTheBodiesOfTheLastRebuild) {
+    SmallLevel level;
+    RigidBody& body = level.registry.get<RigidBody>(level.quadrant[3]);
+    *body.positionX = -50;
+    body.updateBounds();
+    level.index->refreshTree();
+    EXPECT_TRUE(level.index->validate());
+    const Quadtree& tree = level.index->tree;
+    EXPECT_EQ(tree.itemNodes[3], 0u) << "moved into another quadrant, it climbs to the root";
+    EXPECT_EQ(tree.items[3].min.x, -60);
 }
 
 TEST(SpatialIndexDeathTest, QueryBeforeTheTreeIsBuiltIsFatal) {
-    const SpatialIndex index;
+    Registry registry;
+    const SpatialIndex index(registry);
     EXPECT_EXIT(static_cast<void>(index.query(box(0, 0, 1, 1))), testing::ExitedWithCode(3),
                 "spatial query before the quadtree was built");
 }
