@@ -31,24 +31,15 @@ bool isFinite(const Bounds& box) {
            std::isfinite(box.max.y);
 }
 
-bool overlapsStrictly(const Bounds& a, const Bounds& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
-bool liesStrictlyInside(const Bounds& inner, const Bounds& outer) {
-    return outer.min.x < inner.min.x && inner.max.x < outer.max.x && outer.min.y < inner.min.y &&
-           inner.max.y < outer.max.y;
-}
-
-std::optional<BoxContact> boxContact(const Bounds& self, const Bounds& other) {
-    // std::min and std::max would quietly drop a NaN on one side only.
-    if (hasNaN(self) || hasNaN(other)) {
-        return std::nullopt;
-    }
+std::optional<BoxContact> overlapContact(const Bounds& self, const Bounds& other) {
     const float overlapX = std::min(self.max.x, other.max.x) - std::max(self.min.x, other.min.x);
     const float overlapY = std::min(self.max.y, other.max.y) - std::max(self.min.y, other.min.y);
     // Written as "not both positive" so that a NaN overlap (infinite boxes) counts as none.
     if (!(overlapX > 0.0f && overlapY > 0.0f)) {
+        return std::nullopt;
+    }
+    // std::min and std::max quietly drop a NaN on one side, which can fake an overlap.
+    if (hasNaN(self) || hasNaN(other)) {
         return std::nullopt;
     }
     const Vector2 selfCentre = centreOf(self);

@@ -20,20 +20,35 @@ Vector2 centreOf(const Bounds& box);
 bool isFinite(const Bounds& box);
 
 // a.min < b.max and b.min < a.max on both axes.
-bool overlapsStrictly(const Bounds& a, const Bounds& b);
+inline bool overlapsStrictly(const Bounds& a, const Bounds& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
 
 // outer.min < inner.min and inner.max < outer.max on both axes.
-bool liesStrictlyInside(const Bounds& inner, const Bounds& outer);
+inline bool liesStrictlyInside(const Bounds& inner, const Bounds& outer) {
+    return outer.min.x < inner.min.x && inner.max.x < outer.max.x && outer.min.y < inner.min.y &&
+           inner.max.y < outer.max.y;
+}
 
 struct BoxContact {
     Vector2 normal{}; // a unit axis vector from self towards other, or (0, 0) for equal centres
     float depth = 0.0f;
 };
 
+// The box contact rule without the quick rejection of `boxContact`, for
+// loops that reject with `overlapsStrictly` themselves.
+std::optional<BoxContact> overlapContact(const Bounds& self, const Bounds& other);
+
 // The overlap of `self` and `other` as a normal on the axis of smaller
 // overlap (the vertical axis on a tie) and the smaller overlap as depth; none
 // when they do not overlap strictly. A box with a NaN coordinate overlaps
 // nothing.
-std::optional<BoxContact> boxContact(const Bounds& self, const Bounds& other);
+inline std::optional<BoxContact> boxContact(const Bounds& self, const Bounds& other) {
+    // Strict overlap of the intervals is necessary for a positive overlap.
+    if (!overlapsStrictly(self, other)) {
+        return std::nullopt;
+    }
+    return overlapContact(self, other);
+}
 
 } // namespace zvz

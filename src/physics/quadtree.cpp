@@ -174,7 +174,11 @@ void Quadtree::queryNode(std::optional<uint32_t> after, const Bounds& rect, uint
         if (after && item <= *after) {
             continue;
         }
-        if (const auto contact = boxContact(rect, items[item])) {
+        // The plain test first: it rejects most items without building a result.
+        if (!overlapsStrictly(rect, items[item])) {
+            continue;
+        }
+        if (const auto contact = overlapContact(rect, items[item])) {
             found.push_back({contact->normal, ids[item], contact->depth});
         }
     }
@@ -203,7 +207,10 @@ void Quadtree::queryDescendants(std::optional<uint32_t> after, const Bounds& rec
 
 void Quadtree::queryOverflow(const Bounds& rect, std::vector<Candidate>& found) const {
     for (const OverflowEntry& entry : overflow) {
-        if (const auto contact = boxContact(rect, entry.box)) {
+        if (!overlapsStrictly(rect, entry.box)) {
+            continue;
+        }
+        if (const auto contact = overlapContact(rect, entry.box)) {
             found.push_back({contact->normal, entry.entity, contact->depth});
         }
     }
