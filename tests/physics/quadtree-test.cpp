@@ -97,6 +97,11 @@ TEST(Quadtree, PlacementStrictlyInsideAQuadrant) {
     }
 }
 
+TEST(Quadtree, OverflowGrowsPastThreeThousandEntries) {
+    const Quadtree tree = treeOf(std::vector<Bounds>(3100, box(150, 150, 160, 160)));
+    EXPECT_EQ(tree.overflow.size(), 3100u);
+}
+
 TEST(Quadtree, ValidationNamesAnItemOutsideItsNode) {
     Quadtree tree = treeOf({box(10, 10, 20, 20), box(-20, -20, -10, -10)});
     tree.itemNodes[0] = tree.itemNodes[1];

@@ -87,5 +87,15 @@ TEST(TileGrid, ShapesAndPlacesThatGiveNoHits) {
         << "partly outside";
 }
 
+TEST(TileGridDeathTest, TooFewCellsForItsSizeIsFatalNotARead) {
+    TileGrid grid = smallGrid();
+    grid.height = 4;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(grid.validate());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: tile grid: 12 cells for 4 x 4\n");
+    EXPECT_EXIT(static_cast<void>(grid.contacts(box(-40, -30, 40, 30))), testing::ExitedWithCode(3),
+                "tile grid: 12 cells for 4 x 4");
+}
+
 } // namespace
 } // namespace zvz
