@@ -1,4 +1,5 @@
 #include "physics/collision-groups.hpp"
+#include "support/captured-log.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 namespace zvz {
 namespace {
 
+using test::capturedLog;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -13,12 +15,6 @@ CollisionGroups defaultGroups() {
     CollisionGroups groups;
     groups.addDefaultGroupsAndPairs();
     return groups;
-}
-
-std::string capturedLog(auto&& action) {
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
 }
 
 TEST(CollisionGroups, GroupsInCreationOrder) {
@@ -128,42 +124,39 @@ TEST(CollisionGroups, PairMadeLaterLinksPresentMembersAndLinksAreLive) {
     EXPECT_TRUE(groups.validate());
 }
 
-TEST(CollisionGroups, RemovingEverywhereDropsMembershipsAndLinks) {
-    CollisionGroups groups = defaultGroups();
-    const Entity ground{1};
-    const Entity door{2};
-    const Entity stone{3};
-    groups.add(ground, "ground");
-    groups.add(stone, "devices");
-    groups.add(door, "devices");
-    groups.add(door, "onlyCollidesWithGround");
-    ASSERT_TRUE(groups.canCollide(ground, door));
-    groups.removeEverywhere(door);
-    EXPECT_FALSE(groups.isMember(door, "devices"));
-    EXPECT_FALSE(groups.isMember(door, "onlyCollidesWithGround"));
-    EXPECT_THAT(groups.linkedGroups(door), IsEmpty());
-    EXPECT_FALSE(groups.canCollide(ground, door));
-    // The member moved into the hole is still found.
-    EXPECT_TRUE(groups.canCollide(ground, stone));
-    EXPECT_TRUE(groups.validate());
-}
-
-TEST(CollisionGroups, LeavingDevicesDropsTheLinksOfOtherGroupsToo) {
-    CollisionGroups groups = defaultGroups();
-    const Entity ground{1};
-    const Entity door{2};
-    const Entity player{3};
-    groups.add(ground, "ground");
-    groups.add(player, "player");
-    groups.add(door, "devices");
-    groups.add(door, "onlyCollidesWithGround");
-    groups.leave(door, "devices");
-    EXPECT_FALSE(groups.isMember(door, "devices"));
-    EXPECT_TRUE(groups.isMember(door, "onlyCollidesWithGround"));
-    EXPECT_THAT(groups.linkedGroups(door), IsEmpty());
-    EXPECT_FALSE(groups.canCollide(door, ground));
-    EXPECT_FALSE(groups.canCollide(player, door));
-    EXPECT_TRUE(groups.validate());
+TEST(CollisionGroups, LeavingAGroupOrAllDropsEveryLink) {
+    struct Case {
+        const char* name;
+        void (*leave)(CollisionGroups&, Entity);
+        bool keepsItsOtherGroup;
+    };
+    const std::vector<Case> cases{
+        {"removed everywhere, as a body is",
+         [](CollisionGroups& groups, Entity door) { groups.removeEverywhere(door); }, false},
+        {"leaves devices, links of its other groups included",
+         [](CollisionGroups& groups, Entity door) { groups.leave(door, "devices"); }, true},
+    };
+    for (const Case& c : cases) {
+        CollisionGroups groups = defaultGroups();
+        const Entity ground{1};
+        const Entity door{2};
+        const Entity stone{3};
+        const Entity player{4};
+        groups.add(ground, "ground");
+        groups.add(player, "player");
+        groups.add(door, "devices");
+        groups.add(stone, "devices");
+        groups.add(door, "onlyCollidesWithGround");
+        ASSERT_TRUE(groups.canCollide(ground, door)) << c.name;
+        c.leave(groups, door);
+        EXPECT_FALSE(groups.isMember(door, "devices")) << c.name;
+        EXPECT_EQ(groups.isMember(door, "onlyCollidesWithGround"), c.keepsItsOtherGroup) << c.name;
+        EXPECT_THAT(groups.linkedGroups(door), IsEmpty()) << c.name;
+        EXPECT_FALSE(groups.canCollide(ground, door)) << c.name;
+        EXPECT_FALSE(groups.canCollide(player, door)) << c.name;
+        EXPECT_TRUE(groups.canCollide(ground, stone)) << c.name << ": the member moved into the hole";
+        EXPECT_TRUE(groups.validate()) << c.name;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"
+#include "support/captured-log.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <cmath>
@@ -11,6 +12,7 @@ namespace {
 
 using test::addBox;
 using test::boxDefinition;
+using test::capturedLog;
 
 struct World {
     Registry registry;
@@ -30,12 +32,6 @@ struct World {
         return entity;
     }
 };
-
-std::string capturedLog(auto&& action) {
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
 
 TEST(PhysicsWorld, CreationRegistersTheIndexAndTheWorld) {
     World level({320, 160});
