@@ -37,6 +37,7 @@ struct SpatialIndex {
     // The bodies tested against solid tiles in this step (colliding, not static),
     // refilled by the physics step before its substeps.
     std::vector<Entity> activeIds;
+    // The body contacts of the current substep join here with the contact generation.
 
     // Rebuilds the tree under `root` over every body, in the dense order of
     // the `RigidBody` storage.
