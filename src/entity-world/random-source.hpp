@@ -40,6 +40,9 @@ struct RandomSource {
 
     // One draw: 8 random bytes.
     uint64_t nextBits() { return random.nextBits(); }
+    // One draw made uniform in [0, 1): its top 24 bits times 2^-24, so every
+    // value is exact in single precision and 1 is never reached.
+    float nextUnitFloat() { return static_cast<float>(nextBits() >> 40) * 0x1p-24f; }
 };
 
 } // namespace zvz

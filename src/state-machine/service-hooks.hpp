@@ -1,0 +1,66 @@
+// What this module needs from the modules above it, which it may not name:
+// each is a context record of plain functions that the owning module
+// registers once at start-up. When a record is absent, what it serves is
+// absent: with no BodyHooks no entity has a body, with no AssetHooks nothing
+// is played. The DropSpawner alone is required once a drop is due.
+#pragma once
+
+#include "entity-world/entity.hpp"
+#include "entity-world/type-id.hpp"
+#include "entity-world/uuid.hpp"
+#include "state-machine/death-drop.hpp"
+
+#include <raylib.h>
+#include <string_view>
+
+namespace zvz {
+
+class Registry;
+
+// A body's bounding box after the last physics step.
+struct BodyBounds {
+    Vector2 min{};
+    Vector2 max{};
+};
+
+// Registered by the physics world.
+struct BodyHooks {
+    static constexpr std::string_view typeName = "state-machine.BodyHooks";
+
+    // The TypeId of the body component: who has a body, and the storage the
+    // death drops walk.
+    TypeId bodyType = 0;
+    // Takes the entity out of every collision group and removes its body
+    // (destruction listeners first, the handle still valid).
+    void (*removeBody)(Registry&, Entity) = nullptr;
+    // Gives the entity NoGravity (overwriting one it has, so that update
+    // listeners run) and, when it has a body, zeroes the body's velocity.
+    void (*freezeBody)(Registry&, Entity) = nullptr;
+    // Only for an entity that has a body.
+    BodyBounds (*bodyBounds)(Registry&, Entity) = nullptr;
+};
+
+// Registered by the assets module.
+struct AssetHooks {
+    static constexpr std::string_view typeName = "state-machine.AssetHooks";
+
+    // Switches the entity's animation to `name` from frame 0 at `time`;
+    // returns the next frame time. A name the entity's set lacks ends the
+    // program with status 1.
+    double (*playAnimation)(Registry&, Entity, std::string_view name, bool play, bool loop, double time) = nullptr;
+    // Plays the sound of that asset name; an unknown one ends the program
+    // with status 1.
+    void (*playSound)(Registry&, std::string_view name) = nullptr;
+};
+
+// Registered by the scene module, which owns spawn requests.
+struct DropSpawner {
+    static constexpr std::string_view typeName = "state-machine.DropSpawner";
+
+    // Creates a spawn request for a new entity with the persistent id `id`,
+    // made from `dropped` at `position` with scale (0, 0); the request is
+    // carried out by the next step's spawn-request system.
+    void (*spawnDrop)(Registry&, const Uuid& id, DropTemplate dropped, Vector2 position) = nullptr;
+};
+
+} // namespace zvz

@@ -1,0 +1,41 @@
+// Callbacks an entity schedules for a later game-clock time. They run in the
+// state-machine pass, before the entity's machines, each at most once; an
+// entity that is dying or gone has them dropped uncalled. Every entity that
+// holds them is visited, with or without a StateMachine: a thrown rock has no
+// machine, yet must be able to break.
+#pragma once
+
+#include "entity-world/uuid.hpp"
+#include "state-machine/state-machine-context.hpp"
+
+#include <string_view>
+#include <tsl/ordered_map.h>
+
+namespace zvz {
+
+struct TimedFunctionEntry {
+    double due = 0.0; // game-clock time at or after which the function runs
+    StateFunction function = nullptr;
+    bool cancelOnDeath = true;
+};
+
+struct TimedFunctions {
+    static constexpr std::string_view typeName = "state-machine.TimedFunctions";
+
+    // Keyed by a fresh random Uuid per entry, which identifies the entry only.
+    // Removing an entry moves the last one into its place.
+    tsl::ordered_map<Uuid, TimedFunctionEntry> entries;
+
+    // Schedules `function` for the context's entity at `time + delay`, giving
+    // it a TimedFunctions first if need be; returns the entry's key. A stale
+    // handle is fatal.
+    static Uuid add(const StateMachineContext& context, StateFunction function, double delay);
+
+    // The entity's entries present when the run begins, in map order: a due
+    // one is called and then removed; while the entity is dying, those made to
+    // be cancelled on death are removed uncalled, due or not. Entries added
+    // meanwhile wait for the next run. The entity must have a TimedFunctions.
+    static void run(const StateMachineContext& context);
+};
+
+} // namespace zvz
