@@ -1,0 +1,119 @@
+// The small world the state-machine tests run in: a registry with the records
+// the module reads, a journal that plain state functions write to through
+// their context, and stand-ins for the physics, asset and scene services.
+#pragma once
+
+#include "entity-world/random-source.hpp"
+#include "entity-world/registry.hpp"
+#include "state-machine/deferred-actions.hpp"
+#include "state-machine/service-hooks.hpp"
+#include "state-machine/state-machine-context.hpp"
+#include "support/test-components.hpp"
+
+#include <string>
+#include <vector>
+
+namespace zvz::test {
+
+struct Journal {
+    static constexpr std::string_view typeName = "test.Journal";
+    std::vector<std::string> lines;
+};
+
+inline void note(const StateMachineContext& context, std::string line) {
+    context.registry->context<Journal>().lines.push_back(std::move(line));
+}
+
+// What the physics world keeps of a body, as far as this module asks.
+struct FakeBody {
+    static constexpr std::string_view typeName = "test.FakeBody";
+    BodyBounds bounds;
+    Vector2 velocity{};
+};
+
+struct FakeNoGravity {
+    static constexpr std::string_view typeName = "test.FakeNoGravity";
+    int puts = 0; // how often it was given
+};
+
+// A spawn request made by the fake drop spawner.
+struct DropRequest {
+    static constexpr std::string_view typeName = "test.DropRequest";
+    Uuid id;
+    DropTemplate dropped;
+    Vector2 position{};
+};
+
+// A drop carried out by `carryOutDropRequests`.
+struct DroppedItem {
+    static constexpr std::string_view typeName = "test.DroppedItem";
+    DropTemplate dropped;
+    Vector2 position{};
+};
+
+inline BodyHooks fakeBodyHooks() {
+    BodyHooks hooks;
+    hooks.bodyType = typeIdOf<FakeBody>;
+    hooks.removeBody = [](Registry& registry, Entity entity) {
+        // The handle is still valid when the body goes.
+        registry.context<Journal>().lines.push_back(registry.valid(entity) ? "body removed" : "stale body");
+        registry.remove<FakeBody>(entity);
+    };
+    hooks.freezeBody = [](Registry& registry, Entity entity) {
+        const int puts = registry.has<FakeNoGravity>(entity) ? registry.get<FakeNoGravity>(entity).puts : 0;
+        registry.put(entity, FakeNoGravity{puts + 1});
+        if (registry.has<FakeBody>(entity)) {
+            registry.get<FakeBody>(entity).velocity = {0, 0};
+        }
+    };
+    hooks.bodyBounds = [](Registry& registry, Entity entity) { return registry.get<FakeBody>(entity).bounds; };
+    return hooks;
+}
+
+inline AssetHooks journalAssetHooks() {
+    AssetHooks hooks;
+    hooks.playAnimation = [](Registry& registry, Entity, std::string_view name, bool play, bool loop,
+                             double time) {
+        registry.context<Journal>().lines.push_back(
+            fmt::format("animation {} play={} loop={} at {}", name, play, loop, time));
+        return 0.0;
+    };
+    hooks.playSound = [](Registry& registry, std::string_view name) {
+        registry.context<Journal>().lines.push_back(fmt::format("sound {}", name));
+    };
+    return hooks;
+}
+
+inline DropSpawner requestingDropSpawner() {
+    return {[](Registry& registry, const Uuid& id, DropTemplate dropped, Vector2 position) {
+        registry.createWithComponent(DropRequest{id, dropped, position});
+    }};
+}
+
+// The spawn-request system, which runs earlier in the world step than the drops.
+inline void carryOutDropRequests(Registry& registry) {
+    std::vector<Entity> requests(registry.storageFor<DropRequest>().set().dense().begin(),
+                                 registry.storageFor<DropRequest>().set().dense().end());
+    for (const Entity request : requests) {
+        const DropRequest made = registry.getCopy<DropRequest>(request);
+        registry.destroy(request);
+        registry.createWithComponent(DroppedItem{made.dropped, made.position});
+    }
+}
+
+struct BehaviourWorld {
+    Registry registry;
+
+    BehaviourWorld() {
+        registry.setContext(Journal{});
+        registry.setContext(DeferredActions{});
+        registry.setContext(Io{});
+        registry.setContext(RandomSource{});
+    }
+
+    StateMachineContext at(Entity entity, double time = 0.0) { return {&registry, time, entity}; }
+    std::vector<std::string>& journal() { return registry.context<Journal>().lines; }
+    std::vector<std::string> takeJournal() { return std::exchange(journal(), {}); }
+};
+
+} // namespace zvz::test
