@@ -31,7 +31,8 @@ DropTemplate chooseTemplate(Registry& registry, const DeathDrop& drop) {
 }
 
 Vector2 centreOf(const BodyBounds& bounds) {
-    return {bounds.min.x + (bounds.max.x - bounds.min.x) * 0.5f, bounds.min.y + (bounds.max.y - bounds.min.y) * 0.5f};
+    return {bounds.min.x + (bounds.max.x - bounds.min.x) * 0.5f,
+            bounds.min.y + (bounds.max.y - bounds.min.y) * 0.5f};
 }
 
 } // namespace
@@ -69,8 +70,8 @@ void spawnDeathDrops(Registry& registry) {
     if (!bodyStorage) {
         return;
     }
-    const std::array<const ComponentStorage*, 3> storages{&registry.storageFor<DeathDrop>(),
-                                                          &registry.storageFor<DeathComponent>(), bodyStorage};
+    const std::array<const ComponentStorage*, 3> storages{
+        &registry.storageFor<DeathDrop>(), &registry.storageFor<DeathComponent>(), bodyStorage};
     const std::array<TypeId, 3> types{typeIdOf<DeathDrop>, typeIdOf<DeathComponent>, bodies.bodyType};
     MultiViewIterator walk(storages, types);
     std::vector<Entity> dropped;

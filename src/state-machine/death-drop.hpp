@@ -30,6 +30,11 @@ struct DeathDrop {
     DropTemplate single;                     // kind single
     std::span<const DropTemplate> templates; // kind weighted: one per weight
     std::span<const float> weights;          // kind weighted: not negative
+
+    static DeathDrop ofSingle(DropTemplate dropped) { return {Kind::single, dropped, {}, {}}; }
+    static DeathDrop ofWeighted(std::span<const DropTemplate> choices, std::span<const float> choiceWeights) {
+        return {Kind::weighted, {}, choices, choiceWeights};
+    }
 };
 
 // The weighted choice, in single precision, for a uniform draw r in [0, 1):

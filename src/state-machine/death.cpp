@@ -54,7 +54,9 @@ void connectDeathHook(Registry& registry, double& gameClock) {
 
 namespace {
 
-bool isDue(const DeathComponent& death, double now) { return !death.hasTimer || now >= death.until; }
+bool isDue(const DeathComponent& death, double now) {
+    return !death.hasTimer || now >= death.until;
+}
 
 bool mayBeDestroyed(Registry& registry, Entity entity) {
     return !registry.has<DeathSettingsComponent>(entity) ||

@@ -18,7 +18,7 @@ namespace zvz {
 struct DeathComponent {
     static constexpr std::string_view typeName = "death.DeathComponent";
 
-    double until = 0.0;  // game-clock time at which it is due; read only with a timer
+    double until = 0.0;   // game-clock time at which it is due; read only with a timer
     bool hasTimer = true; // false: due at once
     // Called just before `removeDeadEntities` destroys the entity; must
     // neither destroy other entities nor remove a DeathComponent.

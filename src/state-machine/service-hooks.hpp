@@ -47,7 +47,8 @@ struct AssetHooks {
     // Switches the entity's animation to `name` from frame 0 at `time`;
     // returns the next frame time. A name the entity's set lacks ends the
     // program with status 1.
-    double (*playAnimation)(Registry&, Entity, std::string_view name, bool play, bool loop, double time) = nullptr;
+    double (*playAnimation)(Registry&, Entity, std::string_view name, bool play, bool loop,
+                            double time) = nullptr;
     // Plays the sound of that asset name; an unknown one ends the program
     // with status 1.
     void (*playSound)(Registry&, std::string_view name) = nullptr;

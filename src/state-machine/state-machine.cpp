@@ -33,7 +33,8 @@ StateMachineInternal* StateMachine::get(const StateMachineContext& context, std:
     return findMachine(context.get<StateMachine>(), name);
 }
 
-void StateMachine::transition(const StateMachineContext& context, std::string_view name, const State& target) {
+void StateMachine::transition(const StateMachineContext& context, std::string_view name,
+                              const State& target) {
     if (!context.registry->has<StateMachine>(context.entity)) {
         return;
     }

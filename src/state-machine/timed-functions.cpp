@@ -12,8 +12,8 @@ Uuid TimedFunctions::add(const StateMachineContext& context, StateFunction funct
         registry.add(context.entity, TimedFunctions{});
     }
     const Uuid key = Uuid::random(registry);
-    context.get<TimedFunctions>().entries.insert_or_assign(key,
-                                                           TimedFunctionEntry{context.time + delay, function, true});
+    context.get<TimedFunctions>().entries.insert_or_assign(
+        key, TimedFunctionEntry{context.time + delay, function, true});
     return key;
 }
 

@@ -66,7 +66,9 @@ inline BodyHooks fakeBodyHooks() {
             registry.get<FakeBody>(entity).velocity = {0, 0};
         }
     };
-    hooks.bodyBounds = [](Registry& registry, Entity entity) { return registry.get<FakeBody>(entity).bounds; };
+    hooks.bodyBounds = [](Registry& registry, Entity entity) {
+        return registry.get<FakeBody>(entity).bounds;
+    };
     return hooks;
 }
 

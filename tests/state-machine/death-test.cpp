@@ -1,9 +1,7 @@
+#include "behaviour-world.hpp"
 #include "state-machine/death.hpp"
-
 #include "state-machine/health.hpp"
 #include "state-machine/state-machine.hpp"
-
-#include "behaviour-world.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -20,7 +18,9 @@ void noteRemoval(Registry& registry, Entity entity, std::string_view what) {
         fmt::format("{} removed, handle {}", what, registry.valid(entity) ? "valid" : "stale"));
 }
 
-void exitNotingItself(const StateMachineContext& context) { note(context, "exit called"); }
+void exitNotingItself(const StateMachineContext& context) {
+    note(context, "exit called");
+}
 
 class DyingTest : public testing::Test {
   protected:
@@ -48,8 +48,8 @@ TEST_F(DyingTest, DestroyEntityFreesMachinesThenTheBodyThenReleasesTheHandleThen
     StateMachine::transition(world.at(entity), "default", {nullptr, noopState, exitNotingItself});
 
     destroyEntity(registry, entity);
-    EXPECT_EQ(world.takeJournal(), (std::vector<std::string>{"state machine removed, handle valid", "body removed",
-                                                             "label removed, handle stale"}));
+    EXPECT_EQ(world.takeJournal(), (std::vector<std::string>{"state machine removed, handle valid",
+                                                             "body removed", "label removed, handle stale"}));
     EXPECT_FALSE(registry.valid(entity));
     EXPECT_EQ(registry.storageFor<FakeBody>().set().size(), 0u);
     EXPECT_EQ(registry.storageFor<test::Label>().set().size(), 0u);
@@ -109,11 +109,15 @@ TEST_F(DyingTest, TheHookPlaysTheDeathAnimationAndSoundAndFreezesTheBody) {
         bool frozen;
     };
     const Case cases[] = {
-        {"player", DeathSettingsComponent{"Death", "player-death.wav", true, true},
-         {"animation Death play=true loop=false at 4.25", "sound player-death.wav"}, true},
+        {"player",
+         DeathSettingsComponent{"Death", "player-death.wav", true, true},
+         {"animation Death play=true loop=false at 4.25", "sound player-death.wav"},
+         true},
         {"device", DeathSettingsComponent{std::nullopt, std::nullopt, false, true}, {}, true},
-        {"not frozen", DeathSettingsComponent{"Death", std::nullopt, true, false},
-         {"animation Death play=true loop=false at 4.25"}, false},
+        {"not frozen",
+         DeathSettingsComponent{"Death", std::nullopt, true, false},
+         {"animation Death play=true loop=false at 4.25"},
+         false},
         {"no settings", std::nullopt, {}, true},
     };
     gameClock = 4.25;
@@ -228,7 +232,8 @@ TEST(DestroyEntityDeathTest, AStaleHandleIsFatal) {
     test::BehaviourWorld world;
     const Entity entity = world.registry.create();
     destroyEntity(world.registry, entity);
-    EXPECT_EXIT(destroyEntity(world.registry, entity), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(destroyEntity(world.registry, entity), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
 }
 
 } // namespace

@@ -1,9 +1,7 @@
+#include "behaviour-world.hpp"
 #include "state-machine/deferred-actions.hpp"
-
 #include "state-machine/state-machine.hpp"
 #include "state-machine/timed-functions.hpp"
-
-#include "behaviour-world.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +14,9 @@ std::string who(const StateMachineContext& context) {
     return fmt::format("e{} at {}", context.entity.index(), context.time);
 }
 
-void deferred(const StateMachineContext& context) { note(context, "deferred " + who(context)); }
+void deferred(const StateMachineContext& context) {
+    note(context, "deferred " + who(context));
+}
 void pushesTwo(const StateMachineContext& context) {
     note(context, "machine " + who(context));
     DeferredActions::push(context, deferred);
@@ -26,8 +26,12 @@ void pushesAnother(const StateMachineContext& context) {
     note(context, "pushes another");
     DeferredActions::push(context, deferred);
 }
-void timed(const StateMachineContext& context) { note(context, "timed " + who(context)); }
-void schedulesTimed(const StateMachineContext& context) { TimedFunctions::add(context, timed, 0.0); }
+void timed(const StateMachineContext& context) {
+    note(context, "timed " + who(context));
+}
+void schedulesTimed(const StateMachineContext& context) {
+    TimedFunctions::add(context, timed, 0.0);
+}
 
 class DeferredActionsTest : public testing::Test {
   protected:
@@ -42,9 +46,9 @@ TEST_F(DeferredActionsTest, RunInPushOrderAfterEveryMachineWithThePushersContext
         setDefaultState(world.at(registry.create()), pushesTwo);
     }
     updateStateMachines(registry, 2.0);
-    EXPECT_EQ(world.takeJournal(), (std::vector<std::string>{"machine e0 at 2", "machine e1 at 2", "deferred e0 at 2",
-                                                             "deferred e0 at 3", "deferred e1 at 2",
-                                                             "deferred e1 at 3"}));
+    EXPECT_EQ(world.takeJournal(),
+              (std::vector<std::string>{"machine e0 at 2", "machine e1 at 2", "deferred e0 at 2",
+                                        "deferred e0 at 3", "deferred e1 at 2", "deferred e1 at 3"}));
     EXPECT_TRUE(actions().empty());
     EXPECT_GE(actions().capacity(), 4u);
 }
@@ -75,9 +79,10 @@ TEST_F(DeferredActionsTest, AnActionMayScheduleTimedFunctions) {
 
 TEST(DeferredActionsDeathTest, AnUnregisteredListIsFatal) {
     Registry registry;
-    EXPECT_EXIT(DeferredActions::push({&registry, 0.0, registry.create()}, deferred), testing::ExitedWithCode(3),
+    EXPECT_EXIT(DeferredActions::push({&registry, 0.0, registry.create()}, deferred),
+                testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(updateStateMachines(registry, 0.0), testing::ExitedWithCode(3),
                 "panic: reached unreachable code");
-    EXPECT_EXIT(updateStateMachines(registry, 0.0), testing::ExitedWithCode(3), "panic: reached unreachable code");
 }
 
 } // namespace

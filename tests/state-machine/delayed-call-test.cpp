@@ -1,6 +1,5 @@
-#include "state-machine/delayed-call.hpp"
-
 #include "behaviour-world.hpp"
+#include "state-machine/delayed-call.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +33,15 @@ TEST(DelayedCall, RunsDueCallsFromTheLastEntityToTheFirstThenRemovesThem) {
     EXPECT_EQ(registry.storageFor<DelayedCall>().set().size(), 0u);
 }
 
-void destroyOwnEntity(Registry& registry, Entity entity, void*) { registry.destroy(entity); }
+void destroyOwnEntity(Registry& registry, Entity entity, void*) {
+    registry.destroy(entity);
+}
 
 TEST(DelayedCallDeathTest, AnEntityDestroyedBeforeItsCallIsRemovedIsFatal) {
     test::BehaviourWorld world;
     world.registry.createWithComponent(DelayedCall{destroyOwnEntity, 0.0, nullptr});
-    EXPECT_EXIT(runDelayedCalls(world.registry, 0.0), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(runDelayedCalls(world.registry, 0.0), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
 }
 
 } // namespace

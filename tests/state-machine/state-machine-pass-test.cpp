@@ -1,8 +1,7 @@
+#include "behaviour-world.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/state-machine.hpp"
-
-#include "behaviour-world.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +11,25 @@ namespace {
 using test::note;
 
 // Names an entity in the journal by its index.
-std::string who(const StateMachineContext& context) { return fmt::format("e{}", context.entity.index()); }
+std::string who(const StateMachineContext& context) {
+    return fmt::format("e{}", context.entity.index());
+}
 
-void plain(const StateMachineContext& context) { note(context, who(context)); }
-void mist(const StateMachineContext& context) { note(context, who(context) + " mist"); }
-void chargeA(const StateMachineContext& context) { note(context, who(context) + " charge A"); }
-void chargeB(const StateMachineContext& context) { note(context, who(context) + " charge B"); }
-void walk(const StateMachineContext& context) { note(context, who(context) + " walk"); }
+void plain(const StateMachineContext& context) {
+    note(context, who(context));
+}
+void mist(const StateMachineContext& context) {
+    note(context, who(context) + " mist");
+}
+void chargeA(const StateMachineContext& context) {
+    note(context, who(context) + " charge A");
+}
+void chargeB(const StateMachineContext& context) {
+    note(context, who(context) + " charge B");
+}
+void walk(const StateMachineContext& context) {
+    note(context, who(context) + " walk");
+}
 
 void stepIntoWalk(const StateMachineContext& context) {
     note(context, who(context) + " step into walk");
@@ -124,7 +135,9 @@ void leave(const StateMachineContext& context) {
     StateMachine::transition(context, "default", {nullptr, walk, nullptr});
 }
 
-void deferredNote(const StateMachineContext& context) { note(context, who(context) + " deferred"); }
+void deferredNote(const StateMachineContext& context) {
+    note(context, who(context) + " deferred");
+}
 
 void pushDeferred(const StateMachineContext& context) {
     note(context, who(context));
@@ -136,13 +149,12 @@ TEST_F(StateMachinePassTest, AnExitFunctionMayRunANestedPassWhichNeverCallsItAga
     const Entity leaving = behaving(leave);
     StateMachine::transition(world.at(leaving), "default", {nullptr, leave, exitRunningAPass});
     behaving(plain);
-    EXPECT_EQ(pass(), (std::vector<std::string>{
-                          "e0", "e1 leaves", "e1 exit: nested pass",
-                          // The nested pass: every entity again, the same exit not at all,
-                          // and the drain of what was pushed so far.
-                          "e0", "e1 leaves", "e2", "e0 deferred", "e0 deferred",
-                          // The outer pass goes on; its drain finds nothing left.
-                          "nested pass over", "e2"}));
+    EXPECT_EQ(pass(), (std::vector<std::string>{"e0", "e1 leaves", "e1 exit: nested pass",
+                                                // The nested pass: every entity again, the same exit not at
+                                                // all, and the drain of what was pushed so far.
+                                                "e0", "e1 leaves", "e2", "e0 deferred", "e0 deferred",
+                                                // The outer pass goes on; its drain finds nothing left.
+                                                "nested pass over", "e2"}));
     const StateMachineInternal& machine = *StateMachine::get(world.at(leaving), "default");
     EXPECT_EQ(machine.update, walk);
     EXPECT_EQ(machine.exit, nullptr);

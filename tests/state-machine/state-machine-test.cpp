@@ -1,6 +1,5 @@
-#include "state-machine/state-machine.hpp"
-
 #include "behaviour-world.hpp"
+#include "state-machine/state-machine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +8,18 @@ namespace {
 
 using test::note;
 
-void idle(const StateMachineContext& context) { note(context, "idle"); }
-void walk(const StateMachineContext& context) { note(context, "walk"); }
-void exitIdle(const StateMachineContext& context) { note(context, "exit idle"); }
-void exitWalk(const StateMachineContext& context) { note(context, "exit walk"); }
+void idle(const StateMachineContext& context) {
+    note(context, "idle");
+}
+void walk(const StateMachineContext& context) {
+    note(context, "walk");
+}
+void exitIdle(const StateMachineContext& context) {
+    note(context, "exit idle");
+}
+void exitWalk(const StateMachineContext& context) {
+    note(context, "exit walk");
+}
 
 // What the machine holds while the enter function runs.
 void enterWalk(const StateMachineContext& context) {
@@ -65,7 +72,8 @@ TEST_F(StateMachineTest, TransitionCallsTheOldExitThenTheEnterThenStoresTheTarge
     StateMachine::transition(context, "default", {nullptr, idle, exitIdle});
     StateMachine::get(context, "default")->enabled = false;
     StateMachine::transition(context, "default", {enterWalk, walk, exitWalk});
-    EXPECT_EQ(world.journal(), (std::vector<std::string>{"exit idle", "enter walk: update idle, exit empty"}));
+    EXPECT_EQ(world.journal(),
+              (std::vector<std::string>{"exit idle", "enter walk: update idle, exit empty"}));
     const StateMachineInternal& machine = *StateMachine::get(context, "default");
     EXPECT_EQ(machine.update, walk);
     EXPECT_EQ(machine.exit, exitWalk);
@@ -161,8 +169,8 @@ TEST(StateMachineDeathTest, TransitionOfAMissingMachineIsFatal) {
     test::BehaviourWorld world;
     const StateMachineContext context = world.at(world.registry.create());
     setState(context, "mist", idle);
-    EXPECT_EXIT(StateMachine::transition(context, "default", {nullptr, walk, nullptr}), testing::ExitedWithCode(3),
-                "panic: state machine internal not found for key: default");
+    EXPECT_EXIT(StateMachine::transition(context, "default", {nullptr, walk, nullptr}),
+                testing::ExitedWithCode(3), "panic: state machine internal not found for key: default");
 }
 
 TEST(StateMachineDeathTest, StaleHandlesAndMissingComponentsAreFatal) {
@@ -171,8 +179,10 @@ TEST(StateMachineDeathTest, StaleHandlesAndMissingComponentsAreFatal) {
     const StateMachineContext context = world.at(entity);
     EXPECT_EXIT(context.get<StateMachine>(), testing::ExitedWithCode(3), "panic: reached unreachable code");
     world.registry.destroy(entity);
-    EXPECT_EXIT(setDefaultState(context, idle), testing::ExitedWithCode(3), "panic: reached unreachable code");
-    EXPECT_EXIT(setState(context, "mist", idle), testing::ExitedWithCode(3), "panic: reached unreachable code");
+    EXPECT_EXIT(setDefaultState(context, idle), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
+    EXPECT_EXIT(setState(context, "mist", idle), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
 }
 
 } // namespace

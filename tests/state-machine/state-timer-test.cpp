@@ -1,8 +1,6 @@
-#include "state-machine/state-timer.hpp"
-
-#include "state-machine/state-machine.hpp"
-
 #include "behaviour-world.hpp"
+#include "state-machine/state-machine.hpp"
+#include "state-machine/state-timer.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

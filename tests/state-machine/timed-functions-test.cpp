@@ -1,9 +1,7 @@
-#include "state-machine/timed-functions.hpp"
-
+#include "behaviour-world.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/state-machine.hpp"
-
-#include "behaviour-world.hpp"
+#include "state-machine/timed-functions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +10,15 @@ namespace {
 
 using test::note;
 
-void first(const StateMachineContext& context) { note(context, "first"); }
-void second(const StateMachineContext& context) { note(context, fmt::format("second at {}", context.time)); }
-void machine(const StateMachineContext& context) { note(context, "machine"); }
+void first(const StateMachineContext& context) {
+    note(context, "first");
+}
+void second(const StateMachineContext& context) {
+    note(context, fmt::format("second at {}", context.time));
+}
+void machine(const StateMachineContext& context) {
+    note(context, "machine");
+}
 void scheduleAnother(const StateMachineContext& context) {
     note(context, "schedules");
     TimedFunctions::add(context, first, 0.0);
