@@ -1,6 +1,7 @@
 #include "physics/physics-world.hpp"
 
 #include "entity-world/registry.hpp"
+#include "physics/body-hooks.hpp"
 #include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
 
@@ -23,6 +24,7 @@ void PhysicsWorld::create(Registry& registry, Vector2 levelSize) {
     PhysicsWorld& registered = registry.context<PhysicsWorld>();
     registered.gravity = gravityAcceleration;
     registered.collisionGroups.addDefaultGroupsAndPairs();
+    registerBodyHooks(registry);
 }
 
 void PhysicsWorld::setLevelBounds(Vector2 levelSize) {

@@ -38,7 +38,8 @@ struct PhysicsWorld {
 
     // Registers the `SpatialIndex` and the `PhysicsWorld` context records,
     // the latter with its twelve collision groups and seventeen pairs and its
-    // level bounds from `levelSize` (zero at start-up). Once per run.
+    // level bounds from `levelSize` (zero at start-up), then the BodyHooks
+    // that entity destruction and dying use. Once per run.
     static void create(Registry& registry, Vector2 levelSize);
 
     // -levelSize / 2 to +levelSize / 2.

@@ -1,9 +1,11 @@
 // The physics module owns the physics world and its body lanes, rigid bodies
 // and their shapes, the collision groups, the quadtree broad phase and the
-// spatial index with the solid-tile grid. It may use platform and
-// entity-world, and raylib's value types only.
+// spatial index with the solid-tile grid. It may use platform, entity-world
+// and state-machine (whose BodyHooks it registers), and raylib's value types
+// only.
 #pragma once
 
+#include "physics/body-hooks.hpp"
 #include "physics/body-lanes.hpp"
 #include "physics/bounds.hpp"
 #include "physics/collision-groups.hpp"

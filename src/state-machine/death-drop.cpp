@@ -30,11 +30,6 @@ DropTemplate chooseTemplate(Registry& registry, const DeathDrop& drop) {
     return drop.templates[index];
 }
 
-Vector2 centreOf(const BodyBounds& bounds) {
-    return {bounds.min.x + (bounds.max.x - bounds.min.x) * 0.5f,
-            bounds.min.y + (bounds.max.y - bounds.min.y) * 0.5f};
-}
-
 } // namespace
 
 size_t chooseWeightedIndex(std::span<const float> weights, float r) {
@@ -80,7 +75,7 @@ void spawnDeathDrops(Registry& registry) {
         const DeathDrop drop = registry.getCopy<DeathDrop>(*entity);
         const DropTemplate chosen = chooseTemplate(registry, drop);
         const Uuid id = Uuid::random(registry);
-        const Vector2 position = centreOf(bodies.bodyBounds(registry, *entity));
+        const Vector2 position = bodies.bodyCentre(registry, *entity);
         registry.context<DropSpawner>().spawnDrop(registry, id, chosen, position);
         dropped.push_back(*entity);
     }

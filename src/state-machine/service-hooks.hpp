@@ -17,12 +17,6 @@ namespace zvz {
 
 class Registry;
 
-// A body's bounding box after the last physics step.
-struct BodyBounds {
-    Vector2 min{};
-    Vector2 max{};
-};
-
 // Registered by the physics world.
 struct BodyHooks {
     static constexpr std::string_view typeName = "state-machine.BodyHooks";
@@ -36,8 +30,9 @@ struct BodyHooks {
     // Gives the entity NoGravity (overwriting one it has, so that update
     // listeners run) and, when it has a body, zeroes the body's velocity.
     void (*freezeBody)(Registry&, Entity) = nullptr;
-    // Only for an entity that has a body.
-    BodyBounds (*bodyBounds)(Registry&, Entity) = nullptr;
+    // The centre of the body's bounding box after the last physics step,
+    // min + (max - min) x 0.5 on each axis; only for an entity that has a body.
+    Vector2 (*bodyCentre)(Registry&, Entity) = nullptr;
 };
 
 // Registered by the assets module.

@@ -27,7 +27,7 @@ inline void note(const StateMachineContext& context, std::string line) {
 // What the physics world keeps of a body, as far as this module asks.
 struct FakeBody {
     static constexpr std::string_view typeName = "test.FakeBody";
-    BodyBounds bounds;
+    Vector2 centre{};
     Vector2 velocity{};
 };
 
@@ -66,8 +66,8 @@ inline BodyHooks fakeBodyHooks() {
             registry.get<FakeBody>(entity).velocity = {0, 0};
         }
     };
-    hooks.bodyBounds = [](Registry& registry, Entity entity) {
-        return registry.get<FakeBody>(entity).bounds;
+    hooks.bodyCentre = [](Registry& registry, Entity entity) {
+        return registry.get<FakeBody>(entity).centre;
     };
     return hooks;
 }

@@ -75,7 +75,7 @@ class DeathDropTest : public testing::Test {
     Entity droppingEntity(DeathDrop drop, bool dying = true, bool body = true) {
         const Entity entity = registry.createWithComponent(drop);
         if (body) {
-            registry.add(entity, FakeBody{{{10, 20}, {14, 31}}, {}});
+            registry.add(entity, FakeBody{{12, 25.5f}, {}});
         }
         if (dying) {
             registry.add(entity, DeathComponent{});
@@ -91,7 +91,7 @@ class DeathDropTest : public testing::Test {
     }
 };
 
-TEST_F(DeathDropTest, ADyingEntityWithABodyAsksOnceForItsDropAtTheBodysCentre) {
+TEST_F(DeathDropTest, ADyingEntityWithABodyAsksOnceForItsDropAtItsBodysCentre) {
     const Entity entity = droppingEntity(DeathDrop::ofSingle(blueberry));
     spawnDeathDrops(registry);
     const std::vector<DropRequest> made = requests();
@@ -144,7 +144,7 @@ TEST_F(DeathDropTest, MoreThanAHundredDropsInOneStepAllDropOnceInViewOrder) {
     std::vector<Entity> entities;
     for (int i = 0; i < 150; ++i) {
         entities.push_back(droppingEntity(DeathDrop::ofSingle(smallGem)));
-        registry.get<FakeBody>(entities.back()).bounds = {{float(i), 0}, {float(i), 0}};
+        registry.get<FakeBody>(entities.back()).centre = {float(i), 0};
     }
     spawnDeathDrops(registry);
     const std::vector<DropRequest> made = requests();

@@ -31,7 +31,7 @@ class DyingTest : public testing::Test {
     void withPhysics() { registry.setContext(test::fakeBodyHooks()); }
     void withAssets() { registry.setContext(test::journalAssetHooks()); }
     Entity withBody(Entity entity) {
-        registry.add(entity, FakeBody{{{0, 0}, {2, 2}}, {3, -4}});
+        registry.add(entity, FakeBody{{1, 1}, {3, -4}});
         return entity;
     }
 };

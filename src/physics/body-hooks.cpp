@@ -1,0 +1,30 @@
+#include "physics/body-hooks.hpp"
+
+#include "entity-world/registry.hpp"
+#include "physics/physics-world.hpp"
+#include "state-machine/service-hooks.hpp"
+
+namespace zvz {
+
+void registerBodyHooks(Registry& registry) {
+    BodyHooks hooks;
+    hooks.bodyType = typeIdOf<RigidBody>;
+    hooks.removeBody = [](Registry& owner, Entity entity) {
+        owner.context<PhysicsWorld>().removeEntity(entity);
+    };
+    // Gravity is taken away with the step's NoGravity marker when the step
+    // comes; until then no body falls, and the velocity is all there is to stop.
+    hooks.freezeBody = [](Registry& owner, Entity entity) {
+        if (owner.has<RigidBody>(entity)) {
+            const RigidBody& body = owner.get<RigidBody>(entity);
+            *body.velocityX = 0.0f;
+            *body.velocityY = 0.0f;
+        }
+    };
+    hooks.bodyCentre = [](Registry& owner, Entity entity) {
+        return centreOf(owner.get<RigidBody>(entity).bounds());
+    };
+    registry.setContext(hooks);
+}
+
+} // namespace zvz
