@@ -7,28 +7,22 @@
 namespace zvz {
 namespace {
 
-template <class T> bool stillHas(Registry& registry, Entity entity) {
-    return registry.valid(entity) && registry.has<T>(entity);
+// Storages never move, so the pass finds them once; whether an entity still
+// has a component is asked of them directly.
+template <class T> bool stillHas(const Registry& registry, const TypedStorage<T>& storage, Entity entity) {
+    return registry.valid(entity) && storage.set().contains(entity);
 }
 
-// The update of machine `position` of the entity as it is now, or null when
-// the entity has no such machine (any more).
-StateFunction updateAt(Registry& registry, Entity entity, size_t position) {
-    if (!stillHas<StateMachine>(registry, entity)) {
-        return nullptr;
-    }
-    const auto& machines = registry.get<StateMachine>(entity).machines;
-    return position < machines.size() ? machines.nth(position)->second.update : nullptr;
-}
-
-void runMachines(const StateMachineContext& context) {
-    // The count is read again after every call: a machine added during the
-    // entity's turn runs in that turn, after the others.
-    for (size_t position = 0;; ++position) {
-        const StateFunction update = updateAt(*context.registry, context.entity, position);
-        if (!update) {
+void runMachines(TypedStorage<StateMachine>& stateMachines, const StateMachineContext& context) {
+    // Everything is read again after every call: a machine added during the
+    // entity's turn runs in that turn, after the others; an entity that lost
+    // its machines runs no more of them.
+    for (size_t position = 0; stillHas(*context.registry, stateMachines, context.entity); ++position) {
+        const auto& machines = stateMachines.valueOf(context.entity).machines;
+        if (position >= machines.size()) {
             return;
         }
+        const StateFunction update = machines.nth(position)->second.update;
         update(context);
     }
 }
@@ -36,31 +30,33 @@ void runMachines(const StateMachineContext& context) {
 } // namespace
 
 void updateStateMachines(Registry& registry, double time) {
+    TypedStorage<StateMachine>& stateMachines = registry.storageFor<StateMachine>();
+    TypedStorage<TimedFunctions>& timedFunctions = registry.storageFor<TimedFunctions>();
     // Both lists are taken as they are now: a nested pass, or an entity
     // created or destroyed by a state function, leaves them intact.
-    const std::span<const Entity> machineMembers = registry.storageFor<StateMachine>().set().dense();
-    const std::vector<Entity> withMachines(machineMembers.begin(), machineMembers.end());
+    const std::vector<Entity> withMachines(stateMachines.set().dense().begin(),
+                                           stateMachines.set().dense().end());
     std::vector<Entity> timedOnly;
-    for (const Entity entity : registry.storageFor<TimedFunctions>().set().dense()) {
-        if (!registry.has<StateMachine>(entity)) {
+    for (const Entity entity : timedFunctions.set().dense()) {
+        if (!stateMachines.set().contains(entity)) {
             timedOnly.push_back(entity);
         }
     }
 
     for (const Entity entity : timedOnly) {
-        if (stillHas<TimedFunctions>(registry, entity)) {
+        if (stillHas(registry, timedFunctions, entity)) {
             TimedFunctions::run({&registry, time, entity});
         }
     }
     for (const Entity entity : withMachines) {
-        if (!stillHas<StateMachine>(registry, entity)) {
+        if (!stillHas(registry, stateMachines, entity)) {
             continue;
         }
         const StateMachineContext context{&registry, time, entity};
-        if (registry.has<TimedFunctions>(entity)) {
+        if (timedFunctions.set().contains(entity)) {
             TimedFunctions::run(context);
         }
-        runMachines(context);
+        runMachines(stateMachines, context);
     }
     DeferredActions::run(registry);
 }
