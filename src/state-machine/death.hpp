@@ -25,7 +25,8 @@ struct DeathComponent {
     StateFunction beforeDestroy = nullptr;
 };
 
-// How an entity dies; optional. The names refer to constant text.
+// How an entity dies; optional. The names refer to constant text. The
+// defaults die as an entity without settings does.
 struct DeathSettingsComponent {
     static constexpr std::string_view typeName = "death.DeathSettingsComponent";
 

@@ -1,7 +1,6 @@
 #include "state-machine/delayed-call.hpp"
 
 #include "entity-world/registry.hpp"
-#include "platform/panic.hpp"
 
 #include <vector>
 
@@ -13,19 +12,18 @@ constexpr size_t usualDueCalls = 100;
 } // namespace
 
 void runDelayedCalls(Registry& registry, double clock) {
-    const SparseSet& members = registry.storageFor<DelayedCall>().set();
+    // A copy: a called function may add or take away calls, and a call that
+    // was taken away must be found missing (fatal), never replaced by
+    // another that then runs twice.
+    const std::span<const Entity> members = registry.storageFor<DelayedCall>().set().dense();
+    const std::vector<Entity> holders(members.begin(), members.end());
     std::vector<Entity> called;
     called.reserve(usualDueCalls);
-    for (size_t position = members.size(); position-- > 0;) {
-        if (position >= members.size()) {
-            // A called function took calls that were not yet reached.
-            panicUnreachable();
-        }
-        const Entity entity = members.dense()[position];
-        const DelayedCall call = registry.get<DelayedCall>(entity);
+    for (auto holder = holders.rbegin(); holder != holders.rend(); ++holder) {
+        const DelayedCall call = registry.get<DelayedCall>(*holder);
         if (clock >= call.due) {
-            call.function(registry, entity, call.argument);
-            called.push_back(entity);
+            call.function(registry, *holder, call.argument);
+            called.push_back(*holder);
         }
     }
     for (const Entity entity : called) {

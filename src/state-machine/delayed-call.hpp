@@ -21,9 +21,10 @@ struct DelayedCall {
     void* argument = nullptr;
 };
 
-// Walks the DelayedCall storage from its last entity to its first, calling
-// every call due at `clock`, then removes those calls. A noted entity that is
-// no longer valid when its call is removed is fatal.
+// Walks the entities that held a DelayedCall when it began, from the last of
+// the storage to the first, calling every call due at `clock`, then removes
+// those calls. A call gone before its turn, or an entity gone before its
+// called call is removed, is fatal.
 void runDelayedCalls(Registry& registry, double clock);
 
 } // namespace zvz

@@ -70,7 +70,7 @@ struct StateMachine {
 // Gives the context's entity the machine "default" (or `name`) in `update`,
 // with no exit and enabled: a new machine goes last, an existing one is
 // overwritten in its place without calling its exit. No enter function runs.
-// A stale handle is fatal.
+// `name` is static text, held by reference. A stale handle is fatal.
 void setDefaultState(const StateMachineContext& context, StateFunction update);
 void setState(const StateMachineContext& context, std::string_view name, StateFunction update);
 

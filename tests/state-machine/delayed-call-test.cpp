@@ -37,11 +37,19 @@ void destroyOwnEntity(Registry& registry, Entity entity, void*) {
     registry.destroy(entity);
 }
 
-TEST(DelayedCallDeathTest, AnEntityDestroyedBeforeItsCallIsRemovedIsFatal) {
-    test::BehaviourWorld world;
-    world.registry.createWithComponent(DelayedCall{destroyOwnEntity, 0.0, nullptr});
-    EXPECT_EXIT(runDelayedCalls(world.registry, 0.0), testing::ExitedWithCode(3),
-                "panic: reached unreachable code");
+void destroyFirstEntity(Registry& registry, Entity, void*) {
+    registry.destroy(Entity::make(0, 0));
+}
+
+TEST(DelayedCallDeathTest, ACallThatWentBeforeItsTurnOrItsRemovalIsFatal) {
+    for (const DelayedCall::Function function : {destroyOwnEntity, destroyFirstEntity}) {
+        test::BehaviourWorld world;
+        std::string argument = "waits";
+        world.registry.createWithComponent(DelayedCall{record, 0.0, &argument});
+        world.registry.createWithComponent(DelayedCall{function, 0.0, nullptr});
+        EXPECT_EXIT(runDelayedCalls(world.registry, 0.0), testing::ExitedWithCode(3),
+                    "panic: reached unreachable code");
+    }
 }
 
 } // namespace
