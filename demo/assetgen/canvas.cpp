@@ -238,6 +238,40 @@ void Canvas::clear() {
     std::fill(pixels(), pixels() + width() * height(), transparent);
 }
 
+void Canvas::rotate(float degrees) {
+    const std::vector<Color> source(pixels(), pixels() + width() * height());
+    const float angle = radians(degrees);
+    const float cosine = std::cos(angle);
+    const float sine = std::sin(angle);
+    const float cx = static_cast<float>(width()) / 2.0f;
+    const float cy = static_cast<float>(height()) / 2.0f;
+    for (int y = 0; y < height(); ++y) {
+        for (int x = 0; x < width(); ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            const float dy = static_cast<float>(y) + 0.5f - cy;
+            const int sx = static_cast<int>(std::floor(cx + dx * cosine + dy * sine));
+            const int sy = static_cast<int>(std::floor(cy - dx * sine + dy * cosine));
+            const bool inside = sx >= 0 && sy >= 0 && sx < width() && sy < height();
+            pixels()[y * width() + x] = inside ? source[static_cast<size_t>(sy * width() + sx)] : transparent;
+        }
+    }
+}
+
+void Canvas::tint(Color color, float amount) {
+    for (int i = 0; i < width() * height(); ++i) {
+        Color& target = pixels()[i];
+        if (target.a > 0) {
+            target = mix(target, Color{color.r, color.g, color.b, target.a}, amount);
+        }
+    }
+}
+
+void Canvas::fade(float alpha) {
+    for (int i = 0; i < width() * height(); ++i) {
+        pixels()[i].a = channel(static_cast<float>(pixels()[i].a) * alpha);
+    }
+}
+
 void Canvas::shade(float amount) {
     std::vector<Color> result(pixels(), pixels() + width() * height());
     for (int y = 0; y < height(); ++y) {

@@ -59,6 +59,13 @@ class Canvas {
     void blit(const Canvas& source, int dx, int dy);
     void flipHorizontal();
     void clear();
+    // Turns the picture about the canvas centre, nearest pixel: spins of
+    // rocks, wheels and somersaults without redrawing them.
+    void rotate(float degrees);
+    // Moves every opaque pixel's colour towards `color` (flashes, burns, stone).
+    void tint(Color color, float amount);
+    // Multiplies every alpha: fading out.
+    void fade(float alpha);
 
     // Light from the top left: opaque pixels with open space above or to the
     // left grow lighter, those with open space below or to the right darker.

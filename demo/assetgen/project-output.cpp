@@ -8,6 +8,12 @@
 #include "assetgen/asset-id.hpp"
 
 namespace zvz::demo {
+namespace {
+
+// Marks a folder as the generator's own, the only kind it empties.
+constexpr std::string_view outputMarker = ".assetgen-output";
+
+} // namespace
 
 void failWith(const std::string& message) {
     std::fprintf(stderr, "assetgen: %s\n", message.c_str());
@@ -44,8 +50,7 @@ void writePair(JsonWriter& writer, double x, double y) {
 ProjectOutput::ProjectOutput(std::filesystem::path root) : root_(std::move(root)) {
     std::error_code error;
     if (std::filesystem::exists(root_)) {
-        const bool earlierOutput = std::filesystem::exists(root_ / "cache" / "index.json") ||
-                                   std::filesystem::exists(root_ / "project.json");
+        const bool earlierOutput = std::filesystem::exists(root_ / outputMarker);
         if (!earlierOutput && !std::filesystem::is_empty(root_, error)) {
             fail("{} is not empty and holds no generated project; not overwriting it", root_.string());
         }
@@ -58,6 +63,7 @@ ProjectOutput::ProjectOutput(std::filesystem::path root) : root_(std::move(root)
     if (error) {
         fail("could not create {}: {}", root_.string(), error.message());
     }
+    writeText(outputMarker, "Written by assetgen; emptied and rewritten by every run.");
 }
 
 std::filesystem::path ProjectOutput::prepare(std::string_view relativePath) {

@@ -35,6 +35,8 @@ void checkNames(const SheetSpec& sheet) {
 
 // The float as the shortest decimal that reads back to it: 0.1f is written
 // "0.1", not the double nearest to the float.
+bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
 double shortest(float value) { return std::stod(fmt::format("{}", value)); }
 
 } // namespace
@@ -44,7 +46,7 @@ AnimationSpec& AnimationSpec::scales(std::vector<float> perFrame) {
     return *this;
 }
 
-AnimationSpec& AnimationSpec::glow() {
+AnimationSpec& AnimationSpec::noOutline() {
     outlined = false;
     return *this;
 }
@@ -93,12 +95,21 @@ void writeAnimationSet(ProjectOutput& output, const SheetSpec& sheet) {
     Canvas image(sheetWidth, sheetHeight);
     for (size_t row = 0; row < sheet.animations.size(); ++row) {
         const auto& animation = sheet.animations[row];
+        std::vector<Color> previous;
         for (int frame = 0; frame < animation.frameCount; ++frame) {
             Canvas cell(animation.width, animation.height);
             animation.draw(cell, frame);
             if (animation.outlined) {
                 cell.outline();
             }
+            // An animation must be seen to move: no frame may repeat the one before it.
+            const auto* data = static_cast<const Color*>(cell.image().data);
+            std::vector<Color> current(data, data + animation.width * animation.height);
+            if (frame > 0 && std::ranges::equal(current, previous, sameColor)) {
+                fail("{} \"{}\": frame {} is the same picture as frame {}", sheet.name, animation.name, frame,
+                     frame - 1);
+            }
+            previous = std::move(current);
             image.blit(cell, spacing + frame * (animation.width + 2 * spacing), rowTops[row] + spacing);
         }
     }

@@ -23,11 +23,11 @@ struct AnimationSpec {
     int height = 32;
     float frameDuration = 0.1f;
     std::vector<float> durationScales; // one per frame; empty means 1 for each
-    bool outlined = true;              // glows, beams and particles go without the dark rim
+    bool outlined = true; // glows and particles, and frames outlined part by part, go without
     FrameDrawer draw;
 
     AnimationSpec& scales(std::vector<float> perFrame);
-    AnimationSpec& glow();
+    AnimationSpec& noOutline();
     float lengthSeconds() const;
 };
 

@@ -1,0 +1,23 @@
+// Small effects shared by many sheets: hit particles, puffs of dust or smoke,
+// sparkles and the arcs of swung weapons.
+#pragma once
+
+#include <cstdint>
+
+#include "assetgen/canvas.hpp"
+
+namespace zvz::demo {
+
+// Bits flying out from the centre and fading: the "Hit Particles" of creatures.
+void burst(Canvas& canvas, int frame, int frames, Color main, Color accent, uint32_t seed);
+// A cloud that swells and thins out.
+void puff(Canvas& canvas, float cx, float cy, int frame, int frames, Color color, uint32_t seed);
+// A four-pointed twinkle of `size` pixels from its centre.
+void sparkle(Canvas& canvas, float cx, float cy, float size, Color color);
+// A band along a circle from `fromDegrees` to `toDegrees`, brightest at the end.
+void arc(Canvas& canvas, float cx, float cy, float radius, float fromDegrees, float toDegrees, float width,
+         Color color);
+// A pair of eyes looking in the facing direction (right).
+void eyes(Canvas& canvas, float x, float y, float gap, Color white, Color pupil, bool closed);
+
+} // namespace zvz::demo
