@@ -11,7 +11,10 @@ namespace zvz::demo {
 void writeAnimationSets(ProjectOutput& output) {
     std::vector<SheetSpec> sheets;
     sheets.push_back(playerSheet());
-    for (auto group : {monsterSheets(), characterSheets(), deviceSheets(), itemSheets(), toolSheets()}) {
+    sheets.push_back(barlingSheet());
+    sheets.push_back(forestBossSheet());
+    for (auto group : {groundMonsterSheets(), floatingMonsterSheets(), characterSheets(), deviceSheets(),
+                       itemSheets(), toolSheets()}) {
         std::ranges::move(group, std::back_inserter(sheets));
     }
     // In the game's table order, so the asset index reads like that table.

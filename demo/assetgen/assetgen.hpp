@@ -33,7 +33,10 @@ void writeInterfaceFont(ProjectOutput& output, const std::filesystem::path& font
 
 // The sheets, grouped by what they show.
 SheetSpec playerSheet();
-std::vector<SheetSpec> monsterSheets();
+std::vector<SheetSpec> groundMonsterSheets();
+std::vector<SheetSpec> floatingMonsterSheets();
+SheetSpec barlingSheet();
+SheetSpec forestBossSheet();
 std::vector<SheetSpec> characterSheets();
 std::vector<SheetSpec> deviceSheets();
 std::vector<SheetSpec> itemSheets();
