@@ -15,9 +15,7 @@ static std::vector<SheetSpec> group(std::initializer_list<std::string_view> name
     for (auto n : names) out.push_back(placeholder(n));
     return out;
 }
-std::vector<SheetSpec> floatingMonsterSheets() { return group({"irrbloss","ond-blomma"}); }
-SheetSpec barlingSheet() { return placeholder("barling"); }
-SheetSpec forestBossSheet() { return placeholder("forest-boss"); }
+
 std::vector<SheetSpec> deviceSheets() { return group({"signal","toggle","timedToggle","delayDevice","button","chest","door-horizontal","door-vertical","deviceExplosiveWall","destructibleTile","extendingBlockZ","mover","steeringWheel","fog-of-war"}); }
 std::vector<SheetSpec> itemSheets() { return group({"smallGem","gem","blueberry","raspberry","healthPotion","wizardKey","upgrade-lens","upgradeDoubleJump","fire","bush"}); }
 std::vector<SheetSpec> toolSheets() { return group({"animation-poses","button-icons","frame-origin"}); }
