@@ -94,6 +94,12 @@ void Canvas::pixel(int x, int y, Color color) {
     target = blend(target, color);
 }
 
+void Canvas::put(int x, int y, Color color) {
+    if (x >= 0 && y >= 0 && x < width() && y < height()) {
+        pixels()[y * width() + x] = color;
+    }
+}
+
 void Canvas::rect(int x, int y, int w, int h, Color color) {
     for (int j = y; j < y + h; ++j) {
         for (int i = x; i < x + w; ++i) {

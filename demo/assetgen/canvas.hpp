@@ -45,6 +45,7 @@ class Canvas {
     // Every primitive clips to the canvas. Colours with alpha blend over what
     // is there; fully opaque colours replace it.
     void pixel(int x, int y, Color color);
+    void put(int x, int y, Color color); // replaces, also with transparent
     void rect(int x, int y, int w, int h, Color color);
     void ellipse(float cx, float cy, float rx, float ry, Color color); // filled, pixel centres inside
     void disc(float cx, float cy, float r, Color color) { ellipse(cx, cy, r, r, color); }
