@@ -2,7 +2,6 @@
 #include "assetgen/scenes.hpp"
 #include "assetgen/asset-id.hpp"
 namespace zvz::demo {
-void writeSounds(ProjectOutput&) {}
 CharacterTypes writeCharacterTypes(ProjectOutput&) { return {}; }
 Uuid writeScenes(ProjectOutput&, const std::filesystem::path&, const CharacterTypes&) { return nameId("x"); }
 }
