@@ -166,7 +166,7 @@ void cloudTile(Canvas& c, bool left, bool right) {
 }
 
 void hillTile(Canvas& c, bool top) {
-    skyTile(c, skyPale, skyPale);
+    // Seen far off, so it stands against whatever sky is behind it.
     const Color hillGreen = rgb(0x7ab888);
     if (top) {
         c.ellipse(8.0f, 16.0f, 12.0f, 9.0f, hillGreen);
@@ -431,7 +431,7 @@ std::vector<TileArt> tileArt() {
              c.line(0, 4, 7, 9, rgb(0xc8a070));
              c.line(7, 9, 15, 7, rgb(0xc8a070));
          }},
-        {dirtDeep, TileKind::solid, [](Canvas& c) { speckle(c, soilDark, darken(soilDark, 0.3f), 0.2f, 12u); }},
+        {dirtDeep, TileKind::solid, [](Canvas& c) { speckle(c, darken(soil, 0.12f), soilDark, 0.2f, 12u); }},
         {stoneTop, TileKind::solid, [](Canvas& c) {
              stoneBricks(c, stone, stoneDark, 13u, false);
              c.rect(0, 0, 16, 2, rgb(0x6a9a4a));
@@ -664,35 +664,6 @@ void writeItems(ProjectOutput& output) {
 }
 
 } // namespace
-
-bool isSolidTile(TilePosition tile) {
-    const int c = tile.column;
-    switch (tile.row) {
-    case 0:
-        return c <= 6;
-    case 1:
-        return c == 5 || c == 6;
-    case 2:
-        return c >= 5 && c <= 7;
-    case 6:
-        return c >= 4 && c <= 7;
-    case 7:
-        return c >= 2 && c <= 7;
-    case 9:
-    case 10:
-        return c >= 14 && c <= 21;
-    case 16:
-    case 17:
-        return c >= 0 && c <= 11;
-    case 20:
-    case 21:
-        return c >= 0 && c <= 5;
-    default:
-        return false;
-    }
-}
-
-bool isLadderTile(TilePosition tile) { return tile.column == 0 && tile.row >= 4 && tile.row <= 7; }
 
 void writeInterfaceTextures(ProjectOutput& output) {
     writeTileset(output);

@@ -20,31 +20,8 @@ void failWith(const std::string& message) {
     std::exit(1);
 }
 
-void writeId(JsonWriter& writer, const Uuid& id) {
-    const auto text = id.format();
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-void writeKey(JsonWriter& writer, std::string_view key) {
-    writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-}
-
-void writeString(JsonWriter& writer, std::string_view text) {
-    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
-
-void writePair(JsonWriter& writer, double x, double y) {
-    writer.StartArray();
-    // Whole numbers are written as integers: the files stay easy to read and
-    // diff, and the readers take either form as a number.
-    for (const double value : {x, y}) {
-        if (value == static_cast<double>(static_cast<int64_t>(value))) {
-            writer.Int64(static_cast<int64_t>(value));
-        } else {
-            writer.Double(value);
-        }
-    }
-    writer.EndArray();
+Uuid descriptionId(std::string_view kind, std::string_view relativeFilePath) {
+    return nameId(fmt::format("{}.{}.json", relativeFilePath, kind));
 }
 
 ProjectOutput::ProjectOutput(std::filesystem::path root) : root_(std::move(root)) {
@@ -121,7 +98,7 @@ void ProjectOutput::index(const Uuid& id, std::string_view relativePath) {
 
 Uuid ProjectOutput::describe(std::string_view kind, std::string_view pathKey, std::string_view relativeFilePath) {
     const std::string descriptionPath = fmt::format("{}.{}.json", relativeFilePath, kind);
-    const Uuid id = nameId(descriptionPath);
+    const Uuid id = descriptionId(kind, relativeFilePath);
     JsonDocument json;
     json.writer.StartObject();
     writeKey(json.writer, "id");

@@ -3,7 +3,9 @@
 // the order it was written, and the index and "project.json" close it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,10 +40,34 @@ struct JsonDocument {
     }
 };
 
-void writeId(JsonWriter& writer, const Uuid& id);
-void writeKey(JsonWriter& writer, std::string_view key);
-void writeString(JsonWriter& writer, std::string_view text);
-void writePair(JsonWriter& writer, double x, double y);
+// For the pretty writer and the compact one alike.
+template <class Writer> void writeId(Writer& writer, const Uuid& id) {
+    const auto text = id.format();
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+template <class Writer> void writeKey(Writer& writer, std::string_view key) {
+    writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+}
+template <class Writer> void writeString(Writer& writer, std::string_view text) {
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+// Whole numbers are written as integers: the files stay easy to read and
+// diff, and the readers take either form as a number.
+template <class Writer> void writePair(Writer& writer, double x, double y) {
+    writer.StartArray();
+    for (const double value : {x, y}) {
+        if (value == static_cast<double>(static_cast<int64_t>(value))) {
+            writer.Int64(static_cast<int64_t>(value));
+        } else {
+            writer.Double(value);
+        }
+    }
+    writer.EndArray();
+}
+
+// The id of the description "<relativeFilePath>.<kind>.json": its index key
+// and the "id" inside it.
+Uuid descriptionId(std::string_view kind, std::string_view relativeFilePath);
 
 class ProjectOutput {
   public:
