@@ -14,7 +14,7 @@ ifdef CI
 CMAKE_FLAGS += -DZVZ_WERROR=ON
 endif
 
-.PHONY: setup configure build run test clean
+.PHONY: setup configure build run test contact-sheet clean
 
 setup:
 	@bash scripts/setup.sh
@@ -26,9 +26,16 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j"$$(nproc)"
 
+# The build generates the demo project into $(BUILD_DIR)/demo-project. Its
+# "project.json" names the village as the entry scene; --scene says so too
+# until the start-up reads the project file.
 run: build
-	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project "$(CURDIR)/tests/fixtures/minimal-project" \
-	  --assets "$(CURDIR)/tests/fixtures/minimal-project" --scene scenes/start.scene.json
+	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project demo-project --assets demo-project \
+	  --scene scenes/village.scene.json
+
+# Every sprite sheet of the demo project at 4x in one picture: $(BUILD_DIR)/demo-contact-sheet.png
+contact-sheet: configure
+	@cmake --build $(BUILD_DIR) --target demo-contact-sheet
 
 test: build
 	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j"$$(nproc)"

@@ -3,7 +3,9 @@
 // environment.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run-program.hpp"
@@ -12,6 +14,18 @@
 namespace zvz {
 
 inline const std::string fixturesDirectory = ZVZ_FIXTURES_DIR;
+
+// Waiting for another process is the one place a test waits on the wall clock.
+template <class Condition> bool waitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 ProgramLaunch gameLaunch(const TemporaryDirectory& workingDirectory, std::vector<std::string> options,
                          std::vector<std::string> environment = {});

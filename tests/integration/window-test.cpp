@@ -16,18 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::HasSubstr;
 
-// Waiting for another process is the one place a test waits on the wall clock.
-template <class Condition> bool waitFor(Condition condition, std::chrono::seconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
 TEST(Window, OpensDrawsTheFrameCounterAndClosesOnRequest) {
     XWindowProbe probe;
     ASSERT_TRUE(probe.connected()) << "tests that open the window need a display (run them under Xvfb)";

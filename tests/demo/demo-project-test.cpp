@@ -1,0 +1,389 @@
+// The generated demo project holds everything the game looks up, in the
+// shapes its readers expect: read here with a plain JSON parse and checked
+// against the game's fixed ids and names, which this file lists on its own so
+// that a slip in the generator's copy shows.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+namespace zvz {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path projectDirectory = ZVZ_DEMO_PROJECT_DIR;
+
+rapidjson::Document readJson(const fs::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    std::stringstream text;
+    text << input.rdbuf();
+    rapidjson::Document document;
+    document.Parse(text.str().c_str());
+    EXPECT_FALSE(document.HasParseError()) << file;
+    EXPECT_TRUE(document.IsObject()) << file;
+    return document;
+}
+
+std::string text(const rapidjson::Value& value) { return {value.GetString(), value.GetStringLength()}; }
+
+// Width and height from a PNG's header.
+std::array<int, 2> pngSize(const fs::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    input.read(reinterpret_cast<char*>(header.data()), header.size());
+    const auto word = [&](size_t at) {
+        return static_cast<int>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]);
+    };
+    return {word(16), word(20)};
+}
+
+// The project as the game's start-up meets it: the index, id to path.
+class DemoProject : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const auto document = readJson(projectDirectory / "cache" / "index.json");
+        for (const auto& entry : document.GetObject()) {
+            index_.emplace(text(entry.name), text(entry.value));
+        }
+    }
+
+    static fs::path file(const std::string& relative) { return projectDirectory / relative; }
+
+    // The index entries whose last path component is exactly `fileName`.
+    static std::vector<std::string> idsNamed(const std::string& fileName) {
+        std::vector<std::string> ids;
+        for (const auto& [id, path] : index_) {
+            if (fs::path(path).filename() == fileName) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    static bool indexed(const std::string& id) { return index_.contains(id); }
+    static const std::string& pathOf(const std::string& id) { return index_.at(id); }
+
+    static inline std::map<std::string, std::string> index_;
+};
+
+TEST_F(DemoProject, EveryIndexEntryIsAFileAndEveryDescriptionCarriesItsOwnKey) {
+    ASSERT_FALSE(index_.empty());
+    const std::map<std::string, std::string> pathKeys = {{".texture.json", "textureFilePath"},
+                                                         {".sound.json", "soundFilePath"},
+                                                         {".font.json", "fontFilePath"}};
+    for (const auto& [id, path] : index_) {
+        ASSERT_TRUE(fs::is_regular_file(file(path))) << path;
+        for (const auto& [suffix, key] : pathKeys) {
+            if (path.ends_with(suffix)) {
+                const auto description = readJson(file(path));
+                EXPECT_EQ(text(description["id"]), id) << path;
+                EXPECT_TRUE(fs::is_regular_file(file(text(description[key.c_str()])))) << path;
+            }
+        }
+    }
+}
+
+TEST_F(DemoProject, TexturesAndFontTheGameNamesAreEachFoundExactlyOnce) {
+    for (const char* name : {"health.png.texture.json", "items.png.texture.json", "tileset-initial.png.texture.json",
+                             "Fatality.ttf.font.json"}) {
+        EXPECT_EQ(idsNamed(name).size(), 1u) << name;
+    }
+}
+
+TEST_F(DemoProject, EverySoundTheGamePlaysIsFoundExactlyOnce) {
+    for (const char* name : {"klet-death.wav", "klet-spawn.wav", "klet-attack.wav", "hit-hurt.wav",
+                             "shield-block.wav", "Land.wav", "player-attack.wav", "player-hurt.wav",
+                             "player-death.wav", "LensBeam.wav", "Toggle.wav", "ToggleOff.wav", "OpenDoor.wav",
+                             "menu.wav", "select.wav", "cancel.wav", "elder-talk.wav", "quillkin-talk.wav"}) {
+        EXPECT_EQ(idsNamed(std::string(name) + ".sound.json").size(), 1u) << name;
+    }
+}
+
+struct AnimationSetCase {
+    const char* set;
+    const char* id;
+    std::vector<std::string> names;
+};
+
+// The game's 41 sets, their fixed ids and every animation name they map.
+const std::vector<AnimationSetCase> animationSets = {
+    {"animation-poses", "662a5d96-1930-4900-a1fa-8524a6cdc90d", {"Walk", "Walk 2"}},
+    {"barling", "272b25a0-71bf-4afb-8357-ab269f53a723",
+     {"Spawn", "1 Idle", "1 Walk", "1 Attack", "1 Root", "Root", "Uproot", "1 Uproot", "Death", "Hit Particles",
+      "2 Idle", "2 Walk", "2 Root", "2 Uproot", "2 Attack", "3 Idle", "3 Walk", "3 Root", "3 Uproot", "3 Attack",
+      "4 Idle", "4 Walk", "4 Root", "4 Uproot", "4 Attack"}},
+    {"blueberry", "72ef4a37-a0a0-4a0b-8a37-78e30133df7e", {"Idle", "Spawn", "Death"}},
+    {"bush", "9a1be6ad-c6f3-4bd6-91a9-1f5c07cb086f", {"alive"}},
+    {"button-icons", "6356e62b-3a82-4fb4-a1c6-1d1b8d7c8bde",
+     {"LeftRight", "LeftUp", "LeftLeft", "LeftDown", "RightRight", "RightUp", "RightLeft", "RightDown"}},
+    {"button", "9a012004-d5bb-46ea-a829-d740a1f7d7b6", {"on", "off", "press"}},
+    {"chest", "64a30921-f964-4265-a962-2436cd1b4c8f", {"closed", "open"}},
+    {"crafter", "ed942ab7-4535-4100-a12a-021b22bb8958", {"Idle", "Working", "Talking"}},
+    {"delayDevice", "f5ef2389-5da7-4e52-aac1-a11c6a119b90", {"off", "on"}},
+    {"destructibleTile", "6bb49af7-395f-4b09-90d6-590a72a2bfa5", {"idle brown right", "idle brown left"}},
+    {"deviceExplosiveWall", "292846f7-907b-4a4a-93a5-6ba1578788f3", {"idle", "activate", "explosion"}},
+    {"door-horizontal", "eb498493-f02c-498b-947b-533dc63e98bd", {"idle-closed", "idle-open", "open", "close"}},
+    {"door-vertical", "e3fe1b9a-93be-4fdd-a713-fa854b00d27e", {"idle-closed", "idle-open", "open", "close"}},
+    {"elder", "c9c8402d-f31f-44bd-87b3-420e5ce28256", {"Idle", "Talking"}},
+    {"extendingBlockZ", "22f2fea1-2ce9-4d8b-a51f-24e4f5d5254a", {"extended", "retracted", "extending", "retracting"}},
+    {"fire", "4ad0f618-41c4-4770-8456-08472bfed665", {"burn", "Idle", "Death"}},
+    {"fog-of-war", "6d8b5516-edc7-4167-9140-8f948bc0e1ef", {"idle"}},
+    {"forest-boss", "bb55287a-04e2-4b4d-b194-6dd8098d71c0", {"idle"}},
+    {"frame-origin", "8f393ae5-1b03-4130-9442-756c3dfdc06f",
+     {"Border", "Labels", "Origin", "Widen", "Move Origin", "Wide Frame"}},
+    {"gem", "9e570e35-f795-44fe-9a8d-c54f6226267e", {"Idle"}},
+    {"healthPotion", "d078c02b-0080-452d-97fe-e8d5f953442e", {"Idle", "Spawn", "Death"}},
+    {"irrbloss", "d7a07590-ee75-4da1-8550-db94a40dfa1e", {"Idle", "Spawn", "Hit Particles", "Death"}},
+    {"klet", "04a660ca-1472-4c2e-9563-389db9f74d57",
+     {"Idle", "AttackHigh", "Hurt", "Death", "AttackLow", "Spawn", "Walk", "Throw", "Rock", "Jump",
+      "Hit Particles"}},
+    {"quillkin", "15cbd893-1865-4c08-a721-807426bd835e", {"Idle", "Talking"}},
+    {"mossing", "b79a901c-53a2-40cb-8250-6864b17c59ff",
+     {"Spawn", "Idle", "Walk", "Death", "Hit Particles", "Spawn Gray"}},
+    {"mover", "68af1846-7a75-4f8f-9f7b-7fafd6412ee2", {"idle"}},
+    {"odaga", "65874997-7c8c-403b-b66a-5d7dc552093f", {"Walk", "Idle"}},
+    {"ond-blomma", "49dc57a1-882a-4c87-861e-bb618e4eb832",
+     {"Spawn", "Idle", "Death", "Hit Particles", "Projectile", "Attack"}},
+    {"pyssling", "5e7ebfb7-0a52-4740-9d99-bf5d362b1942",
+     {"Walk", "Attack", "Idle", "Hurt", "Duck", "WalkNoShield", "IdleNoShield", "AttackLunge", "ComboInput",
+      "Walk 2", "Walk 3 Shield Weapon", "WalkV3", "WalkV3 Weapon", "WalkV3 Shield", "WalkV3 Arm", "AttackV2_1",
+      "SwordV2_1", "AttackV2_2", "SwordV2_2", "IdleV2", "AttackV2 Arm", "AttackV2 Shield", "IdleV2 Arm",
+      "IdleV2 Shield", "IdleV2 Weapon", "Jump", "Double-Jump Start", "Double-Jump End", "Death", "Duck Arm",
+      "Duck Shield", "Duck Weapon", "Climb", "Focus", "Lens Idle", "Lens Activate", "Lens Beam", "Charge Attack",
+      "Charge Attack Char", "Charging Weapon", "Charging Shield", "Charging Arm"}},
+    {"raspberry", "77b58a7e-0c8c-4770-882d-fb3d3ee3df23", {"Idle", "Spawn", "Death"}},
+    {"signal", "b27ef56a-964b-48b1-9e07-ff3f42cfd626", {"Off", "On"}},
+    {"smallGem", "c6dc7f97-ce6b-453e-b857-bc22e90c96a0", {"Idle", "Spawn", "Death"}},
+    {"steeringWheel", "81ced624-a184-45fa-84c8-a2bd8f1434db", {"idle", "active"}},
+    {"stening", "25921483-15df-4cc5-bad8-5f98c3f595c4",
+     {"Spawn", "Idle", "Walk", "Jump Attack", "Stunned", "Recover", "Death", "Death 2", "Corpse", "Hit Particles"}},
+    {"svamping", "403ac3fc-10cd-4cbf-88d0-b27d65fbd300",
+     {"Spawn", "Idle", "JumpAttack", "ShootAttack", "Walk", "Death", "Hit Particles", "Projectile", "Stunned"}},
+    {"timedToggle", "1bd32378-ec5b-40f6-aabe-6fb88ddbd1f1", {"off", "on"}},
+    {"toggle", "8f5d154e-cb4c-47fd-9895-5b3b053438e1", {"Off", "On"}},
+    {"upgrade-lens", "9ed2813f-b1eb-4a46-a2a6-2f3a85cb5f75", {"Idle", "Death"}},
+    {"upgradeDoubleJump", "699e8b37-a73e-4a32-b1e5-6290c18a8fb2", {"Idle"}},
+    {"wizard", "ae309812-0ae5-4930-a03f-bbc25748acfb", {"Idle", "Talking"}},
+    {"wizardKey", "29e09fad-bdfa-4b98-ad82-da90e223ac58", {"Idle"}},
+};
+
+// One animation as the game plays it.
+struct Played {
+    int frames = 0;
+    double seconds = 0;
+};
+
+class AnimationSets : public DemoProject {
+  protected:
+    static rapidjson::Document set(const AnimationSetCase& fixed) {
+        EXPECT_TRUE(indexed(fixed.id)) << fixed.set;
+        return readJson(file(pathOf(fixed.id)));
+    }
+
+    static std::map<std::string, Played> played(const char* setName) {
+        const auto fixed = std::ranges::find_if(animationSets, [&](const auto& s) { return s.set == std::string(setName); });
+        const auto document = set(*fixed);
+        std::map<std::string, Played> byName;
+        for (const auto& animation : document["animations"].GetArray()) {
+            Played entry{static_cast<int>(animation["frames"].Size()), 0.0};
+            for (const auto& frame : animation["frames"].GetArray()) {
+                entry.seconds += animation["frameDuration"].GetDouble() * frame["durationScale"].GetDouble();
+            }
+            byName.emplace(text(animation["name"]), entry);
+        }
+        return byName;
+    }
+};
+
+TEST_F(AnimationSets, EachFixedIdNamesItsSetWhoseAnimationsAreExactlyTheGamesNamesWithFramesOnItsSheet) {
+    ASSERT_EQ(animationSets.size(), 41u);
+    for (const auto& fixed : animationSets) {
+        SCOPED_TRACE(fixed.set);
+        const auto document = set(fixed);
+        EXPECT_EQ(text(document["id"]), fixed.id);
+        EXPECT_TRUE(document["version"].IsInt());
+        const std::string textureId = text(document["textureId"]);
+        ASSERT_TRUE(indexed(textureId));
+        ASSERT_TRUE(pathOf(textureId).ends_with(".texture.json"));
+        const auto texture = readJson(file(pathOf(textureId)));
+        const auto [width, height] = pngSize(file(text(texture["textureFilePath"])));
+
+        std::vector<std::string> names;
+        for (const auto& animation : document["animations"].GetArray()) {
+            const std::string name = text(animation["name"]);
+            names.push_back(name);
+            EXPECT_GE(animation["frames"].Size(), 1u) << name;
+            EXPECT_GT(animation["frameDuration"].GetDouble(), 0.0) << name;
+            const auto& offset = animation["offset"];
+            const auto& spacing = animation["spacing"];
+            const auto& grid = animation["gridSize"];
+            for (const auto& frame : animation["frames"].GetArray()) {
+                const auto& cell = frame["gridPos"];
+                ASSERT_EQ(frame["origin"].Size(), 2u);
+                const double left = offset[0].GetDouble() + cell[0].GetDouble() * (grid[0].GetDouble() + 2 * spacing[0].GetDouble());
+                const double top = offset[1].GetDouble() + cell[1].GetDouble() * (grid[1].GetDouble() + 2 * spacing[1].GetDouble());
+                EXPECT_GE(left, 0) << name;
+                EXPECT_GE(top, 0) << name;
+                EXPECT_LE(left + grid[0].GetDouble(), width) << name;
+                EXPECT_LE(top + grid[1].GetDouble(), height) << name;
+            }
+        }
+        // Every name once; none the game would log as unmapped.
+        EXPECT_THAT(names, testing::UnorderedElementsAreArray(fixed.names));
+    }
+}
+
+TEST_F(AnimationSets, TimedAnimationsHaveTheFramesTheGameWaitsFor) {
+    // The lens beam fires after the first ten frames of "Lens Activate"; the
+    // explosive wall's effects fire at frame index 5; the combo window opens
+    // at the last frame of the first swing.
+    EXPECT_GE(played("pyssling").at("Lens Activate").frames, 11);
+    EXPECT_GE(played("deviceExplosiveWall").at("activate").frames, 6);
+    EXPECT_GE(played("pyssling").at("AttackV2_1").frames, 1);
+}
+
+TEST_F(AnimationSets, IconsAreTheFirstAnimationIdle) {
+    for (const char* setName : {"smallGem", "blueberry", "raspberry", "healthPotion", "wizardKey"}) {
+        const auto fixed = std::ranges::find_if(animationSets, [&](const auto& s) { return s.set == std::string(setName); });
+        const auto document = set(*fixed);
+        EXPECT_EQ(text(document["animations"][0]["name"]), "Idle") << setName;
+    }
+}
+
+TEST_F(AnimationSets, ThePlayersLayersPlayInStep) {
+    const auto player = played("pyssling");
+    const std::vector<std::vector<std::string>> groups = {
+        {"IdleV2", "IdleV2 Arm", "IdleV2 Shield", "IdleV2 Weapon"},
+        {"WalkV3", "WalkV3 Arm", "WalkV3 Shield", "WalkV3 Weapon"},
+        {"Duck", "Duck Arm", "Duck Shield", "Duck Weapon"},
+        {"AttackV2_1", "AttackV2 Arm", "AttackV2 Shield", "SwordV2_1"},
+        {"AttackV2_2", "AttackV2 Arm", "AttackV2 Shield", "SwordV2_2"},
+        {"Charge Attack Char", "AttackV2 Arm", "AttackV2 Shield", "Charge Attack"},
+    };
+    for (const auto& group : groups) {
+        const Played& body = player.at(group[0]);
+        for (size_t layer = 1; layer < group.size(); ++layer) {
+            EXPECT_EQ(player.at(group[layer]).frames, body.frames) << group[layer];
+            EXPECT_DOUBLE_EQ(player.at(group[layer]).seconds, body.seconds) << group[layer];
+        }
+    }
+}
+
+TEST_F(DemoProject, TheFourCharactersHaveEntityTypes) {
+    const std::map<std::string, double> widths = {{"elder", 16}, {"quillkin", 24}, {"crafter", 24}, {"wizard", 24}};
+    std::map<std::string, double> found;
+    for (const auto& [id, path] : index_) {
+        if (path.ends_with(".entity-type.json")) {
+            const auto type = readJson(file(path));
+            ASSERT_TRUE(type["id"].IsString() && type["hitboxOrigin"].Size() == 2) << path;
+            EXPECT_EQ(type["hitboxSize"][1].GetDouble(), 32.0) << path;
+            found.emplace(text(type["name"]), type["hitboxSize"][0].GetDouble());
+        }
+    }
+    EXPECT_EQ(found, widths);
+}
+
+// The solid and ladder positions of the tileset, as the game decides them.
+bool solidTile(int column, int row) {
+    switch (row) {
+    case 0:
+        return column <= 6;
+    case 1:
+        return column == 5 || column == 6;
+    case 2:
+        return column >= 5 && column <= 7;
+    case 6:
+        return column >= 4 && column <= 7;
+    case 7:
+        return column >= 2 && column <= 7;
+    case 9:
+    case 10:
+        return column >= 14 && column <= 21;
+    case 16:
+    case 17:
+        return column <= 11;
+    case 20:
+    case 21:
+        return column <= 5;
+    default:
+        return false;
+    }
+}
+
+bool ladderTile(int column, int row) { return column == 0 && row >= 4 && row <= 7; }
+
+TEST_F(DemoProject, TheEntrySceneStartsTheGameInTheVillage) {
+    const auto project = readJson(file("project.json"));
+    const std::string entry = text(project["entryScene"]);
+    ASSERT_TRUE(indexed(entry));
+    EXPECT_EQ(pathOf(entry), "scenes/village.scene.json");
+    const auto scene = readJson(file(pathOf(entry)));
+    EXPECT_EQ(text(scene["id"]), entry);
+
+    std::vector<std::string> kinds;
+    std::vector<std::string> entrances;
+    std::vector<std::string> characters;
+    std::string tilemap;
+    for (const auto& entity : scene["entities"].GetArray()) {
+        ASSERT_EQ(entity["type"].MemberCount(), 1u);
+        const auto& tag = *entity["type"].MemberBegin();
+        const std::string kind = text(tag.name);
+        kinds.push_back(kind);
+        EXPECT_EQ(entity["position"].Size(), 2u);
+        EXPECT_EQ(entity["scale"].Size(), 2u);
+        if (kind == "tilemap" && tilemap.empty()) {
+            tilemap = text(tag.value["tilemapId"]);
+        } else if (kind == "entrance") {
+            entrances.push_back(text(tag.value["key"]));
+        } else if (kind == "custom") {
+            const std::string type = text(tag.value["entityTypeId"]);
+            ASSERT_TRUE(indexed(type));
+            characters.push_back(text(readJson(file(pathOf(type)))["name"]));
+        }
+    }
+    EXPECT_THAT(entrances, testing::Contains("start"));
+    EXPECT_THAT(characters, testing::UnorderedElementsAre("elder", "quillkin", "crafter"));
+    for (const char* pickup : {"smallGem", "blueberry", "raspberry"}) {
+        EXPECT_THAT(kinds, testing::Contains(pickup));
+    }
+    ASSERT_TRUE(indexed(tilemap));
+    const auto level = readJson(file(pathOf(tilemap)));
+    const auto& map = level["tilemap"];
+    const int columns = map["grid"]["size"][0].GetInt();
+    const int rows = map["grid"]["size"][1].GetInt();
+    std::vector<std::string> layerNames;
+    for (const auto& layer : map["layers"].GetArray()) {
+        const std::string name = text(layer["name"]);
+        layerNames.push_back(name);
+        ASSERT_GE(static_cast<int>(layer["tiles"].Size()), rows) << name;
+        for (int row = 0; row < rows; ++row) {
+            ASSERT_GE(static_cast<int>(layer["tiles"][row].Size()), columns) << name;
+            for (int column = 0; column < columns; ++column) {
+                const auto& source = layer["tiles"][row][column]["source"];
+                if (source.IsNull()) {
+                    continue;
+                }
+                const std::string tileset = text(source["tileset"]);
+                ASSERT_TRUE(indexed(tileset) && pathOf(tileset).ends_with("/tileset-initial.png.texture.json"));
+                const int c = source["gridPosition"][0].GetInt();
+                const int r = source["gridPosition"][1].GetInt();
+                const bool terrain = solidTile(c, r) || ladderTile(c, r);
+                EXPECT_EQ(terrain, name == "Ground") << name << " at " << column << ", " << row;
+            }
+        }
+    }
+    EXPECT_THAT(layerNames, testing::Contains("Characters"));
+}
+
+} // namespace
+} // namespace zvz
