@@ -26,12 +26,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD_DIR) -j"$$(nproc)"
 
-# The build generates the demo project into $(BUILD_DIR)/demo-project. Its
-# "project.json" names the village as the entry scene; --scene says so too
-# until the start-up reads the project file.
+# The build generates the demo project into $(BUILD_DIR)/demo-project; its
+# "project.json" names the village as the entry scene.
 run: build
-	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project demo-project --assets demo-project \
-	  --scene scenes/village.scene.json
+	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project demo-project --assets demo-project
 
 # Every sprite sheet of the demo project at 4x in one picture: $(BUILD_DIR)/demo-contact-sheet.png
 contact-sheet: configure

@@ -1,8 +1,8 @@
 #include "assetgen/animation-set-table.hpp"
 
-#include <algorithm>
-
 #include "assetgen/project-output.hpp"
+
+#include <algorithm>
 
 namespace zvz::demo {
 
@@ -11,9 +11,10 @@ std::span<const FixedAnimationSet> fixedAnimationSets() {
         {"animation-poses", "662a5d96-1930-4900-a1fa-8524a6cdc90d", {"Walk", "Walk 2"}},
         {"barling",
          "272b25a0-71bf-4afb-8357-ab269f53a723",
-         {"Spawn",   "1 Idle",  "1 Walk",   "1 Attack", "1 Root",   "Root",    "Uproot",  "1 Uproot", "Death",
-          "Hit Particles", "2 Idle", "2 Walk", "2 Root", "2 Uproot", "2 Attack", "3 Idle", "3 Walk", "3 Root",
-          "3 Uproot", "3 Attack", "4 Idle", "4 Walk", "4 Root", "4 Uproot", "4 Attack"}},
+         {"Spawn",    "1 Idle", "1 Walk",        "1 Attack", "1 Root",   "Root",     "Uproot",
+          "1 Uproot", "Death",  "Hit Particles", "2 Idle",   "2 Walk",   "2 Root",   "2 Uproot",
+          "2 Attack", "3 Idle", "3 Walk",        "3 Root",   "3 Uproot", "3 Attack", "4 Idle",
+          "4 Walk",   "4 Root", "4 Uproot",      "4 Attack"}},
         {"blueberry", "72ef4a37-a0a0-4a0b-8a37-78e30133df7e", {"Idle", "Spawn", "Death"}},
         {"bush", "9a1be6ad-c6f3-4bd6-91a9-1f5c07cb086f", {"alive"}},
         {"button-icons",
@@ -25,8 +26,12 @@ std::span<const FixedAnimationSet> fixedAnimationSets() {
         {"delayDevice", "f5ef2389-5da7-4e52-aac1-a11c6a119b90", {"off", "on"}},
         {"destructibleTile", "6bb49af7-395f-4b09-90d6-590a72a2bfa5", {"idle brown right", "idle brown left"}},
         {"deviceExplosiveWall", "292846f7-907b-4a4a-93a5-6ba1578788f3", {"idle", "activate", "explosion"}},
-        {"door-horizontal", "eb498493-f02c-498b-947b-533dc63e98bd", {"idle-closed", "idle-open", "open", "close"}},
-        {"door-vertical", "e3fe1b9a-93be-4fdd-a713-fa854b00d27e", {"idle-closed", "idle-open", "open", "close"}},
+        {"door-horizontal",
+         "eb498493-f02c-498b-947b-533dc63e98bd",
+         {"idle-closed", "idle-open", "open", "close"}},
+        {"door-vertical",
+         "e3fe1b9a-93be-4fdd-a713-fa854b00d27e",
+         {"idle-closed", "idle-open", "open", "close"}},
         {"elder", "c9c8402d-f31f-44bd-87b3-420e5ce28256", {"Idle", "Talking"}},
         {"extendingBlockZ",
          "22f2fea1-2ce9-4d8b-a51f-24e4f5d5254a",

@@ -1,8 +1,8 @@
 #include "assetgen/asset-id.hpp"
 
-#include <cstdint>
-
 #include "assetgen/project-output.hpp"
+
+#include <cstdint>
 
 namespace zvz::demo {
 namespace {

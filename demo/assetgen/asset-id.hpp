@@ -3,9 +3,9 @@
 // device states saved under an entity id stay valid across builds.
 #pragma once
 
-#include <string_view>
-
 #include "entity-world/uuid.hpp"
+
+#include <string_view>
 
 namespace zvz::demo {
 

@@ -1,10 +1,10 @@
 #include "assetgen/assetgen.hpp"
 
-#include <algorithm>
-
 #include "assetgen/animation-set-table.hpp"
 #include "assetgen/asset-id.hpp"
 #include "assetgen/scenes.hpp"
+
+#include <algorithm>
 
 namespace zvz::demo {
 

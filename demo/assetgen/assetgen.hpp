@@ -9,11 +9,11 @@
 // audio device), RapidJSON's writer, entity-world (Uuid), fmt.
 #pragma once
 
-#include <filesystem>
-#include <vector>
-
 #include "assetgen/project-output.hpp"
 #include "assetgen/sprite-sheet.hpp"
+
+#include <filesystem>
+#include <vector>
 
 namespace zvz::demo {
 

@@ -3,12 +3,12 @@
 // up again. Their cells are 32 x 48 with the feet on row 41, because their
 // hitbox hangs below the body position. The sheet also holds the barling
 // spawner's dormant mound ("Spawn") and the shared effects.
+#include "assetgen/assetgen.hpp"
+#include "assetgen/effects.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-#include "assetgen/assetgen.hpp"
-#include "assetgen/effects.hpp"
 
 namespace zvz::demo {
 namespace {
@@ -19,7 +19,9 @@ constexpr Color soil = rgb(0x6a4a30);
 constexpr Color soilLight = rgb(0x8c6844);
 constexpr float ground = 41.0f;
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 struct Look {
     Color body;
@@ -51,8 +53,10 @@ void drawBarling(Canvas& c, int variant, const Pose& p) {
     const float cx = 16.0f + p.lean;
     const float cy = 34.0f + p.bob + p.squash;
     // Root legs.
-    figure.thickLine(cx - 2.0f, cy + 3.0f, cx - 2.5f - p.stride, ground - 0.5f, 1.4f, darken(look.body, 0.3f));
-    figure.thickLine(cx + 2.0f, cy + 3.0f, cx + 2.5f + p.stride, ground - 0.5f, 1.4f, darken(look.body, 0.2f));
+    figure.thickLine(cx - 2.0f, cy + 3.0f, cx - 2.5f - p.stride, ground - 0.5f, 1.4f,
+                     darken(look.body, 0.3f));
+    figure.thickLine(cx + 2.0f, cy + 3.0f, cx + 2.5f + p.stride, ground - 0.5f, 1.4f,
+                     darken(look.body, 0.2f));
     // Leaves on the crown.
     const float top = cy - 6.0f + p.squash;
     if (look.roundLeaves) {
@@ -63,7 +67,8 @@ void drawBarling(Canvas& c, int variant, const Pose& p) {
         for (int k = -1; k <= 1; ++k) {
             const float tipX = cx + fl(k) * 4.0f + p.sway * (1.0f + 0.5f * fl(k));
             const float tipY = top - 7.0f + std::abs(fl(k)) * 2.0f;
-            figure.triangle(cx + fl(k) - 1.2f, top + 1.0f, cx + fl(k) + 1.2f, top + 1.0f, tipX, tipY, look.leaves);
+            figure.triangle(cx + fl(k) - 1.2f, top + 1.0f, cx + fl(k) + 1.2f, top + 1.0f, tipX, tipY,
+                            look.leaves);
         }
     }
     // The root body: carrots taper downwards, the others are round.
@@ -164,7 +169,8 @@ void drawMound(Canvas& c, int frame) {
     const float cx = 16.0f + shake;
     for (int k = 0; k < 4; ++k) {
         const float x = cx - 6.0f + fl(k) * 4.0f;
-        c.thickLine(x, ground - 5.0f - swell, x + fl(k % 2) - 0.5f, ground - 9.0f - swell, 1.2f, looks[k].leaves);
+        c.thickLine(x, ground - 5.0f - swell, x + fl(k % 2) - 0.5f, ground - 9.0f - swell, 1.2f,
+                    looks[k].leaves);
         c.disc(x + fl(k % 2) - 0.5f, ground - 9.5f - swell, 1.4f, looks[k].body);
     }
     c.ellipse(cx, ground - 2.0f, 9.0f + swell, 4.0f + swell, soil);

@@ -27,7 +27,9 @@ Color blend(Color under, Color over) {
                  channel((over.b * a + under.b * b) / out), channel(out * 255.0f)};
 }
 
-float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+float radians(float degrees) {
+    return degrees * std::numbers::pi_v<float> / 180.0f;
+}
 
 } // namespace
 
@@ -37,16 +39,21 @@ Color withAlpha(Color color, float alpha) {
 }
 
 Color mix(Color a, Color b, float t) {
-    return Color{channel(a.r + (b.r - a.r) * t), channel(a.g + (b.g - a.g) * t), channel(a.b + (b.b - a.b) * t),
-                 channel(a.a + (b.a - a.a) * t)};
+    return Color{channel(a.r + (b.r - a.r) * t), channel(a.g + (b.g - a.g) * t),
+                 channel(a.b + (b.b - a.b) * t), channel(a.a + (b.a - a.a) * t)};
 }
 
-Color lighten(Color color, float amount) { return mix(color, Color{255, 255, 255, color.a}, amount); }
+Color lighten(Color color, float amount) {
+    return mix(color, Color{255, 255, 255, color.a}, amount);
+}
 
-Color darken(Color color, float amount) { return mix(color, Color{0, 0, 0, color.a}, amount); }
+Color darken(Color color, float amount) {
+    return mix(color, Color{0, 0, 0, color.a}, amount);
+}
 
 uint32_t hashNoise(int x, int y, uint32_t seed) {
-    uint32_t h = seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^ static_cast<uint32_t>(y) * 0xC2B2AE3Du;
+    uint32_t h =
+        seed * 0x9E3779B1u ^ static_cast<uint32_t>(x) * 0x85EBCA77u ^ static_cast<uint32_t>(y) * 0xC2B2AE3Du;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
     h ^= h >> 12;
@@ -55,7 +62,9 @@ uint32_t hashNoise(int x, int y, uint32_t seed) {
     return h;
 }
 
-float noiseUnit(int x, int y, uint32_t seed) { return static_cast<float>(hashNoise(x, y, seed) >> 8) / 16777216.0f; }
+float noiseUnit(int x, int y, uint32_t seed) {
+    return static_cast<float>(hashNoise(x, y, seed) >> 8) / 16777216.0f;
+}
 
 Canvas::Canvas(int width, int height) : image_(GenImageColor(width, height, transparent)) {}
 
@@ -84,7 +93,9 @@ Color Canvas::at(int x, int y) const {
     return pixels()[y * width() + x];
 }
 
-bool Canvas::opaqueAt(int x, int y) const { return at(x, y).a >= 128; }
+bool Canvas::opaqueAt(int x, int y) const {
+    return at(x, y).a >= 128;
+}
 
 void Canvas::pixel(int x, int y, Color color) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) {
@@ -180,7 +191,8 @@ void Canvas::thickLine(float x0, float y0, float x1, float y1, float width, Colo
         for (int x = minX; x <= maxX; ++x) {
             const float px = static_cast<float>(x) + 0.5f - x0;
             const float py = static_cast<float>(y) + 0.5f - y0;
-            const float t = lengthSquared > 0 ? std::clamp((px * vx + py * vy) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+            const float t =
+                lengthSquared > 0 ? std::clamp((px * vx + py * vy) / lengthSquared, 0.0f, 1.0f) : 0.0f;
             const float ex = px - t * vx;
             const float ey = py - t * vy;
             if (ex * ex + ey * ey <= half * half) {
@@ -223,7 +235,8 @@ void Canvas::spokes(float cx, float cy, int count, float inner, float outer, flo
         const float dx = std::cos(angle);
         const float dy = std::sin(angle);
         line(static_cast<int>(std::lround(cx + dx * inner)), static_cast<int>(std::lround(cy + dy * inner)),
-             static_cast<int>(std::lround(cx + dx * outer)), static_cast<int>(std::lround(cy + dy * outer)), color);
+             static_cast<int>(std::lround(cx + dx * outer)), static_cast<int>(std::lround(cy + dy * outer)),
+             color);
     }
 }
 
@@ -238,7 +251,9 @@ void Canvas::blit(const Canvas& source, int dx, int dy) {
     }
 }
 
-void Canvas::flipHorizontal() { ImageFlipHorizontal(&image_); }
+void Canvas::flipHorizontal() {
+    ImageFlipHorizontal(&image_);
+}
 
 void Canvas::clear() {
     std::fill(pixels(), pixels() + width() * height(), transparent);
@@ -307,7 +322,8 @@ void Canvas::outline() {
             for (const auto& offset : offsets) {
                 if (opaqueAt(x + offset[0], y + offset[1])) {
                     const Color edge = at(x + offset[0], y + offset[1]);
-                    result[y * width() + x] = mix(Color{edge.r, edge.g, edge.b, 255}, Color{20, 14, 28, 255}, 0.78f);
+                    result[y * width() + x] =
+                        mix(Color{edge.r, edge.g, edge.b, 255}, Color{20, 14, 28, 255}, 0.78f);
                     break;
                 }
             }

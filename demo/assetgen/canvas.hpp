@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include <raylib.h>
 
 namespace zvz::demo {

@@ -2,10 +2,10 @@
 // cell (their bodies are 32 pixels tall) and facing right: the elder with his
 // beard and staff, the crafter in apron with hammer, the wizard in a starry
 // robe and tall hat, and the quillkin, a hedgehog with a satchel.
-#include <cmath>
-
 #include "assetgen/assetgen.hpp"
 #include "assetgen/effects.hpp"
+
+#include <cmath>
 
 namespace zvz::demo {
 namespace {
@@ -163,8 +163,9 @@ void drawQuillkin(Canvas& c, const Talk& t) {
         const float length = 11.5f - static_cast<float>(k % 2) * 2.0f;
         const float cx = 14.0f;
         const float cy = 19.0f + b;
-        c.triangle(cx - std::sin(a) * 2.0f, cy - std::cos(a) * 2.0f, cx + std::sin(a) * 2.0f, cy + std::cos(a) * 2.0f,
-                   cx + std::cos(a) * length, cy - std::sin(a) * length, k % 2 == 0 ? quill : quillLight);
+        c.triangle(cx - std::sin(a) * 2.0f, cy - std::cos(a) * 2.0f, cx + std::sin(a) * 2.0f,
+                   cy + std::cos(a) * 2.0f, cx + std::cos(a) * length, cy - std::sin(a) * length,
+                   k % 2 == 0 ? quill : quillLight);
     }
     c.ellipse(15.0f, 20.5f + b, 7.0f, 8.5f, quill);
     c.ellipse(18.5f, 23.0f + b, 4.0f, 5.0f, face);

@@ -1,11 +1,11 @@
 // The level devices, drawn at the size of their bodies. Senders share one
 // language: a carved stone base with a crystal that is dark when off and
 // glows when on; doors are iron gates in stone frames; movers are wooden.
-#include <algorithm>
-#include <cmath>
-
 #include "assetgen/assetgen.hpp"
 #include "assetgen/effects.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zvz::demo {
 namespace {
@@ -24,14 +24,18 @@ constexpr Color offRed = rgb(0xa83a3a);
 constexpr Color crystalOff = rgb(0x3a4a7a);
 constexpr Color crystalOn = rgb(0x8ef0ff);
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 // A carved stone plinth standing on the cell's bottom row.
 void plinth(Canvas& c, float width, float height) {
     const float x = 16.0f - width / 2.0f;
     const float y = 32.0f - height;
-    c.rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height), stone);
-    c.rect(static_cast<int>(x) - 1, static_cast<int>(y), static_cast<int>(width) + 2, 2, lighten(stone, 0.15f));
+    c.rect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height),
+           stone);
+    c.rect(static_cast<int>(x) - 1, static_cast<int>(y), static_cast<int>(width) + 2, 2,
+           lighten(stone, 0.15f));
     c.rect(static_cast<int>(x) - 1, 30, static_cast<int>(width) + 2, 2, stoneDark);
 }
 
@@ -333,19 +337,26 @@ std::vector<SheetSpec> deviceSheets() {
     sheets.push_back(std::move(toggle));
 
     SheetSpec timed{"timedToggle", 32, 32, {}};
-    timed.add("off", 2, 0.5f, [](Canvas& c, int f) {
-         drawLever(c, -35.0f, offRed, false);
-         drawHourglass(c, 1.0f - fl(f) * 0.02f, 0, false);
-     }).noOutline();
-    timed.add("on", 6, 0.1f, [](Canvas& c, int f) {
-         drawLever(c, 35.0f, onGreen, true);
-         drawHourglass(c, 1.0f - fl(f) / 6.0f, f, true);
-     }).noOutline();
+    timed
+        .add("off", 2, 0.5f,
+             [](Canvas& c, int f) {
+                 drawLever(c, -35.0f, offRed, false);
+                 drawHourglass(c, 1.0f - fl(f) * 0.02f, 0, false);
+             })
+        .noOutline();
+    timed
+        .add("on", 6, 0.1f,
+             [](Canvas& c, int f) {
+                 drawLever(c, 35.0f, onGreen, true);
+                 drawHourglass(c, 1.0f - fl(f) / 6.0f, f, true);
+             })
+        .noOutline();
     sheets.push_back(std::move(timed));
 
     SheetSpec delay{"delayDevice", 32, 32, {}};
     delay.add("off", 2, 0.5f, [](Canvas& c, int f) { drawClockwork(c, fl(f) * 4.0f, false); }).noOutline();
-    delay.add("on", 4, 0.08f, [](Canvas& c, int f) { drawClockwork(c, fl(f) * 15.0f, f % 2 == 0); }).noOutline();
+    delay.add("on", 4, 0.08f, [](Canvas& c, int f) { drawClockwork(c, fl(f) * 15.0f, f % 2 == 0); })
+        .noOutline();
     sheets.push_back(std::move(delay));
 
     SheetSpec button{"button", 32, 32, {}};
@@ -376,12 +387,14 @@ std::vector<SheetSpec> deviceSheets() {
 
     SheetSpec wall{"deviceExplosiveWall", 16, 32, {}};
     wall.add("idle", 2, 0.5f, [](Canvas& c, int f) { drawCrackedWall(c, fl(f) * 0.15f, 0); }).noOutline();
-    wall.add("activate", 6, 0.1f, [](Canvas& c, int f) {
-         drawCrackedWall(c, fl(f) / 5.0f, f % 2 == 0 ? 0 : (f % 4 == 1 ? 1 : -1));
-         if (f == 5) {
-             c.disc(8.0f, 16.0f, 7.0f, withAlpha(white, 0.7f));
-         }
-     }).noOutline();
+    wall.add("activate", 6, 0.1f,
+             [](Canvas& c, int f) {
+                 drawCrackedWall(c, fl(f) / 5.0f, f % 2 == 0 ? 0 : (f % 4 == 1 ? 1 : -1));
+                 if (f == 5) {
+                     c.disc(8.0f, 16.0f, 7.0f, withAlpha(white, 0.7f));
+                 }
+             })
+        .noOutline();
     wall.add("explosion", 6, 0.07f, 16, 16, [](Canvas& c, int f) { drawExplosion(c, f); }).noOutline();
     sheets.push_back(std::move(wall));
 
@@ -409,10 +422,12 @@ std::vector<SheetSpec> deviceSheets() {
     // The fog's sprite is never shown (the game draws it as a black box), so
     // it only needs to be a sensible picture.
     SheetSpec fog{"fog-of-war", 16, 16, {}};
-    fog.add("idle", 1, 1.0f, [](Canvas& c, int) {
-         c.rect(0, 0, 16, 16, withAlpha(rgb(0x0a0a12), 0.9f));
-         puff(c, 8.0f, 9.0f, 1, 3, rgb(0x2a2a3a), 101u);
-     }).noOutline();
+    fog.add("idle", 1, 1.0f,
+            [](Canvas& c, int) {
+                c.rect(0, 0, 16, 16, withAlpha(rgb(0x0a0a12), 0.9f));
+                puff(c, 8.0f, 9.0f, 1, 3, rgb(0x2a2a3a), 101u);
+            })
+        .noOutline();
     sheets.push_back(std::move(fog));
     return sheets;
 }

@@ -12,7 +12,8 @@ void burst(Canvas& canvas, int frame, int frames, Color main, Color accent, uint
     const float t = (static_cast<float>(frame) + 0.5f) / static_cast<float>(frames);
     const float reach = std::min(cx, cy) - 1.0f;
     for (int k = 0; k < 9; ++k) {
-        const float angle = 2.0f * std::numbers::pi_v<float> * (static_cast<float>(k) + noiseUnit(k, 0, seed)) / 9.0f;
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * (static_cast<float>(k) + noiseUnit(k, 0, seed)) / 9.0f;
         const float speed = 0.55f + 0.45f * noiseUnit(k, 1, seed);
         const float d = reach * speed * std::sqrt(t);
         const float size = (k % 3 == 0 ? 2.0f : 1.4f) * (1.15f - t);
@@ -27,7 +28,8 @@ void burst(Canvas& canvas, int frame, int frames, Color main, Color accent, uint
 void puff(Canvas& canvas, float cx, float cy, int frame, int frames, Color color, uint32_t seed) {
     const float t = (static_cast<float>(frame) + 1.0f) / static_cast<float>(frames + 1);
     for (int k = 0; k < 6; ++k) {
-        const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / 6.0f + noiseUnit(k, 3, seed);
+        const float angle =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / 6.0f + noiseUnit(k, 3, seed);
         const float d = 2.0f + 5.0f * t;
         const float r = (2.5f + 1.5f * noiseUnit(k, 4, seed)) * (0.6f + t);
         canvas.disc(cx + std::cos(angle) * d, cy + std::sin(angle) * d * 0.7f - t * 3.0f, r,
@@ -55,7 +57,8 @@ void arc(Canvas& canvas, float cx, float cy, float radius, float fromDegrees, fl
     const int steps = std::max(4, static_cast<int>(std::abs(toDegrees - fromDegrees) / 4.0f));
     for (int i = 0; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
-        const float angle = (fromDegrees + (toDegrees - fromDegrees) * t) * std::numbers::pi_v<float> / 180.0f;
+        const float angle =
+            (fromDegrees + (toDegrees - fromDegrees) * t) * std::numbers::pi_v<float> / 180.0f;
         const float x = cx + std::cos(angle) * radius;
         const float y = cy + std::sin(angle) * radius;
         canvas.disc(x, y, width * (0.35f + 0.65f * t) / 2.0f,

@@ -2,9 +2,9 @@
 // sparkles and the arcs of swung weapons.
 #pragma once
 
-#include <cstdint>
-
 #include "assetgen/canvas.hpp"
+
+#include <cstdint>
 
 namespace zvz::demo {
 

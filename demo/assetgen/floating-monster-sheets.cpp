@@ -1,11 +1,11 @@
 // Monsters that float: the irrbloss, a will-o'-the-wisp of cold blue fire
 // that wakes from a dim ember and keeps its last "Spawn" frame, and the
 // ond-blomma, a flying flower with a fanged mouth and leaf wings.
-#include <algorithm>
-#include <cmath>
-
 #include "assetgen/assetgen.hpp"
 #include "assetgen/effects.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zvz::demo {
 namespace {
@@ -13,7 +13,9 @@ namespace {
 constexpr Color ink = rgb(0x1c1830);
 constexpr Color white = rgb(0xffffff);
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 // --- irrbloss -------------------------------------------------------------------
 
@@ -69,7 +71,8 @@ SheetSpec irrblossSheet() {
          }
          const float t = fl(f - 2) / 3.0f;
          c.ring(16.0f, 16.0f, 4.0f + t * 10.0f, 2.0f, withAlpha(wispBody, 1.0f - t * 0.8f));
-         c.spokes(16.0f, 16.0f, 8, 2.0f + t * 6.0f, 5.0f + t * 9.0f, fl(f) * 10.0f, withAlpha(white, 1.0f - t * 0.7f));
+         c.spokes(16.0f, 16.0f, 8, 2.0f + t * 6.0f, 5.0f + t * 9.0f, fl(f) * 10.0f,
+                  withAlpha(white, 1.0f - t * 0.7f));
      }).noOutline();
     return s;
 }

@@ -2,10 +2,10 @@
 // cell (its body is 116 x 116): root feet, a trunk with a hollow face and
 // glowing eyes, branch arms and a heavy crown. One animation, "idle", which
 // the game also plays as its death.
-#include <cmath>
-
 #include "assetgen/assetgen.hpp"
 #include "assetgen/effects.hpp"
+
+#include <cmath>
 
 namespace zvz::demo {
 namespace {
@@ -19,7 +19,9 @@ constexpr Color foliageDark = rgb(0x24552a);
 constexpr Color eyeGlow = rgb(0xd8ff5a);
 constexpr Color moss = rgb(0x6a9a3a);
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 void drawBranch(Canvas& c, float x0, float y0, float x1, float y1, float width) {
     c.thickLine(x0, y0, x1, y1, width, bark);
@@ -27,8 +29,8 @@ void drawBranch(Canvas& c, float x0, float y0, float x1, float y1, float width) 
     const float dy = y1 - y0;
     // Three twig fingers at the end.
     for (int k = -1; k <= 1; ++k) {
-        c.thickLine(x1, y1, x1 + dx * 0.25f - dy * 0.2f * fl(k), y1 + dy * 0.25f + dx * 0.2f * fl(k), width * 0.35f,
-                    barkDark);
+        c.thickLine(x1, y1, x1 + dx * 0.25f - dy * 0.2f * fl(k), y1 + dy * 0.25f + dx * 0.2f * fl(k),
+                    width * 0.35f, barkDark);
     }
 }
 

@@ -4,12 +4,12 @@
 // odaga (a horned imp, drawn but never played). Each stands in a 32 x 32
 // cell around its 16 x 16 body, feet on row 23; while asleep each shows the
 // first frame of its "Spawn", so that frame is its disguise.
+#include "assetgen/assetgen.hpp"
+#include "assetgen/effects.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
-
-#include "assetgen/assetgen.hpp"
-#include "assetgen/effects.hpp"
 
 namespace zvz::demo {
 namespace {
@@ -18,10 +18,14 @@ constexpr Color ink = rgb(0x1c1830);
 constexpr Color white = rgb(0xffffff);
 constexpr Color dirt = rgb(0x6a4a30);
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 // Frame i of n as 0..1.
-float progress(int frame, int frames) { return frames > 1 ? fl(frame) / fl(frames - 1) : 1.0f; }
+float progress(int frame, int frames) {
+    return frames > 1 ? fl(frame) / fl(frames - 1) : 1.0f;
+}
 
 void stars(Canvas& c, float cx, float cy, int frame) {
     for (int k = 0; k < 3; ++k) {
@@ -64,8 +68,8 @@ void drawKlet(Canvas& c, const KletPose& p) {
     }
     eyes(c, cx + 1.5f, cy - 2.0f, 3.0f, white, ink, p.closedEyes);
     if (p.mouth > 0) {
-        c.rect(static_cast<int>(cx + 1.0f), static_cast<int>(cy + 1.5f), 4, 1 + static_cast<int>(p.mouth * 2.0f),
-               rgb(0x4a1a14));
+        c.rect(static_cast<int>(cx + 1.0f), static_cast<int>(cy + 1.5f), 4,
+               1 + static_cast<int>(p.mouth * 2.0f), rgb(0x4a1a14));
     } else {
         c.rect(static_cast<int>(cx + 1.0f), static_cast<int>(cy + 2.0f), 4, 1, darken(clay, 0.5f));
     }
@@ -182,9 +186,9 @@ SheetSpec kletSheet() {
         p.mouth = f == 1 ? 0.6f : 0.0f;
         drawKlet(c, p);
     });
-    s.add("Hit Particles", 4, 0.05f, 16, 16,
-          [](Canvas& c, int f) { burst(c, f, 4, clay, clayLight, 11u); })
-        .noOutline();
+    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
+         burst(c, f, 4, clay, clayLight, 11u);
+     }).noOutline();
     return s;
 }
 
@@ -277,9 +281,9 @@ SheetSpec mossingSheet() {
                    withAlpha(mossLight, 1.0f - progress(f, 6) * 0.6f));
         }
     });
-    s.add("Hit Particles", 4, 0.05f, 16, 16,
-          [](Canvas& c, int f) { burst(c, f, 4, moss, mossLight, 23u); })
-        .noOutline();
+    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
+         burst(c, f, 4, moss, mossLight, 23u);
+     }).noOutline();
     s.add("Spawn Gray", 6, 0.09f, spawn(true));
     return s;
 }
@@ -420,9 +424,9 @@ SheetSpec steningSheet() {
         }
     });
     s.add("Corpse", 1, 1.0f, [](Canvas& c, int) { drawRubble(c, 0.0f, 1.0f); });
-    s.add("Hit Particles", 4, 0.05f, 16, 16,
-          [](Canvas& c, int f) { burst(c, f, 4, stone, stoneDark, 31u); })
-        .noOutline();
+    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
+         burst(c, f, 4, stone, stoneDark, 31u);
+     }).noOutline();
     return s;
 }
 
@@ -456,8 +460,8 @@ void drawSvamping(Canvas& c, const MushroomPose& p) {
     figure.ellipse(cx + std::sin(tilt) * 2.0f, capY, 9.0f, 5.5f, capRed);
     figure.rect(static_cast<int>(cx - 8.0f), static_cast<int>(capY) + 3, 16, 2, rgb(0xe8c8b0));
     figure.shade(0.22f);
-    for (const auto& [dx, dy, r] : {std::tuple{-4.0f, -1.5f, 1.6f}, {2.0f, -3.0f, 1.3f}, {5.0f, 0.0f, 1.2f},
-                                    {-0.5f, 0.5f, 1.0f}}) {
+    for (const auto& [dx, dy, r] :
+         {std::tuple{-4.0f, -1.5f, 1.6f}, {2.0f, -3.0f, 1.3f}, {5.0f, 0.0f, 1.2f}, {-0.5f, 0.5f, 1.0f}}) {
         figure.disc(cx + dx + std::sin(tilt) * 2.0f, capY + dy, r, white);
     }
     eyes(figure, cx + 1.0f, cy - 0.5f, 2.5f, white, ink, p.closedEyes);
@@ -528,9 +532,9 @@ SheetSpec svampingSheet() {
         drawSvamping(c, p);
         c.fade(1.0f - progress(f, 6) * 0.8f);
     });
-    s.add("Hit Particles", 4, 0.05f, 16, 16,
-          [](Canvas& c, int f) { burst(c, f, 4, capRed, stem, 41u); })
-        .noOutline();
+    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
+         burst(c, f, 4, capRed, stem, 41u);
+     }).noOutline();
     s.add("Projectile", 4, 0.07f, 16, 16, [](Canvas& c, int f) {
          const float r = 3.5f + fl(f % 2) * 0.7f;
          c.disc(8.0f, 8.0f, r + 1.5f, withAlpha(rgb(0xc8a0e0), 0.4f));

@@ -1,14 +1,14 @@
 // The three textures the game finds by name: "tileset-initial.png" (the
 // level tiles and the interface panel), "health.png" (the hearts) and
 // "items.png" (the gem counter's icon).
+#include "assetgen/assetgen.hpp"
+#include "assetgen/effects.hpp"
+#include "assetgen/tileset.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
-
-#include "assetgen/assetgen.hpp"
-#include "assetgen/effects.hpp"
-#include "assetgen/tileset.hpp"
 
 namespace zvz::demo {
 namespace {
@@ -29,7 +29,9 @@ constexpr Color dungeon = rgb(0x3e3448);
 constexpr Color frameGold = rgb(0xd8aa58);
 constexpr Color frameDark = rgb(0x5a3c1e);
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 // Speckles of `speck` over a filled tile, the same for every build.
 void speckle(Canvas& c, Color base, Color speck, float density, uint32_t seed) {
@@ -404,41 +406,48 @@ std::vector<TileArt> tileArt() {
     std::vector<TileArt> art = {
         {grassLeft, TileKind::solid, [](Canvas& c) { grassTop(c, 1u, true, false); }},
         {grass, TileKind::solid, [](Canvas& c) { grassTop(c, 2u, false, false); }},
-        {grassTufts, TileKind::solid, [](Canvas& c) {
+        {grassTufts, TileKind::solid,
+         [](Canvas& c) {
              grassTop(c, 3u, false, false);
              c.line(4, 0, 3, 0, grassLight);
          }},
-        {grassFlowers, TileKind::solid, [](Canvas& c) {
+        {grassFlowers, TileKind::solid,
+         [](Canvas& c) {
              grassTop(c, 4u, false, false);
              c.pixel(4, 1, rgb(0xf06a9a));
              c.pixel(11, 2, rgb(0xf0e050));
          }},
         {grassRight, TileKind::solid, [](Canvas& c) { grassTop(c, 5u, false, true); }},
         {grassSingle, TileKind::solid, [](Canvas& c) { grassTop(c, 6u, true, true); }},
-        {grassPebbles, TileKind::solid, [](Canvas& c) {
+        {grassPebbles, TileKind::solid,
+         [](Canvas& c) {
              grassTop(c, 7u, false, false);
              c.rect(6, 10, 3, 2, stone);
          }},
         {dirt, TileKind::solid, [](Canvas& c) { soilBody(c, 8u); }},
         {dirtSpeckled, TileKind::solid, [](Canvas& c) { speckle(c, soil, lighten(soil, 0.2f), 0.15f, 9u); }},
-        {dirtStones, TileKind::solid, [](Canvas& c) {
+        {dirtStones, TileKind::solid,
+         [](Canvas& c) {
              soilBody(c, 10u);
              c.ellipse(5.0f, 6.0f, 3.0f, 2.0f, stone);
              c.ellipse(11.0f, 12.0f, 2.5f, 2.0f, stoneDark);
          }},
-        {dirtRoots, TileKind::solid, [](Canvas& c) {
+        {dirtRoots, TileKind::solid,
+         [](Canvas& c) {
              soilBody(c, 11u);
              c.line(0, 4, 7, 9, rgb(0xc8a070));
              c.line(7, 9, 15, 7, rgb(0xc8a070));
          }},
         {dirtDeep, TileKind::solid, [](Canvas& c) { speckle(c, darken(soil, 0.12f), soilDark, 0.2f, 12u); }},
-        {stoneTop, TileKind::solid, [](Canvas& c) {
+        {stoneTop, TileKind::solid,
+         [](Canvas& c) {
              stoneBricks(c, stone, stoneDark, 13u, false);
              c.rect(0, 0, 16, 2, rgb(0x6a9a4a));
          }},
         {stoneBrick, TileKind::solid, [](Canvas& c) { stoneBricks(c, stone, stoneDark, 14u, false); }},
         {stoneBrickCracked, TileKind::solid, [](Canvas& c) { stoneBricks(c, stone, stoneDark, 15u, true); }},
-        {stoneMossy, TileKind::solid, [](Canvas& c) {
+        {stoneMossy, TileKind::solid,
+         [](Canvas& c) {
              stoneBricks(c, stone, stoneDark, 16u, false);
              c.disc(4.0f, 3.0f, 3.0f, rgb(0x6a9a4a));
              c.disc(12.0f, 12.0f, 2.0f, rgb(0x6a9a4a));
@@ -446,52 +455,63 @@ std::vector<TileArt> tileArt() {
         {cobbleLeft, TileKind::solid, [](Canvas& c) { rock(c, stone, stoneDark, 17u, true); }},
         {cobble, TileKind::solid, [](Canvas& c) { rock(c, stone, stoneDark, 18u, false); }},
         {cobbleRight, TileKind::solid, [](Canvas& c) { rock(c, stone, stoneDark, 19u, true); }},
-        {stoneBlock, TileKind::solid, [](Canvas& c) {
+        {stoneBlock, TileKind::solid,
+         [](Canvas& c) {
              c.rect(0, 0, 16, 16, stone);
              c.rect(1, 1, 14, 14, lighten(stone, 0.1f));
              c.shade(0.2f);
          }},
-        {stoneBlockDark, TileKind::solid, [](Canvas& c) {
+        {stoneBlockDark, TileKind::solid,
+         [](Canvas& c) {
              c.rect(0, 0, 16, 16, stoneDark);
              c.rect(1, 1, 14, 14, stone);
          }},
-        {stoneSlab, TileKind::solid, [](Canvas& c) {
+        {stoneSlab, TileKind::solid,
+         [](Canvas& c) {
              c.rect(0, 0, 16, 16, stoneDark);
              c.rect(0, 0, 16, 3, stone);
          }},
-        {plankLeft, TileKind::solid, [](Canvas& c) {
+        {plankLeft, TileKind::solid,
+         [](Canvas& c) {
              planks(c, wood, 20u);
              c.rect(0, 0, 2, 16, woodDark);
          }},
         {plank, TileKind::solid, [](Canvas& c) { planks(c, wood, 21u); }},
-        {plankKnot, TileKind::solid, [](Canvas& c) {
+        {plankKnot, TileKind::solid,
+         [](Canvas& c) {
              planks(c, wood, 22u);
              c.disc(9.0f, 10.0f, 1.5f, woodDark);
          }},
-        {plankRight, TileKind::solid, [](Canvas& c) {
+        {plankRight, TileKind::solid,
+         [](Canvas& c) {
              planks(c, wood, 23u);
              c.rect(14, 0, 2, 16, woodDark);
          }},
-        {plankSingle, TileKind::solid, [](Canvas& c) {
+        {plankSingle, TileKind::solid,
+         [](Canvas& c) {
              planks(c, wood, 24u);
              c.rect(0, 0, 2, 16, woodDark);
              c.rect(14, 0, 2, 16, woodDark);
          }},
-        {roofLeft, TileKind::solid, [](Canvas& c) {
+        {roofLeft, TileKind::solid,
+         [](Canvas& c) {
              roofSlope(c, 1);
              c.rect(0, 0, 2, 16, darken(roofTile, 0.3f));
          }},
         {roof, TileKind::solid, [](Canvas& c) { roofSlope(c, 1); }},
-        {roofRight, TileKind::solid, [](Canvas& c) {
+        {roofRight, TileKind::solid,
+         [](Canvas& c) {
              roofSlope(c, 1);
              c.rect(14, 0, 2, 16, darken(roofTile, 0.3f));
          }},
-        {logBeam, TileKind::solid, [](Canvas& c) {
+        {logBeam, TileKind::solid,
+         [](Canvas& c) {
              c.rect(0, 0, 16, 16, woodDark);
              c.rect(0, 2, 16, 12, wood);
              c.ring(8.0f, 8.0f, 4.0f, 1.0f, woodDark);
          }},
-        {crate, TileKind::solid, [](Canvas& c) {
+        {crate, TileKind::solid,
+         [](Canvas& c) {
              c.rect(0, 0, 16, 16, wood);
              c.rect(1, 1, 14, 14, lighten(wood, 0.1f));
              c.line(1, 1, 14, 14, woodDark);
@@ -499,17 +519,17 @@ std::vector<TileArt> tileArt() {
          }},
         {woodBlock, TileKind::solid, [](Canvas& c) { planks(c, lighten(wood, 0.1f), 25u); }},
         {woodBlockDark, TileKind::solid, [](Canvas& c) { planks(c, woodDark, 26u); }},
-        {brickTop, TileKind::solid, [](Canvas& c) {
+        {brickTop, TileKind::solid,
+         [](Canvas& c) {
              stoneBricks(c, brickRed, darken(brickRed, 0.45f), 27u, false);
              c.rect(0, 0, 16, 2, stone);
          }},
-        {brick, TileKind::solid, [](Canvas& c) { stoneBricks(c, brickRed, darken(brickRed, 0.45f), 28u, false); }},
-        {brickCracked, TileKind::solid, [](Canvas& c) {
-             stoneBricks(c, brickRed, darken(brickRed, 0.45f), 29u, true);
-         }},
-        {brickDark, TileKind::solid, [](Canvas& c) {
-             stoneBricks(c, darken(brickRed, 0.3f), darken(brickRed, 0.6f), 30u, false);
-         }},
+        {brick, TileKind::solid,
+         [](Canvas& c) { stoneBricks(c, brickRed, darken(brickRed, 0.45f), 28u, false); }},
+        {brickCracked, TileKind::solid,
+         [](Canvas& c) { stoneBricks(c, brickRed, darken(brickRed, 0.45f), 29u, true); }},
+        {brickDark, TileKind::solid,
+         [](Canvas& c) { stoneBricks(c, darken(brickRed, 0.3f), darken(brickRed, 0.6f), 30u, false); }},
         {ladderTop, TileKind::ladder, [](Canvas& c) { ladderTile(c, true, false, false); }},
         {ladder, TileKind::ladder, [](Canvas& c) { ladderTile(c, false, false, false); }},
         {ladderWorn, TileKind::ladder, [](Canvas& c) { ladderTile(c, false, false, true); }},
@@ -547,7 +567,8 @@ std::vector<TileArt> tileArt() {
         {shrub, TileKind::decoration, [](Canvas& c) { groundDecor(c, 2); }},
         {pebbles, TileKind::decoration, [](Canvas& c) { groundDecor(c, 3); }},
         {mushrooms, TileKind::decoration, [](Canvas& c) { groundDecor(c, 4); }},
-        {caveBack, TileKind::decoration, [](Canvas& c) { speckle(c, caveDark, darken(caveDark, 0.3f), 0.2f, 31u); }},
+        {caveBack, TileKind::decoration,
+         [](Canvas& c) { speckle(c, caveDark, darken(caveDark, 0.3f), 0.2f, 31u); }},
         {vines, TileKind::decoration, vineTile},
         {panelTopLeft, TileKind::interface, [](Canvas& c) { framePiece(c, true, false, true, false); }},
         {panelTop, TileKind::interface, [](Canvas& c) { framePiece(c, true, false, false, false); }},
@@ -564,9 +585,11 @@ std::vector<TileArt> tileArt() {
     // Cave rock and dark stone fill their whole solid ranges with variations.
     for (int column = 0; column < 12; ++column) {
         const auto seed = static_cast<uint32_t>(40 + column);
-        art.push_back({{column, 16}, TileKind::solid, [seed](Canvas& c) { rock(c, cave, caveDark, seed, true); }});
         art.push_back(
-            {{column, 17}, TileKind::solid, [seed](Canvas& c) { rock(c, cave, caveDark, seed + 20u, false); }});
+            {{column, 16}, TileKind::solid, [seed](Canvas& c) { rock(c, cave, caveDark, seed, true); }});
+        art.push_back({{column, 17}, TileKind::solid, [seed](Canvas& c) {
+                           rock(c, cave, caveDark, seed + 20u, false);
+                       }});
     }
     for (int column = 0; column < 6; ++column) {
         const auto seed = static_cast<uint32_t>(70 + column);
@@ -583,11 +606,12 @@ std::vector<TileArt> tileArt() {
 void checkPlacement(const TileArt& tile) {
     const bool solid = isSolidTile(tile.position);
     const bool ladder = isLadderTile(tile.position);
-    const bool right = tile.kind == TileKind::solid ? solid && !ladder
+    const bool right = tile.kind == TileKind::solid    ? solid && !ladder
                        : tile.kind == TileKind::ladder ? ladder && !solid
-                                                        : !solid && !ladder;
+                                                       : !solid && !ladder;
     if (!right) {
-        fail("tile ({}, {}) is drawn in a position of the wrong kind", tile.position.column, tile.position.row);
+        fail("tile ({}, {}) is drawn in a position of the wrong kind", tile.position.column,
+             tile.position.row);
     }
 }
 

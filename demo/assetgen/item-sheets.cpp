@@ -3,11 +3,11 @@
 // fire stone) and the bush. The first animation of every icon set is "Idle":
 // the heads-up display takes its icons from the first frame of the first
 // animation.
-#include <cmath>
-#include <utility>
-
 #include "assetgen/assetgen.hpp"
 #include "assetgen/effects.hpp"
+
+#include <cmath>
+#include <utility>
 
 namespace zvz::demo {
 namespace {
@@ -17,7 +17,9 @@ constexpr Color ink = rgb(0x1c1830);
 constexpr Color leaf = rgb(0x4c9a3c);
 constexpr Color gold = rgb(0xecbc3c);
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 // A pickup appearing: it grows out of a flash.
 void appear(Canvas& c, int frame, int frames, void (*draw)(Canvas&, int)) {
@@ -155,10 +157,11 @@ void drawWingedBoot(Canvas& c, int frame) {
 // --- fire --------------------------------------------------------------------------
 
 void drawFlame(Canvas& c, float cx, float bottom, float height, float sway) {
-    c.triangle(cx - height * 0.4f, bottom, cx + height * 0.4f, bottom, cx + sway, bottom - height, rgb(0xf05a20));
+    c.triangle(cx - height * 0.4f, bottom, cx + height * 0.4f, bottom, cx + sway, bottom - height,
+               rgb(0xf05a20));
     c.disc(cx, bottom - height * 0.25f, height * 0.32f, rgb(0xf05a20));
-    c.triangle(cx - height * 0.25f, bottom, cx + height * 0.25f, bottom, cx + sway * 0.5f, bottom - height * 0.7f,
-               rgb(0xffb030));
+    c.triangle(cx - height * 0.25f, bottom, cx + height * 0.25f, bottom, cx + sway * 0.5f,
+               bottom - height * 0.7f, rgb(0xffb030));
     c.disc(cx, bottom - height * 0.15f, height * 0.18f, rgb(0xfff0a0));
 }
 
@@ -227,14 +230,16 @@ std::vector<SheetSpec> itemSheets() {
 
     SheetSpec lens{"upgrade-lens", 16, 16, {}};
     lens.add("Idle", 4, 0.15f, [](Canvas& c, int f) { drawLensIcon(c, f); });
-    lens.add("Death", 4, 0.07f, [](Canvas& c, int f) {
-         if (f < 2) {
-             drawLensIcon(c, -1);
-             c.disc(7.0f, 7.0f, 3.0f + fl(f) * 3.0f, withAlpha(white, 0.6f));
-             return;
-         }
-         collect(c, f, gold);
-     }).noOutline();
+    lens.add("Death", 4, 0.07f,
+             [](Canvas& c, int f) {
+                 if (f < 2) {
+                     drawLensIcon(c, -1);
+                     c.disc(7.0f, 7.0f, 3.0f + fl(f) * 3.0f, withAlpha(white, 0.6f));
+                     return;
+                 }
+                 collect(c, f, gold);
+             })
+        .noOutline();
     sheets.push_back(std::move(lens));
 
     SheetSpec boot{"upgradeDoubleJump", 16, 16, {}};
@@ -242,16 +247,20 @@ std::vector<SheetSpec> itemSheets() {
     sheets.push_back(std::move(boot));
 
     SheetSpec fire{"fire", 16, 16, {}};
-    fire.add("burn", 4, 0.07f, [](Canvas& c, int f) {
-         static constexpr float sway[] = {-1.5f, 0.5f, 1.5f, -0.5f};
-         drawFlame(c, 6.0f, 15.0f, 9.0f + fl(f % 2), sway[f]);
-         drawFlame(c, 10.5f, 15.0f, 7.0f - fl(f % 2), -sway[f]);
-     }).noOutline();
+    fire.add("burn", 4, 0.07f,
+             [](Canvas& c, int f) {
+                 static constexpr float sway[] = {-1.5f, 0.5f, 1.5f, -0.5f};
+                 drawFlame(c, 6.0f, 15.0f, 9.0f + fl(f % 2), sway[f]);
+                 drawFlame(c, 10.5f, 15.0f, 7.0f - fl(f % 2), -sway[f]);
+             })
+        .noOutline();
     fire.add("Idle", 4, 0.12f, [](Canvas& c, int f) { drawFireStone(c, f); }).noOutline();
-    fire.add("Death", 4, 0.06f, [](Canvas& c, int f) {
-         drawFlame(c, 8.0f, 15.0f, 10.0f - fl(f) * 2.5f, 0.0f);
-         puff(c, 8.0f, 6.0f, f, 4, rgb(0x707070), 109u);
-     }).noOutline();
+    fire.add("Death", 4, 0.06f,
+             [](Canvas& c, int f) {
+                 drawFlame(c, 8.0f, 15.0f, 10.0f - fl(f) * 2.5f, 0.0f);
+                 puff(c, 8.0f, 6.0f, f, 4, rgb(0x707070), 109u);
+             })
+        .noOutline();
     sheets.push_back(std::move(fire));
 
     SheetSpec bush{"bush", 16, 32, {}};

@@ -15,13 +15,13 @@
 //         v  hanging vines
 #include "assetgen/level-map.hpp"
 
+#include "assetgen/canvas.hpp"
+#include "assetgen/project-output.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string_view>
-
-#include "assetgen/canvas.hpp"
-#include "assetgen/project-output.hpp"
 
 namespace zvz::demo {
 namespace {
@@ -42,7 +42,9 @@ TilePosition vary(std::initializer_list<TilePosition> choices, int column, int r
     return *(choices.begin() + index);
 }
 
-bool groundSolid(char c) { return c == '#' || c == 's' || c == '=' || c == '^' || c == 'x' || c == 'B'; }
+bool groundSolid(char c) {
+    return c == '#' || c == 's' || c == '=' || c == '^' || c == 'x' || c == 'B';
+}
 
 std::optional<TilePosition> backTile(const Map& map, int column, int row) {
     using namespace tiles;
@@ -115,9 +117,13 @@ std::optional<TilePosition> groundTile(const Map& map, int column, int row) {
                        : vary({dirt, dirt, dirtSpeckled, dirtStones, dirtRoots, dirtDeep}, column, row, 103u);
     }
     case 's':
-        return open ? stoneTop : vary({stoneBrick, stoneBrick, stoneBrickCracked, stoneMossy}, column, row, 104u);
+        return open ? stoneTop
+                    : vary({stoneBrick, stoneBrick, stoneBrickCracked, stoneMossy}, column, row, 104u);
     case '=':
-        return !left && !right ? plankSingle : (!left ? plankLeft : (!right ? plankRight : vary({plank, plankKnot}, column, row, 105u)));
+        return !left && !right
+                   ? plankSingle
+                   : (!left ? plankLeft
+                            : (!right ? plankRight : vary({plank, plankKnot}, column, row, 105u)));
     case '^':
         return !left ? roofLeft : (!right ? roofRight : roof);
     case 'x':
@@ -154,7 +160,9 @@ std::optional<TilePosition> frontTile(const Map& map, int column, int row) {
     }
 }
 
-bool knownSymbol(std::string_view legend, char c) { return legend.find(c) != std::string_view::npos; }
+bool knownSymbol(std::string_view legend, char c) {
+    return legend.find(c) != std::string_view::npos;
+}
 
 constexpr std::string_view backLegend = ".chwW-$d/\\RkTtfloi";
 constexpr std::string_view groundLegend = ".#s=^xBH";
@@ -167,12 +175,13 @@ void checkMap(const SceneMap& scene, const Map& map, std::string_view section, s
     }
     for (size_t row = 0; row < map.size(); ++row) {
         if (static_cast<int>(map[row].size()) != scene.columns) {
-            fail("{}: [{}] row {} has {} columns, not {}", scene.name, section, row, map[row].size(), scene.columns);
+            fail("{}: [{}] row {} has {} columns, not {}", scene.name, section, row, map[row].size(),
+                 scene.columns);
         }
         for (const char c : map[row]) {
-            const bool marker = markersAllowed && std::ranges::any_of(scene.markers, [&](const MarkerKind& m) {
-                                    return m.symbol == c;
-                                });
+            const bool marker =
+                markersAllowed &&
+                std::ranges::any_of(scene.markers, [&](const MarkerKind& m) { return m.symbol == c; });
             if (!knownSymbol(legend, c) && !marker) {
                 fail("{}: [{}] row {} has the unknown symbol '{}'", scene.name, section, row, c);
             }
@@ -258,8 +267,8 @@ std::vector<TileLayer> tileLayers(const SceneMap& map) {
                 const auto& tile = *placed[k];
                 const bool terrain = k == 2;
                 if (tile && terrain != (isSolidTile(*tile) || isLadderTile(*tile))) {
-                    fail("{}: the tile at column {}, row {} of layer {} is in the wrong tileset place", map.name,
-                         column, row, layers[k].name);
+                    fail("{}: the tile at column {}, row {} of layer {} is in the wrong tileset place",
+                         map.name, column, row, layers[k].name);
                 }
                 layers[k].tiles.back().push_back(tile);
             }

@@ -5,12 +5,12 @@
 // tile's neighbours, and into a list of placed entities.
 #pragma once
 
+#include "assetgen/tileset.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "assetgen/tileset.hpp"
 
 namespace zvz::demo {
 

@@ -1,10 +1,9 @@
 // assetgen --output <dir> --font <file.ttf> --scenes <dir>
-#include <cstdio>
-#include <string_view>
-
-#include <raylib.h>
-
 #include "assetgen/assetgen.hpp"
+
+#include <cstdio>
+#include <raylib.h>
+#include <string_view>
 
 using namespace zvz::demo;
 

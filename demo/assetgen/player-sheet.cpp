@@ -3,12 +3,12 @@
 // and the sword as four entities at one position; every layered pose is
 // therefore one list of skeleton poses from which all four layers are drawn,
 // with the same frame count and timing, so the parts meet frame by frame.
+#include "assetgen/assetgen.hpp"
+#include "assetgen/effects.hpp"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "assetgen/assetgen.hpp"
-#include "assetgen/effects.hpp"
 
 namespace zvz::demo {
 namespace {
@@ -52,13 +52,25 @@ struct Pose {
     int glint = -1; // a travelling highlight on the still idle parts
 };
 
-float hipY(const Pose& p) { return 22.0f + p.crouch; }
-float shoulderX(const Pose& p) { return 15.5f + p.lean * 0.6f; }
-float shoulderY(const Pose& p) { return 15.5f + p.bob + p.crouch; }
-float headX(const Pose& p) { return 16.5f + p.lean; }
-float headY(const Pose& p) { return 10.0f + p.bob + p.crouch; }
+float hipY(const Pose& p) {
+    return 22.0f + p.crouch;
+}
+float shoulderX(const Pose& p) {
+    return 15.5f + p.lean * 0.6f;
+}
+float shoulderY(const Pose& p) {
+    return 15.5f + p.bob + p.crouch;
+}
+float headX(const Pose& p) {
+    return 16.5f + p.lean;
+}
+float headY(const Pose& p) {
+    return 10.0f + p.bob + p.crouch;
+}
 
-float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+float radians(float degrees) {
+    return degrees * std::numbers::pi_v<float> / 180.0f;
+}
 
 void drawLeg(Canvas& c, float hipX, float hip, float footX, float lift, Color cloth, Color boot) {
     const float ankleY = 27.0f - lift;
@@ -90,8 +102,8 @@ void drawBody(Canvas& c, const Pose& p) {
     c.ellipse(hx - 3.2f, hy + 1.0f, 2.0f, 2.8f, hair);
     c.disc(hx, hy, 4.3f, skin);
     c.ellipse(hx - 0.4f, hy - 2.4f, 4.9f, 3.2f, capRed);
-    c.triangle(hx - 4.2f, hy - 3.0f, hx + 1.5f, hy - 5.0f, hx - 7.5f + p.capSway, hy - 8.5f - p.capSway * 0.3f,
-               capRed);
+    c.triangle(hx - 4.2f, hy - 3.0f, hx + 1.5f, hy - 5.0f, hx - 7.5f + p.capSway,
+               hy - 8.5f - p.capSway * 0.3f, capRed);
     c.shade();
     c.rect(static_cast<int>(hx - 4.5f), static_cast<int>(hy - 1.0f), 9, 1, darken(capRed, 0.25f));
     c.disc(hx - 7.3f + p.capSway, hy - 8.3f - p.capSway * 0.3f, 1.2f, white);
@@ -113,7 +125,8 @@ void drawArm(Canvas& c, const Pose& p) {
     c.disc(p.handX, p.handY, 1.7f, skin);
     c.shade(0.15f);
     if (p.glint >= 0) {
-        c.pixel(static_cast<int>(p.handX) - 1 + p.glint % 2, static_cast<int>(p.handY) - 1, lighten(skin, 0.5f));
+        c.pixel(static_cast<int>(p.handX) - 1 + p.glint % 2, static_cast<int>(p.handY) - 1,
+                lighten(skin, 0.5f));
     }
 }
 
@@ -125,8 +138,8 @@ void drawShield(Canvas& c, const Pose& p) {
     c.rect(static_cast<int>(p.shieldX), static_cast<int>(p.shieldY) - 1, 1, 3, gold);
     if (p.glint >= 0) {
         const float a = radians(200.0f + 40.0f * static_cast<float>(p.glint));
-        c.pixel(static_cast<int>(p.shieldX + std::cos(a) * 3.2f), static_cast<int>(p.shieldY + std::sin(a) * 4.2f),
-                white);
+        c.pixel(static_cast<int>(p.shieldX + std::cos(a) * 3.2f),
+                static_cast<int>(p.shieldY + std::sin(a) * 4.2f), white);
     }
 }
 
@@ -139,7 +152,8 @@ void drawSword(Canvas& c, const Pose& p, float length = 10.0f, Color blade = ste
     c.thickLine(hx - dx * 1.8f, hy - dy * 1.8f, hx + dx * 0.6f, hy + dy * 0.6f, 1.6f, grip);
     c.thickLine(hx + dx * 1.4f - dy * 2.2f, hy + dy * 1.4f + dx * 2.2f, hx + dx * 1.4f + dy * 2.2f,
                 hy + dy * 1.4f - dx * 2.2f, 1.4f, gold);
-    c.thickLine(hx + dx * 2.4f, hy + dy * 2.4f, hx + dx * (2.4f + length), hy + dy * (2.4f + length), 2.0f, blade);
+    c.thickLine(hx + dx * 2.4f, hy + dy * 2.4f, hx + dx * (2.4f + length), hy + dy * (2.4f + length), 2.0f,
+                blade);
     c.line(static_cast<int>(hx + dx * 3.0f + dy * 0.6f), static_cast<int>(hy + dy * 3.0f - dx * 0.6f),
            static_cast<int>(hx + dx * (1.6f + length) + dy * 0.6f),
            static_cast<int>(hy + dy * (1.6f + length) - dx * 0.6f), steelEdge);
@@ -342,11 +356,14 @@ SheetSpec playerSheet() {
     };
 
     s.add("Walk", 6, 0.1f, figure(walkPose)).noOutline();
-    s.add("Attack", 5, attackFrameDuration, [](Canvas& c, int f) {
-         Pose p = attackPose(f, false);
-         p.swordAngle = firstSwing[f];
-         drawFigure(c, p);
-     }).noOutline().scales(attackScales);
+    s.add("Attack", 5, attackFrameDuration,
+          [](Canvas& c, int f) {
+              Pose p = attackPose(f, false);
+              p.swordAngle = firstSwing[f];
+              drawFigure(c, p);
+          })
+        .noOutline()
+        .scales(attackScales);
     s.add("Idle", 4, 0.25f, figure(idlePose)).noOutline();
     s.add("Hurt", 3, 0.1f, [](Canvas& c, int f) {
         Pose p;
@@ -362,11 +379,14 @@ SheetSpec playerSheet() {
     s.add("Duck", 2, 0.3f, [](Canvas& c, int f) { drawBody(c, duckPose(f)); });
     s.add("WalkNoShield", 6, 0.1f, figure(walkPose, false)).noOutline();
     s.add("IdleNoShield", 4, 0.25f, figure(idlePose, false)).noOutline();
-    s.add("AttackLunge", 5, attackFrameDuration, [](Canvas& c, int f) {
-         Pose p = attackPose(f, true);
-         p.swordAngle = secondSwing[f];
-         drawFigure(c, p);
-     }).noOutline().scales(attackScales);
+    s.add("AttackLunge", 5, attackFrameDuration,
+          [](Canvas& c, int f) {
+              Pose p = attackPose(f, true);
+              p.swordAngle = secondSwing[f];
+              drawFigure(c, p);
+          })
+        .noOutline()
+        .scales(attackScales);
     s.add("ComboInput", 2, 0.15f, [](Canvas& c, int f) {
          Pose p = attackPose(4, false);
          p.swordAngle = firstSwing[4];
@@ -374,10 +394,11 @@ SheetSpec playerSheet() {
          sparkle(c, 26.0f, 8.0f, f == 0 ? 2.0f : 3.0f, lensGlow);
      }).noOutline();
     s.add("Walk 2", 6, 0.12f, figure([](int f) {
-         Pose p = walkPose(f);
-         p.lean = 1.0f;
-         return p;
-     })).noOutline();
+              Pose p = walkPose(f);
+              p.lean = 1.0f;
+              return p;
+          }))
+        .noOutline();
     s.add("Walk 3 Shield Weapon", 6, 0.1f, figure(walkPose)).noOutline();
 
     // The layered walk.
@@ -390,15 +411,19 @@ SheetSpec playerSheet() {
     s.add("AttackV2_1", attackFrames, attackFrameDuration, [](Canvas& c, int f) {
          drawBody(c, attackPose(f, false));
      }).scales(attackScales);
-    s.add("SwordV2_1", attackFrames, attackFrameDuration, [](Canvas& c, int f) {
-         drawSwing(c, f, firstSwing, withAlpha(white, 0.8f), 10.0f, 12.0f);
-     }).noOutline().scales(attackScales);
+    s.add("SwordV2_1", attackFrames, attackFrameDuration,
+          [](Canvas& c, int f) { drawSwing(c, f, firstSwing, withAlpha(white, 0.8f), 10.0f, 12.0f); })
+        .noOutline()
+        .scales(attackScales);
     s.add("AttackV2_2", attackFrames, attackFrameDuration, [](Canvas& c, int f) {
          drawBody(c, attackPose(f, true));
      }).scales(attackScales);
-    s.add("SwordV2_2", attackFrames, attackFrameDuration, [](Canvas& c, int f) {
-         drawSwing(c, f, secondSwing, withAlpha(rgb(0xa8e0ff), 0.85f), 10.0f, 12.0f);
-     }).noOutline().scales(attackScales);
+    s.add("SwordV2_2", attackFrames, attackFrameDuration,
+          [](Canvas& c, int f) {
+              drawSwing(c, f, secondSwing, withAlpha(rgb(0xa8e0ff), 0.85f), 10.0f, 12.0f);
+          })
+        .noOutline()
+        .scales(attackScales);
 
     s.add("IdleV2", 4, 0.25f, [](Canvas& c, int f) { drawBody(c, idlePose(f)); });
     s.add("AttackV2 Arm", attackFrames, attackFrameDuration, [](Canvas& c, int f) {
@@ -489,30 +514,36 @@ SheetSpec playerSheet() {
          c.thickLine(0.0f, 16.0f, 24.0f, 16.0f, width + 2.0f, withAlpha(lensGlow, 0.45f));
          c.thickLine(0.0f, 16.0f, 24.0f, 16.0f, width, withAlpha(white, 0.95f));
          c.disc(24.0f, 16.0f, 2.5f + static_cast<float>(f % 3), withAlpha(lensGlow, 0.8f));
-         c.spokes(24.0f, 16.0f, 6, 3.0f, 6.0f + static_cast<float>(f % 2) * 2.0f, static_cast<float>(f) * 15.0f,
-                  withAlpha(white, 0.8f));
+         c.spokes(24.0f, 16.0f, 6, 3.0f, 6.0f + static_cast<float>(f % 2) * 2.0f,
+                  static_cast<float>(f) * 15.0f, withAlpha(white, 0.8f));
      }).noOutline();
 
     // The charged swing: the first swing's arm and shield, a long golden blade.
-    s.add("Charge Attack", attackFrames, attackFrameDuration, [](Canvas& c, int f) {
-         drawSwing(c, f, firstSwing, withAlpha(gold, 0.9f), 13.0f, 15.0f);
-         if (f == 3) {
-             c.thickLine(24.0f, 10.0f, 31.0f, 17.0f, 2.0f, withAlpha(lensGlow, 0.7f));
-         }
-     }).noOutline().scales(attackScales);
-    s.add("Charge Attack Char", attackFrames, attackFrameDuration, [](Canvas& c, int f) {
-         Canvas body(32, 32);
-         drawBody(body, attackPose(f, true));
-         body.outline();
-         Canvas aura(32, 32);
-         aura.blit(body, 0, 0);
-         aura.tint(gold, 1.0f);
-         aura.fade(0.5f - 0.08f * static_cast<float>(f));
-         for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-             c.blit(aura, dx, dy);
-         }
-         c.blit(body, 0, 0);
-     }).noOutline().scales(attackScales);
+    s.add("Charge Attack", attackFrames, attackFrameDuration,
+          [](Canvas& c, int f) {
+              drawSwing(c, f, firstSwing, withAlpha(gold, 0.9f), 13.0f, 15.0f);
+              if (f == 3) {
+                  c.thickLine(24.0f, 10.0f, 31.0f, 17.0f, 2.0f, withAlpha(lensGlow, 0.7f));
+              }
+          })
+        .noOutline()
+        .scales(attackScales);
+    s.add("Charge Attack Char", attackFrames, attackFrameDuration,
+          [](Canvas& c, int f) {
+              Canvas body(32, 32);
+              drawBody(body, attackPose(f, true));
+              body.outline();
+              Canvas aura(32, 32);
+              aura.blit(body, 0, 0);
+              aura.tint(gold, 1.0f);
+              aura.fade(0.5f - 0.08f * static_cast<float>(f));
+              for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                  c.blit(aura, dx, dy);
+              }
+              c.blit(body, 0, 0);
+          })
+        .noOutline()
+        .scales(attackScales);
     const auto charging = [](int f) {
         Pose p;
         p.handX = 12.5f;

@@ -1,11 +1,11 @@
 #include "assetgen/project-output.hpp"
 
+#include "assetgen/asset-id.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-
-#include "assetgen/asset-id.hpp"
 
 namespace zvz::demo {
 namespace {
@@ -87,16 +87,16 @@ void ProjectOutput::copyFile(const std::filesystem::path& source, std::string_vi
 }
 
 void ProjectOutput::index(const Uuid& id, std::string_view relativePath) {
-    const bool repeated = std::ranges::any_of(index_, [&](const auto& entry) {
-        return entry.first == id || entry.second == relativePath;
-    });
+    const bool repeated = std::ranges::any_of(
+        index_, [&](const auto& entry) { return entry.first == id || entry.second == relativePath; });
     if (repeated) {
         fail("{} ({}) is entered in the asset index twice", relativePath, id);
     }
     index_.emplace_back(id, std::string(relativePath));
 }
 
-Uuid ProjectOutput::describe(std::string_view kind, std::string_view pathKey, std::string_view relativeFilePath) {
+Uuid ProjectOutput::describe(std::string_view kind, std::string_view pathKey,
+                             std::string_view relativeFilePath) {
     const std::string descriptionPath = fmt::format("{}.{}.json", relativeFilePath, kind);
     const Uuid id = descriptionId(kind, relativeFilePath);
     JsonDocument json;

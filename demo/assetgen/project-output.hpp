@@ -3,20 +3,19 @@
 // the order it was written, and the index and "project.json" close it.
 #pragma once
 
+#include "entity-world/uuid.hpp"
+
 #include <cstdint>
 #include <filesystem>
+#include <fmt/format.h>
 #include <initializer_list>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+#include <raylib.h>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <raylib.h>
-
-#include "entity-world/uuid.hpp"
 
 namespace zvz::demo {
 

@@ -1,11 +1,10 @@
 #include "assetgen/scenes.hpp"
 
-#include <optional>
-
-#include <rapidjson/writer.h>
-
 #include "assetgen/asset-id.hpp"
 #include "assetgen/level-map.hpp"
+
+#include <optional>
+#include <rapidjson/writer.h>
 
 namespace zvz::demo {
 namespace {
@@ -22,10 +21,15 @@ struct CharacterType {
 
 // The game takes the characters' hitboxes from its own table; the files
 // carry the same sizes.
-constexpr CharacterType characterTypes[] = {{"elder", 16.0f}, {"quillkin", 24.0f}, {"crafter", 24.0f}, {"wizard", 24.0f}};
+constexpr CharacterType characterTypes[] = {
+    {"elder", 16.0f}, {"quillkin", 24.0f}, {"crafter", 24.0f}, {"wizard", 24.0f}};
 
-std::string scenePath(const std::string& name) { return "scenes/" + name + ".scene.json"; }
-std::string levelPath(const std::string& name) { return "levels/" + name + ".level.json"; }
+std::string scenePath(const std::string& name) {
+    return "scenes/" + name + ".scene.json";
+}
+std::string levelPath(const std::string& name) {
+    return "levels/" + name + ".level.json";
+}
 
 // The height of the body an entity of this kind gets, for standing it on the
 // floor below its marker.
@@ -231,7 +235,8 @@ CharacterTypes writeCharacterTypes(ProjectOutput& output) {
     return types;
 }
 
-Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder, const CharacterTypes& characters) {
+Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder,
+                 const CharacterTypes& characters) {
     std::optional<Uuid> entry;
     for (const auto& name : sceneNames) {
         const Uuid id = writeScene(output, scenesFolder, name, characters);

@@ -2,11 +2,11 @@
 // their levels, converted from the text maps of demo/scenes.
 #pragma once
 
+#include "assetgen/project-output.hpp"
+
 #include <filesystem>
 #include <map>
 #include <string>
-
-#include "assetgen/project-output.hpp"
 
 namespace zvz::demo {
 
@@ -17,6 +17,7 @@ using CharacterTypes = std::map<std::string, Uuid>;
 CharacterTypes writeCharacterTypes(ProjectOutput& output);
 
 // Writes every scene and level; returns the id of the entry scene.
-Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder, const CharacterTypes& characters);
+Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder,
+                 const CharacterTypes& characters);
 
 } // namespace zvz::demo

@@ -1,11 +1,11 @@
 #include "assetgen/sprite-sheet.hpp"
 
+#include "assetgen/animation-set-table.hpp"
+#include "assetgen/asset-id.hpp"
+
 #include <algorithm>
 #include <numbers>
 #include <string>
-
-#include "assetgen/animation-set-table.hpp"
-#include "assetgen/asset-id.hpp"
 
 namespace zvz::demo {
 namespace {
@@ -35,9 +35,13 @@ void checkNames(const SheetSpec& sheet) {
 
 // The float as the shortest decimal that reads back to it: 0.1f is written
 // "0.1", not the double nearest to the float.
-bool sameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool sameColor(Color a, Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
-double shortest(float value) { return std::stod(fmt::format("{}", value)); }
+double shortest(float value) {
+    return std::stod(fmt::format("{}", value));
+}
 
 } // namespace
 
@@ -63,8 +67,8 @@ AnimationSpec& SheetSpec::add(std::string animationName, int frames, float frame
     return add(std::move(animationName), frames, frameDuration, cellWidth, cellHeight, std::move(draw));
 }
 
-AnimationSpec& SheetSpec::add(std::string animationName, int frames, float frameDuration, int width, int height,
-                              FrameDrawer draw) {
+AnimationSpec& SheetSpec::add(std::string animationName, int frames, float frameDuration, int width,
+                              int height, FrameDrawer draw) {
     AnimationSpec& animation = animations.emplace_back();
     animation.name = std::move(animationName);
     animation.frameCount = frames;

@@ -5,12 +5,12 @@
 // description can never disagree.
 #pragma once
 
+#include "assetgen/canvas.hpp"
+#include "assetgen/project-output.hpp"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "assetgen/canvas.hpp"
-#include "assetgen/project-output.hpp"
 
 namespace zvz::demo {
 
@@ -23,7 +23,7 @@ struct AnimationSpec {
     int height = 32;
     float frameDuration = 0.1f;
     std::vector<float> durationScales; // one per frame; empty means 1 for each
-    bool outlined = true; // glows and particles, and frames outlined part by part, go without
+    bool outlined = true;              // glows and particles, and frames outlined part by part, go without
     FrameDrawer draw;
 
     AnimationSpec& scales(std::vector<float> perFrame);

@@ -61,8 +61,9 @@ void Synth::add(const Tone& tone) {
         phase += frequency / static_cast<float>(sampleRate);
         float value = oscillator(tone.wave, phase, noiseState);
         if (tone.lowPass > 0) {
-            const float cutoff = tone.lowPassEnd > 0 ? tone.lowPass + (tone.lowPassEnd - tone.lowPass) * progress
-                                                     : tone.lowPass;
+            const float cutoff = tone.lowPassEnd > 0
+                                     ? tone.lowPass + (tone.lowPassEnd - tone.lowPass) * progress
+                                     : tone.lowPass;
             const float alpha = 1.0f - std::exp(-twoPi * cutoff / static_cast<float>(sampleRate));
             filtered += alpha * (value - filtered);
             value = filtered;

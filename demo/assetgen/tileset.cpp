@@ -29,6 +29,8 @@ bool isSolidTile(TilePosition tile) {
     }
 }
 
-bool isLadderTile(TilePosition tile) { return tile.column == 0 && tile.row >= 4 && tile.row <= 7; }
+bool isLadderTile(TilePosition tile) {
+    return tile.column == 0 && tile.row >= 4 && tile.row <= 7;
+}
 
 } // namespace zvz::demo

@@ -2,11 +2,11 @@
 // ("animation-poses"), gamepad stick directions ("button-icons") and the
 // marks an animation editor shows on a frame ("frame-origin"). They are
 // drawn all the same, so every set of the game has a real picture.
-#include <cmath>
-#include <string>
-
 #include "assetgen/assetgen.hpp"
 #include "assetgen/effects.hpp"
+
+#include <cmath>
+#include <string>
 
 namespace zvz::demo {
 namespace {
@@ -17,7 +17,9 @@ constexpr Color joint = rgb(0x9a7040);
 constexpr Color guide = rgb(0x58d0ff);
 constexpr Color mark = rgb(0xff5a8a);
 
-float fl(int value) { return static_cast<float>(value); }
+float fl(int value) {
+    return static_cast<float>(value);
+}
 
 void drawMannequin(Canvas& c, int frame, float stride) {
     const float phase = cycle(frame, 6);
@@ -27,7 +29,8 @@ void drawMannequin(Canvas& c, int frame, float stride) {
         const float footX = 16.0f + side * std::sin(phase) * stride;
         const float lift = std::max(0.0f, side * std::cos(phase)) * 1.5f;
         const float kneeX = (16.0f + footX) / 2.0f + 1.0f;
-        c.thickLine(16.0f, hipY, kneeX, 24.0f - lift * 0.5f, 2.2f, side < 0 ? darken(mannequin, 0.2f) : mannequin);
+        c.thickLine(16.0f, hipY, kneeX, 24.0f - lift * 0.5f, 2.2f,
+                    side < 0 ? darken(mannequin, 0.2f) : mannequin);
         c.thickLine(kneeX, 24.0f - lift * 0.5f, footX, 29.0f - lift, 2.2f,
                     side < 0 ? darken(mannequin, 0.2f) : mannequin);
         c.disc(kneeX, 24.0f - lift * 0.5f, 1.2f, joint);
@@ -35,7 +38,8 @@ void drawMannequin(Canvas& c, int frame, float stride) {
     c.thickLine(16.0f, hipY, 16.5f, 11.0f + bob, 3.0f, mannequin);
     for (const float side : {-1.0f, 1.0f}) {
         const float handX = 16.5f - side * std::sin(phase) * stride * 0.8f;
-        c.thickLine(16.5f, 12.0f + bob, handX, 19.0f + bob, 2.0f, side < 0 ? darken(mannequin, 0.2f) : mannequin);
+        c.thickLine(16.5f, 12.0f + bob, handX, 19.0f + bob, 2.0f,
+                    side < 0 ? darken(mannequin, 0.2f) : mannequin);
     }
     c.disc(17.0f, 7.0f + bob, 3.5f, mannequin);
     c.disc(16.0f, hipY, 1.4f, joint);
@@ -112,7 +116,8 @@ std::vector<SheetSpec> toolSheets() {
     sheets.push_back(std::move(icons));
 
     SheetSpec marks{"frame-origin", 32, 32, {}};
-    static constexpr const char* names[] = {"Border", "Labels", "Origin", "Widen", "Move Origin", "Wide Frame"};
+    static constexpr const char* names[] = {"Border", "Labels",      "Origin",
+                                            "Widen",  "Move Origin", "Wide Frame"};
     for (int k = 0; k < 6; ++k) {
         marks.add(names[k], 2, 0.3f, [k](Canvas& c, int f) { drawFrameMark(c, k, f); }).noOutline();
     }

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <raylib.h>
 #include <string>
 #include <vector>
-
-#include <raylib.h>
 
 namespace {
 
@@ -41,7 +40,8 @@ struct Label {
 
     void draw(Image& target, const std::string& text, int x, int y) const {
         for (const char c : text) {
-            const auto* glyph = std::find_if(glyphs, glyphs + count, [&](const GlyphInfo& g) { return g.value == c; });
+            const auto* glyph =
+                std::find_if(glyphs, glyphs + count, [&](const GlyphInfo& g) { return g.value == c; });
             if (glyph == glyphs + count) {
                 continue;
             }
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(project / "textures")) {
         const auto stem = entry.path().stem().string();
-        if (entry.path().extension() == ".png" && (only.empty() || std::ranges::find(only, stem) != only.end())) {
+        if (entry.path().extension() == ".png" &&
+            (only.empty() || std::ranges::find(only, stem) != only.end())) {
             files.push_back(entry.path());
         }
     }
@@ -120,11 +121,12 @@ int main(int argc, char** argv) {
     const Label label(project / "fonts" / "ui-font.ttf");
     for (auto& item : placed) {
         label.draw(sheet, item.name, item.x, item.y - labelHeight + 2);
-        ImageDraw(&sheet, item.image,
-                  Rectangle{0, 0, static_cast<float>(item.image.width), static_cast<float>(item.image.height)},
-                  Rectangle{static_cast<float>(item.x), static_cast<float>(item.y),
-                            static_cast<float>(item.image.width), static_cast<float>(item.image.height)},
-                  WHITE);
+        ImageDraw(
+            &sheet, item.image,
+            Rectangle{0, 0, static_cast<float>(item.image.width), static_cast<float>(item.image.height)},
+            Rectangle{static_cast<float>(item.x), static_cast<float>(item.y),
+                      static_cast<float>(item.image.width), static_cast<float>(item.image.height)},
+            WHITE);
         UnloadImage(item.image);
     }
     const bool written = ExportImage(sheet, argv[2]);

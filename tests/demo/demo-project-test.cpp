@@ -1,20 +1,25 @@
 // The generated demo project holds everything the game looks up, in the
-// shapes its readers expect: read here with a plain JSON parse and checked
-// against the game's fixed ids and names, which this file lists on its own so
-// that a slip in the generator's copy shows.
+// shapes its readers expect. The project file, the index and the asset
+// descriptions are read with the game's own reader; the animation sets,
+// entity types, scene and level, whose readers the game does not have yet,
+// with a plain JSON parse, checked against the game's fixed ids and names,
+// which this file lists on its own so that a slip in the generator's copy
+// shows.
+#include "assets/project.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <map>
+#include <rapidjson/document.h>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 namespace zvz {
 namespace {
@@ -34,7 +39,9 @@ rapidjson::Document readJson(const fs::path& file) {
     return document;
 }
 
-std::string text(const rapidjson::Value& value) { return {value.GetString(), value.GetStringLength()}; }
+std::string text(const rapidjson::Value& value) {
+    return {value.GetString(), value.GetStringLength()};
+}
 
 // Width and height from a PNG's header.
 std::array<int, 2> pngSize(const fs::path& file) {
@@ -42,7 +49,8 @@ std::array<int, 2> pngSize(const fs::path& file) {
     std::array<unsigned char, 24> header{};
     input.read(reinterpret_cast<char*>(header.data()), header.size());
     const auto word = [&](size_t at) {
-        return static_cast<int>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]);
+        return static_cast<int>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
+                                header[at + 3]);
     };
     return {word(16), word(20)};
 }
@@ -76,6 +84,20 @@ class DemoProject : public testing::Test {
     static inline std::map<std::string, std::string> index_;
 };
 
+TEST_F(DemoProject, TheGamesProjectReaderLoadsItWhole) {
+    const std::string directory = projectDirectory.string();
+    const auto project = loadProject(directory, directory + "/cache");
+    ASSERT_TRUE(project.has_value()) << fmt::format("{}", project.error());
+    EXPECT_EQ(project->assetIndex.size(), index_.size());
+    EXPECT_EQ(project->textures.size(), 44u); // the three named ones and one sheet per animation set
+    EXPECT_EQ(project->sounds.size(), 18u);
+    EXPECT_EQ(project->fonts.size(), 1u);
+    EXPECT_EQ(project->music.size(), 0u);
+    const auto entry = projectEntryScenePath(*project);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->ends_with("scenes/village.scene.json")) << *entry;
+}
+
 TEST_F(DemoProject, EveryIndexEntryIsAFileAndEveryDescriptionCarriesItsOwnKey) {
     ASSERT_FALSE(index_.empty());
     const std::map<std::string, std::string> pathKeys = {{".texture.json", "textureFilePath"},
@@ -94,17 +116,18 @@ TEST_F(DemoProject, EveryIndexEntryIsAFileAndEveryDescriptionCarriesItsOwnKey) {
 }
 
 TEST_F(DemoProject, TexturesAndFontTheGameNamesAreEachFoundExactlyOnce) {
-    for (const char* name : {"health.png.texture.json", "items.png.texture.json", "tileset-initial.png.texture.json",
-                             "Fatality.ttf.font.json"}) {
+    for (const char* name : {"health.png.texture.json", "items.png.texture.json",
+                             "tileset-initial.png.texture.json", "Fatality.ttf.font.json"}) {
         EXPECT_EQ(idsNamed(name).size(), 1u) << name;
     }
 }
 
 TEST_F(DemoProject, EverySoundTheGamePlaysIsFoundExactlyOnce) {
-    for (const char* name : {"klet-death.wav", "klet-spawn.wav", "klet-attack.wav", "hit-hurt.wav",
-                             "shield-block.wav", "Land.wav", "player-attack.wav", "player-hurt.wav",
-                             "player-death.wav", "LensBeam.wav", "Toggle.wav", "ToggleOff.wav", "OpenDoor.wav",
-                             "menu.wav", "select.wav", "cancel.wav", "elder-talk.wav", "quillkin-talk.wav"}) {
+    for (const char* name :
+         {"klet-death.wav", "klet-spawn.wav", "klet-attack.wav", "hit-hurt.wav", "shield-block.wav",
+          "Land.wav", "player-attack.wav", "player-hurt.wav", "player-death.wav", "LensBeam.wav",
+          "Toggle.wav", "ToggleOff.wav", "OpenDoor.wav", "menu.wav", "select.wav", "cancel.wav",
+          "elder-talk.wav", "quillkin-talk.wav"}) {
         EXPECT_EQ(idsNamed(std::string(name) + ".sound.json").size(), 1u) << name;
     }
 }
@@ -118,13 +141,16 @@ struct AnimationSetCase {
 // The game's 41 sets, their fixed ids and every animation name they map.
 const std::vector<AnimationSetCase> animationSets = {
     {"animation-poses", "662a5d96-1930-4900-a1fa-8524a6cdc90d", {"Walk", "Walk 2"}},
-    {"barling", "272b25a0-71bf-4afb-8357-ab269f53a723",
-     {"Spawn", "1 Idle", "1 Walk", "1 Attack", "1 Root", "Root", "Uproot", "1 Uproot", "Death", "Hit Particles",
-      "2 Idle", "2 Walk", "2 Root", "2 Uproot", "2 Attack", "3 Idle", "3 Walk", "3 Root", "3 Uproot", "3 Attack",
-      "4 Idle", "4 Walk", "4 Root", "4 Uproot", "4 Attack"}},
+    {"barling",
+     "272b25a0-71bf-4afb-8357-ab269f53a723",
+     {"Spawn",    "1 Idle", "1 Walk",        "1 Attack", "1 Root",   "Root",     "Uproot",
+      "1 Uproot", "Death",  "Hit Particles", "2 Idle",   "2 Walk",   "2 Root",   "2 Uproot",
+      "2 Attack", "3 Idle", "3 Walk",        "3 Root",   "3 Uproot", "3 Attack", "4 Idle",
+      "4 Walk",   "4 Root", "4 Uproot",      "4 Attack"}},
     {"blueberry", "72ef4a37-a0a0-4a0b-8a37-78e30133df7e", {"Idle", "Spawn", "Death"}},
     {"bush", "9a1be6ad-c6f3-4bd6-91a9-1f5c07cb086f", {"alive"}},
-    {"button-icons", "6356e62b-3a82-4fb4-a1c6-1d1b8d7c8bde",
+    {"button-icons",
+     "6356e62b-3a82-4fb4-a1c6-1d1b8d7c8bde",
      {"LeftRight", "LeftUp", "LeftLeft", "LeftDown", "RightRight", "RightUp", "RightLeft", "RightDown"}},
     {"button", "9a012004-d5bb-46ea-a829-d740a1f7d7b6", {"on", "off", "press"}},
     {"chest", "64a30921-f964-4265-a962-2436cd1b4c8f", {"closed", "open"}},
@@ -132,43 +158,92 @@ const std::vector<AnimationSetCase> animationSets = {
     {"delayDevice", "f5ef2389-5da7-4e52-aac1-a11c6a119b90", {"off", "on"}},
     {"destructibleTile", "6bb49af7-395f-4b09-90d6-590a72a2bfa5", {"idle brown right", "idle brown left"}},
     {"deviceExplosiveWall", "292846f7-907b-4a4a-93a5-6ba1578788f3", {"idle", "activate", "explosion"}},
-    {"door-horizontal", "eb498493-f02c-498b-947b-533dc63e98bd", {"idle-closed", "idle-open", "open", "close"}},
+    {"door-horizontal",
+     "eb498493-f02c-498b-947b-533dc63e98bd",
+     {"idle-closed", "idle-open", "open", "close"}},
     {"door-vertical", "e3fe1b9a-93be-4fdd-a713-fa854b00d27e", {"idle-closed", "idle-open", "open", "close"}},
     {"elder", "c9c8402d-f31f-44bd-87b3-420e5ce28256", {"Idle", "Talking"}},
-    {"extendingBlockZ", "22f2fea1-2ce9-4d8b-a51f-24e4f5d5254a", {"extended", "retracted", "extending", "retracting"}},
+    {"extendingBlockZ",
+     "22f2fea1-2ce9-4d8b-a51f-24e4f5d5254a",
+     {"extended", "retracted", "extending", "retracting"}},
     {"fire", "4ad0f618-41c4-4770-8456-08472bfed665", {"burn", "Idle", "Death"}},
     {"fog-of-war", "6d8b5516-edc7-4167-9140-8f948bc0e1ef", {"idle"}},
     {"forest-boss", "bb55287a-04e2-4b4d-b194-6dd8098d71c0", {"idle"}},
-    {"frame-origin", "8f393ae5-1b03-4130-9442-756c3dfdc06f",
+    {"frame-origin",
+     "8f393ae5-1b03-4130-9442-756c3dfdc06f",
      {"Border", "Labels", "Origin", "Widen", "Move Origin", "Wide Frame"}},
     {"gem", "9e570e35-f795-44fe-9a8d-c54f6226267e", {"Idle"}},
     {"healthPotion", "d078c02b-0080-452d-97fe-e8d5f953442e", {"Idle", "Spawn", "Death"}},
     {"irrbloss", "d7a07590-ee75-4da1-8550-db94a40dfa1e", {"Idle", "Spawn", "Hit Particles", "Death"}},
-    {"klet", "04a660ca-1472-4c2e-9563-389db9f74d57",
+    {"klet",
+     "04a660ca-1472-4c2e-9563-389db9f74d57",
      {"Idle", "AttackHigh", "Hurt", "Death", "AttackLow", "Spawn", "Walk", "Throw", "Rock", "Jump",
       "Hit Particles"}},
     {"quillkin", "15cbd893-1865-4c08-a721-807426bd835e", {"Idle", "Talking"}},
-    {"mossing", "b79a901c-53a2-40cb-8250-6864b17c59ff",
+    {"mossing",
+     "b79a901c-53a2-40cb-8250-6864b17c59ff",
      {"Spawn", "Idle", "Walk", "Death", "Hit Particles", "Spawn Gray"}},
     {"mover", "68af1846-7a75-4f8f-9f7b-7fafd6412ee2", {"idle"}},
     {"odaga", "65874997-7c8c-403b-b66a-5d7dc552093f", {"Walk", "Idle"}},
-    {"ond-blomma", "49dc57a1-882a-4c87-861e-bb618e4eb832",
+    {"ond-blomma",
+     "49dc57a1-882a-4c87-861e-bb618e4eb832",
      {"Spawn", "Idle", "Death", "Hit Particles", "Projectile", "Attack"}},
-    {"pyssling", "5e7ebfb7-0a52-4740-9d99-bf5d362b1942",
-     {"Walk", "Attack", "Idle", "Hurt", "Duck", "WalkNoShield", "IdleNoShield", "AttackLunge", "ComboInput",
-      "Walk 2", "Walk 3 Shield Weapon", "WalkV3", "WalkV3 Weapon", "WalkV3 Shield", "WalkV3 Arm", "AttackV2_1",
-      "SwordV2_1", "AttackV2_2", "SwordV2_2", "IdleV2", "AttackV2 Arm", "AttackV2 Shield", "IdleV2 Arm",
-      "IdleV2 Shield", "IdleV2 Weapon", "Jump", "Double-Jump Start", "Double-Jump End", "Death", "Duck Arm",
-      "Duck Shield", "Duck Weapon", "Climb", "Focus", "Lens Idle", "Lens Activate", "Lens Beam", "Charge Attack",
-      "Charge Attack Char", "Charging Weapon", "Charging Shield", "Charging Arm"}},
+    {"pyssling",
+     "5e7ebfb7-0a52-4740-9d99-bf5d362b1942",
+     {"Walk",
+      "Attack",
+      "Idle",
+      "Hurt",
+      "Duck",
+      "WalkNoShield",
+      "IdleNoShield",
+      "AttackLunge",
+      "ComboInput",
+      "Walk 2",
+      "Walk 3 Shield Weapon",
+      "WalkV3",
+      "WalkV3 Weapon",
+      "WalkV3 Shield",
+      "WalkV3 Arm",
+      "AttackV2_1",
+      "SwordV2_1",
+      "AttackV2_2",
+      "SwordV2_2",
+      "IdleV2",
+      "AttackV2 Arm",
+      "AttackV2 Shield",
+      "IdleV2 Arm",
+      "IdleV2 Shield",
+      "IdleV2 Weapon",
+      "Jump",
+      "Double-Jump Start",
+      "Double-Jump End",
+      "Death",
+      "Duck Arm",
+      "Duck Shield",
+      "Duck Weapon",
+      "Climb",
+      "Focus",
+      "Lens Idle",
+      "Lens Activate",
+      "Lens Beam",
+      "Charge Attack",
+      "Charge Attack Char",
+      "Charging Weapon",
+      "Charging Shield",
+      "Charging Arm"}},
     {"raspberry", "77b58a7e-0c8c-4770-882d-fb3d3ee3df23", {"Idle", "Spawn", "Death"}},
     {"signal", "b27ef56a-964b-48b1-9e07-ff3f42cfd626", {"Off", "On"}},
     {"smallGem", "c6dc7f97-ce6b-453e-b857-bc22e90c96a0", {"Idle", "Spawn", "Death"}},
     {"steeringWheel", "81ced624-a184-45fa-84c8-a2bd8f1434db", {"idle", "active"}},
-    {"stening", "25921483-15df-4cc5-bad8-5f98c3f595c4",
-     {"Spawn", "Idle", "Walk", "Jump Attack", "Stunned", "Recover", "Death", "Death 2", "Corpse", "Hit Particles"}},
-    {"svamping", "403ac3fc-10cd-4cbf-88d0-b27d65fbd300",
-     {"Spawn", "Idle", "JumpAttack", "ShootAttack", "Walk", "Death", "Hit Particles", "Projectile", "Stunned"}},
+    {"stening",
+     "25921483-15df-4cc5-bad8-5f98c3f595c4",
+     {"Spawn", "Idle", "Walk", "Jump Attack", "Stunned", "Recover", "Death", "Death 2", "Corpse",
+      "Hit Particles"}},
+    {"svamping",
+     "403ac3fc-10cd-4cbf-88d0-b27d65fbd300",
+     {"Spawn", "Idle", "JumpAttack", "ShootAttack", "Walk", "Death", "Hit Particles", "Projectile",
+      "Stunned"}},
     {"timedToggle", "1bd32378-ec5b-40f6-aabe-6fb88ddbd1f1", {"off", "on"}},
     {"toggle", "8f5d154e-cb4c-47fd-9895-5b3b053438e1", {"Off", "On"}},
     {"upgrade-lens", "9ed2813f-b1eb-4a46-a2a6-2f3a85cb5f75", {"Idle", "Death"}},
@@ -191,7 +266,8 @@ class AnimationSets : public DemoProject {
     }
 
     static std::map<std::string, Played> played(const char* setName) {
-        const auto fixed = std::ranges::find_if(animationSets, [&](const auto& s) { return s.set == std::string(setName); });
+        const auto fixed =
+            std::ranges::find_if(animationSets, [&](const auto& s) { return s.set == std::string(setName); });
         const auto document = set(*fixed);
         std::map<std::string, Played> byName;
         for (const auto& animation : document["animations"].GetArray()) {
@@ -230,8 +306,10 @@ TEST_F(AnimationSets, EachFixedIdNamesItsSetWhoseAnimationsAreExactlyTheGamesNam
             for (const auto& frame : animation["frames"].GetArray()) {
                 const auto& cell = frame["gridPos"];
                 ASSERT_EQ(frame["origin"].Size(), 2u);
-                const double left = offset[0].GetDouble() + cell[0].GetDouble() * (grid[0].GetDouble() + 2 * spacing[0].GetDouble());
-                const double top = offset[1].GetDouble() + cell[1].GetDouble() * (grid[1].GetDouble() + 2 * spacing[1].GetDouble());
+                const double left = offset[0].GetDouble() +
+                                    cell[0].GetDouble() * (grid[0].GetDouble() + 2 * spacing[0].GetDouble());
+                const double top = offset[1].GetDouble() +
+                                   cell[1].GetDouble() * (grid[1].GetDouble() + 2 * spacing[1].GetDouble());
                 EXPECT_GE(left, 0) << name;
                 EXPECT_GE(top, 0) << name;
                 EXPECT_LE(left + grid[0].GetDouble(), width) << name;
@@ -254,7 +332,8 @@ TEST_F(AnimationSets, TimedAnimationsHaveTheFramesTheGameWaitsFor) {
 
 TEST_F(AnimationSets, IconsAreTheFirstAnimationIdle) {
     for (const char* setName : {"smallGem", "blueberry", "raspberry", "healthPotion", "wizardKey"}) {
-        const auto fixed = std::ranges::find_if(animationSets, [&](const auto& s) { return s.set == std::string(setName); });
+        const auto fixed =
+            std::ranges::find_if(animationSets, [&](const auto& s) { return s.set == std::string(setName); });
         const auto document = set(*fixed);
         EXPECT_EQ(text(document["animations"][0]["name"]), "Idle") << setName;
     }
@@ -280,7 +359,8 @@ TEST_F(AnimationSets, ThePlayersLayersPlayInStep) {
 }
 
 TEST_F(DemoProject, TheFourCharactersHaveEntityTypes) {
-    const std::map<std::string, double> widths = {{"elder", 16}, {"quillkin", 24}, {"crafter", 24}, {"wizard", 24}};
+    const std::map<std::string, double> widths = {
+        {"elder", 16}, {"quillkin", 24}, {"crafter", 24}, {"wizard", 24}};
     std::map<std::string, double> found;
     for (const auto& [id, path] : index_) {
         if (path.ends_with(".entity-type.json")) {
@@ -320,7 +400,9 @@ bool solidTile(int column, int row) {
     }
 }
 
-bool ladderTile(int column, int row) { return column == 0 && row >= 4 && row <= 7; }
+bool ladderTile(int column, int row) {
+    return column == 0 && row >= 4 && row <= 7;
+}
 
 TEST_F(DemoProject, TheEntrySceneStartsTheGameInTheVillage) {
     const auto project = readJson(file("project.json"));
@@ -374,7 +456,8 @@ TEST_F(DemoProject, TheEntrySceneStartsTheGameInTheVillage) {
                     continue;
                 }
                 const std::string tileset = text(source["tileset"]);
-                ASSERT_TRUE(indexed(tileset) && pathOf(tileset).ends_with("/tileset-initial.png.texture.json"));
+                ASSERT_TRUE(indexed(tileset) &&
+                            pathOf(tileset).ends_with("/tileset-initial.png.texture.json"));
                 const int c = source["gridPosition"][0].GetInt();
                 const int r = source["gridPosition"][1].GetInt();
                 const bool terrain = solidTile(c, r) || ladderTile(c, r);

@@ -3,20 +3,21 @@
 // environment.
 #pragma once
 
+#include "support/run-program.hpp"
+#include "support/temporary-directory.hpp"
+
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "support/run-program.hpp"
-#include "support/temporary-directory.hpp"
 
 namespace zvz {
 
 inline const std::string fixturesDirectory = ZVZ_FIXTURES_DIR;
 
 // Waiting for another process is the one place a test waits on the wall clock.
-template <class Condition> bool waitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+template <class Condition>
+bool waitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) {
