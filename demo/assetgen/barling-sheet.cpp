@@ -221,9 +221,7 @@ SheetSpec barlingSheet() {
                     withAlpha(looks[k].leaves, 1.0f - fl(f) * 0.15f));
          }
      }).noOutline();
-    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
-         burst(c, f, 4, looks[0].body, looks[0].leaves, 79u);
-     }).noOutline();
+    addHitParticles(s, looks[0].body, looks[0].leaves, 79u);
     for (int variant = 1; variant < 4; ++variant) {
         for (const char* name : {"Idle", "Walk", "Root", "Uproot", "Attack"}) {
             addVariant(s, variant, name);

@@ -25,6 +25,12 @@ void burst(Canvas& canvas, int frame, int frames, Color main, Color accent, uint
     }
 }
 
+void addHitParticles(SheetSpec& sheet, Color main, Color accent, uint32_t seed) {
+    sheet
+        .add("Hit Particles", 4, 0.05f, 16, 16, [=](Canvas& c, int f) { burst(c, f, 4, main, accent, seed); })
+        .noOutline();
+}
+
 void puff(Canvas& canvas, float cx, float cy, int frame, int frames, Color color, uint32_t seed) {
     const float t = (static_cast<float>(frame) + 1.0f) / static_cast<float>(frames + 1);
     for (int k = 0; k < 6; ++k) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "assetgen/canvas.hpp"
+#include "assetgen/sprite-sheet.hpp"
 
 #include <cstdint>
 
@@ -10,6 +11,9 @@ namespace zvz::demo {
 
 // Bits flying out from the centre and fading: the "Hit Particles" of creatures.
 void burst(Canvas& canvas, int frame, int frames, Color main, Color accent, uint32_t seed);
+// "Hit Particles": four frames of `burst` in a 16 x 16 cell, the effect the
+// game spawns over a creature that is struck.
+void addHitParticles(SheetSpec& sheet, Color main, Color accent, uint32_t seed);
 // A cloud that swells and thins out.
 void puff(Canvas& canvas, float cx, float cy, int frame, int frames, Color color, uint32_t seed);
 // A four-pointed twinkle of `size` pixels from its centre.

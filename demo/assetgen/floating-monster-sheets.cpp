@@ -61,9 +61,7 @@ SheetSpec irrblossSheet() {
              sparkle(c, 22.0f, 7.0f, 2.0f, white);
          }
      }).noOutline();
-    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
-         burst(c, f, 4, wispBody, white, 53u);
-     }).noOutline();
+    addHitParticles(s, wispBody, white, 53u);
     s.add("Death", 6, 0.08f, [](Canvas& c, int f) {
          if (f < 2) {
              drawWisp(c, 1.0f + fl(f) * 0.4f, 0.0f, true);
@@ -158,9 +156,7 @@ SheetSpec ondBlommaSheet() {
             c.disc(8.0f + fl(k * 5 % 16), 18.0f + fl(f) * 2.0f + fl(k % 3), 1.2f, petalLight);
         }
     });
-    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
-         burst(c, f, 4, petal, petalLight, 61u);
-     }).noOutline();
+    addHitParticles(s, petal, petalLight, 61u);
     s.add("Projectile", 4, 0.06f, 16, 16, [](Canvas& c, int f) {
         c.ellipse(8.0f, 8.0f, 3.5f, 2.5f, rgb(0x9ac040));
         c.disc(9.5f, 7.5f, 1.0f, rgb(0xe0f080));

@@ -186,9 +186,7 @@ SheetSpec kletSheet() {
         p.mouth = f == 1 ? 0.6f : 0.0f;
         drawKlet(c, p);
     });
-    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
-         burst(c, f, 4, clay, clayLight, 11u);
-     }).noOutline();
+    addHitParticles(s, clay, clayLight, 11u);
     return s;
 }
 
@@ -281,9 +279,7 @@ SheetSpec mossingSheet() {
                    withAlpha(mossLight, 1.0f - progress(f, 6) * 0.6f));
         }
     });
-    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
-         burst(c, f, 4, moss, mossLight, 23u);
-     }).noOutline();
+    addHitParticles(s, moss, mossLight, 23u);
     s.add("Spawn Gray", 6, 0.09f, spawn(true));
     return s;
 }
@@ -424,9 +420,7 @@ SheetSpec steningSheet() {
         }
     });
     s.add("Corpse", 1, 1.0f, [](Canvas& c, int) { drawRubble(c, 0.0f, 1.0f); });
-    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
-         burst(c, f, 4, stone, stoneDark, 31u);
-     }).noOutline();
+    addHitParticles(s, stone, stoneDark, 31u);
     return s;
 }
 
@@ -532,9 +526,7 @@ SheetSpec svampingSheet() {
         drawSvamping(c, p);
         c.fade(1.0f - progress(f, 6) * 0.8f);
     });
-    s.add("Hit Particles", 4, 0.05f, 16, 16, [](Canvas& c, int f) {
-         burst(c, f, 4, capRed, stem, 41u);
-     }).noOutline();
+    addHitParticles(s, capRed, stem, 41u);
     s.add("Projectile", 4, 0.07f, 16, 16, [](Canvas& c, int f) {
          const float r = 3.5f + fl(f % 2) * 0.7f;
          c.disc(8.0f, 8.0f, r + 1.5f, withAlpha(rgb(0xc8a0e0), 0.4f));

@@ -273,6 +273,15 @@ void drawSwing(Canvas& c, int frame, const float* angles, Color trail, float len
     }
 }
 
+// A whole figure in one swing, for the sheets that draw no layers.
+FrameDrawer swingFigure(bool lunge, const float* angles) {
+    return [=](Canvas& c, int f) {
+        Pose p = attackPose(f, lunge);
+        p.swordAngle = angles[f];
+        drawFigure(c, p);
+    };
+}
+
 Pose jumpPose(int frame) {
     Pose p = idlePose(0);
     p.glint = -1;
@@ -356,12 +365,7 @@ SheetSpec playerSheet() {
     };
 
     s.add("Walk", 6, 0.1f, figure(walkPose)).noOutline();
-    s.add("Attack", 5, attackFrameDuration,
-          [](Canvas& c, int f) {
-              Pose p = attackPose(f, false);
-              p.swordAngle = firstSwing[f];
-              drawFigure(c, p);
-          })
+    s.add("Attack", attackFrames, attackFrameDuration, swingFigure(false, firstSwing))
         .noOutline()
         .scales(attackScales);
     s.add("Idle", 4, 0.25f, figure(idlePose)).noOutline();
@@ -379,12 +383,7 @@ SheetSpec playerSheet() {
     s.add("Duck", 2, 0.3f, [](Canvas& c, int f) { drawBody(c, duckPose(f)); });
     s.add("WalkNoShield", 6, 0.1f, figure(walkPose, false)).noOutline();
     s.add("IdleNoShield", 4, 0.25f, figure(idlePose, false)).noOutline();
-    s.add("AttackLunge", 5, attackFrameDuration,
-          [](Canvas& c, int f) {
-              Pose p = attackPose(f, true);
-              p.swordAngle = secondSwing[f];
-              drawFigure(c, p);
-          })
+    s.add("AttackLunge", attackFrames, attackFrameDuration, swingFigure(true, secondSwing))
         .noOutline()
         .scales(attackScales);
     s.add("ComboInput", 2, 0.15f, [](Canvas& c, int f) {
