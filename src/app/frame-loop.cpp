@@ -27,8 +27,9 @@ void Game::advanceFrame(double frameStart, float frameTime) {
 }
 
 void Game::preUpdate() {
-    // The per-frame arena reset, the respawn of a destroyed player, input
-    // polling and the pause menu join here as their modules arrive.
+    frameArena.release();
+    // The respawn of a destroyed player, input polling and the pause menu
+    // join here as their modules arrive.
 }
 
 } // namespace zvz

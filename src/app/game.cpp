@@ -1,13 +1,33 @@
 #include "app/game.hpp"
 
+#include "assets/animations.hpp"
+#include "assets/entity-type.hpp"
+#include "assets/game-font.hpp"
+#include "assets/media-registries.hpp"
+#include "assets/project.hpp"
+#include "entity-world/allocators.hpp"
 #include "platform/log.hpp"
 
 namespace zvz {
 
 void Game::deinit() {
-    // Releases in the order the start-up built things; the lens beams' lists
-    // come after the project and before the registry.
+    // In the start-up's release order. The level's layer textures, the
+    // deferred actions and the collision lists go first, with their modules.
+    registry.removeContext<Animations>();
+    // Textures and sounds are not unloaded one by one: closing the window and
+    // the audio device releases them.
+    registry.removeContext<TextureRegistry>();
+    registry.removeContext<SoundRegistry>();
+    registry.removeContext<EntityTypeRegistry>();
+    // The debug-draw queue, the physics world and the draw list go here.
+    unloadFont(registry);
+    registry.removeContext<Project>();
+    registry.removeContext<FrameAllocator>();
+    frameArena.release();
     logInfo("Deinitializing lens-beam.LensBeam");
+    // The registry, with every component and the remaining records, and the
+    // arenas go with the record itself; none of them holds anything raylib
+    // would have to release.
 }
 
 } // namespace zvz

@@ -1,10 +1,18 @@
-// The one record of a run: clocks, directories and flags, owned by the
-// program entry from start-up to shutdown and handed by reference to
-// everything that needs it. The app module sits at the top: it may use every
-// other module; none uses it back.
+// The one record of a run: the registry with every entity, component and
+// context record, the clocks, the arenas, the directories and paths, the
+// player's entities and the flags, owned by the program entry from start-up
+// to shutdown and handed by reference to everything that needs it. Its
+// address never changes: the `Game` context record and listeners hold it.
+// The app module sits at the top: it may use every other module; none uses
+// it back.
 #pragma once
 
+#include <memory_resource>
 #include <string>
+#include <string_view>
+
+#include "entity-world/entity.hpp"
+#include "entity-world/registry.hpp"
 
 namespace zvz {
 
@@ -21,16 +29,37 @@ inline constexpr const char* windowTitle = "Zevu Vuziduzu ZOZ";
 inline constexpr int targetFramesPerSecond = 100;
 
 struct Game {
+    Game() = default;
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
     double realClock = 0.0;  // sum of clamped frame times; frozen while paused
     double fixedClock = 0.0; // game time: the "now" of every system and state function
     double frameStartTime = 0.0;
     double stepAccumulator = 0.0;
 
     std::string assetDirectory;
-    std::string projectDirectory;
+    std::string projectDirectory; // absolute
     std::string cacheDirectory;
     std::string entryScenePath; // the target of every respawn; never changed after start-up
     std::string savePath;
+
+    // Data that lives as long as the game; given back whole at shutdown.
+    std::pmr::monotonic_buffer_resource gameArena;
+    // Emptied at the start of every frame. Its memory goes back to the heap,
+    // not to the game arena, which would keep every frame's share until shutdown.
+    std::pmr::monotonic_buffer_resource frameArena;
+    // The loaded scene file's data; emptied when a scene is unloaded.
+    std::pmr::monotonic_buffer_resource sceneFileArena;
+
+    Registry registry;
+
+    // Set by the first scene entry.
+    Entity player;
+    Entity playerArm;
+    Entity playerShield;
+    Entity playerWeapon;
+    Entity playerLens;
 
     bool paused = false;
     bool quitRequested = false;
@@ -42,7 +71,12 @@ struct Game {
     void preUpdate();
     // One world step of `stepLength` seconds, its systems in their fixed order.
     void update(float stepLength);
+    // Releases what the start-up built, in its fixed order, while the window
+    // and the audio device are still open.
     void deinit();
 };
+
+// The `Game` context record is the record's address.
+template <> struct QualifiedName<Game*> { static constexpr std::string_view value = "game.Game"; };
 
 } // namespace zvz

@@ -6,7 +6,13 @@
 #include <raylib.h>
 
 #include "app/configuration.hpp"
+#include "app/context-records.hpp"
 #include "app/game.hpp"
+#include "app/startup-seams.hpp"
+#include "assets/animations.hpp"
+#include "assets/entity-type.hpp"
+#include "assets/game-font.hpp"
+#include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
@@ -38,6 +44,26 @@ void openWindowAndAudio() {
     }
     SetAudioStreamBufferSizeDefault(4096);
     SetWindowPosition(1, 14);
+}
+
+// The project and asset index, the font, the entity types, the textures and
+// the sounds, then the animation sets; each failure ends the program.
+void loadAssets(Game& game) {
+    Registry& registry = game.registry;
+    if (Result<void> loaded = loadProject(registry, game.projectDirectory, game.cacheDirectory); !loaded) {
+        logError("Could not load game: {}", loaded.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    loadFont(registry);
+    loadEntityTypes(registry, game.projectDirectory);
+    loadTextures(registry);
+    loadSounds(registry);
+    registry.setContext(Animations{});
+    if (Result<void> filled = registry.context<Animations>().init(registry); !filled) {
+        logAnimationsInitFailed(filled.error());
+        logError("Could not load game: {}", filled.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
 }
 
 } // namespace
@@ -74,15 +100,15 @@ int main(int argc, char** argv) {
     game.assetDirectory = *assetSetting;
     game.projectDirectory = std::move(*projectDirectory);
     game.cacheDirectory = cacheDirectory(game.projectDirectory);
+    registerContextRecords(game);
+    loadAssets(game);
 
-    // Kept here until the registry holds it as a context record.
-    Result<Project> project = loadProject(game.projectDirectory, game.cacheDirectory);
-    if (!project) {
-        logError("Could not load game: {}", project.error());
-        exitWithoutTeardown(statusLoadFailed);
-    }
+    createPhysicsWorld(game);
+    createDrawList(game);
+    createDebugDrawQueue(game);
 
-    const auto startScene = chooseStartScene(configuration, projectEntryScenePath(*project));
+    const auto startScene =
+        chooseStartScene(configuration, projectEntryScenePath(game.registry.context<Project>()));
     if (!startScene) {
         logError("Could not find entry scene; either set it in the project options, pass --scene <scene-path> "
                  "(relative to project dir) or set the QM_DEFAULT_SCENE environment variable.");
@@ -99,6 +125,9 @@ int main(int argc, char** argv) {
     }
     game.savePath = std::move(*savePath);
 
+    // The only scene entry that reads the save file; respawns and transitions pass none.
+    enterStartScene(game, game.savePath, game.entryScenePath);
+    // Every system runs once before the first frame, without advancing time.
     game.update(0.0f);
     SetTargetFPS(targetFramesPerSecond);
     SetExitKey(KEY_NULL);

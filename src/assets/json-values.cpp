@@ -149,6 +149,15 @@ Result<void> readJsonValue(JsonReader& reader, std::array<float, 2>& pair) {
     return reader.expect(JsonToken::arrayEnd);
 }
 
+Result<void> readJsonValue(JsonReader& reader, Vector2& pair) {
+    std::array<float, 2> numbers{};
+    if (Result<void> read = readJsonValue(reader, numbers); !read) {
+        return read;
+    }
+    pair = {numbers[0], numbers[1]};
+    return {};
+}
+
 Result<Uuid> readJsonUuid(JsonReader& reader) {
     // Decoding stops at a 37th byte: no identifier text is longer than 36.
     const Result<std::string_view> text = reader.nextString(Uuid::textLength);

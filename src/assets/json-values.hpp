@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include <raylib.h>
+
 #include "assets/json-reader.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
@@ -27,6 +29,8 @@ Result<void> readJsonValue(JsonReader& reader, std::string& value);
 Result<void> readJsonValue(JsonReader& reader, Uuid& value);
 // An array of exactly two numbers.
 Result<void> readJsonValue(JsonReader& reader, std::array<float, 2>& pair);
+// The same pair as x and y.
+Result<void> readJsonValue(JsonReader& reader, Vector2& pair);
 
 // A string of exactly 36 bytes once decoded (else LengthMismatch) holding an
 // identifier's text form, in either case (else InvalidCharacter). Any other

@@ -141,12 +141,9 @@ Result<void> loadProjectAndIndex(Project& project, std::string_view projectDirec
     return {};
 }
 
-Result<Project> loadProject(std::string_view projectDirectory, std::string_view cacheDirectory) {
-    Project project;
-    if (Result<void> loaded = loadProjectAndIndex(project, projectDirectory, cacheDirectory); !loaded) {
-        return std::unexpected(loaded.error());
-    }
-    return project;
+Result<void> loadProject(Registry& registry, std::string_view projectDirectory,
+                         std::string_view cacheDirectory) {
+    return loadProjectAndIndex(registry.context<Project>(), projectDirectory, cacheDirectory);
 }
 
 std::optional<std::string> projectEntryScenePath(const Project& project) {

@@ -11,6 +11,7 @@
 
 #include <tsl/ordered_map.h>
 
+#include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
 
@@ -40,7 +41,10 @@ class AssetMap {
 // Every entry of "index.json": asset id to the resolved path of its file.
 using AssetIndex = AssetMap;
 
+// A context record: the start-up registers it empty, then `loadProject` fills it.
 struct Project {
+    static constexpr std::string_view typeName = "project.Project";
+
     std::optional<Uuid> entryScene; // the asset id of the first scene
     AssetIndex assetIndex;
     // Each description's own "id" to the resolved path of the file it describes.
@@ -57,7 +61,9 @@ struct Project {
 Result<void> loadProjectAndIndex(Project& project, std::string_view projectDirectory,
                                  std::string_view cacheDirectory);
 
-Result<Project> loadProject(std::string_view projectDirectory, std::string_view cacheDirectory);
+// Fills the registry's Project record.
+Result<void> loadProject(Registry& registry, std::string_view projectDirectory,
+                         std::string_view cacheDirectory);
 
 // The path of the project's entry scene when the asset index holds it.
 std::optional<std::string> projectEntryScenePath(const Project& project);

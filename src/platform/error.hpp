@@ -40,7 +40,9 @@ namespace zvz {
     X(LoadSound)                                                                                             \
     X(LoadFont)                                                                                              \
     X(LoadImage)                                                                                             \
-    X(LoadCodepoints)
+    X(LoadCodepoints)                                                                                        \
+    X(NoAssetsFound)                                                                                         \
+    X(MultipleAssetsFound)
 
 enum class Error {
 #define ZVZ_ERROR_ENUMERATOR(name) name,

@@ -44,18 +44,20 @@ TEST(FrameLoop, PausedClocksStandStillButFrameStartTimeRuns) {
     Game game;
     game.advanceFrame(0.0, frameAt100Hz);
     game.advanceFrame(0.01, frameAt100Hz);
-    const Game before = game;
+    const double fixedBefore = game.fixedClock;
+    const double realBefore = game.realClock;
+    const double accumulatedBefore = game.stepAccumulator;
     game.paused = true;
     for (int frame = 0; frame < 50; ++frame) {
         game.advanceFrame(1.0 + frame, 0.5f);
     }
-    EXPECT_EQ(game.fixedClock, before.fixedClock);
-    EXPECT_EQ(game.realClock, before.realClock);
-    EXPECT_EQ(game.stepAccumulator, before.stepAccumulator);
+    EXPECT_EQ(game.fixedClock, fixedBefore);
+    EXPECT_EQ(game.realClock, realBefore);
+    EXPECT_EQ(game.stepAccumulator, accumulatedBefore);
     EXPECT_EQ(game.frameStartTime, 50.0);
     game.paused = false;
     game.advanceFrame(60.0, frameAt100Hz);
-    EXPECT_DOUBLE_EQ(game.fixedClock, before.fixedClock + 0.01);
+    EXPECT_DOUBLE_EQ(game.fixedClock, fixedBefore + 0.01);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/game-binary.hpp"
+#include "support/test-project.hpp"
 
 namespace zvz {
 namespace {
@@ -37,8 +38,9 @@ TEST(Startup, WithAProjectButNoAssetsAsksForTheAssetDirectory) {
 TEST(Startup, EnvFileSetsTheProjectAndTheEnvironmentTheAssets) {
     TemporaryDirectory cwd;
     cwd.write(".env", "# settings\nQM_PROJECT_DIR=from-env-file\n");
-    cwd.write("from-env-file/project.json", "{}");
-    cwd.write("from-env-file/cache/index.json", "{}");
+    TestProject project = minimalProject();
+    project.projectFile = "{}";
+    project.write(cwd.root() / "from-env-file");
     const ProgramRun withoutAssets = runProgram(gameLaunch(cwd, {}));
     EXPECT_THAT(withoutAssets.standardError, Not(HasSubstr("Could not read .env")));
     EXPECT_THAT(withoutAssets.standardError, testing::EndsWith(assetsNotSet));

@@ -1,0 +1,29 @@
+#include "app/context-records.hpp"
+
+#include "assets/entity-type.hpp"
+#include "assets/project.hpp"
+#include "entity-world/allocators.hpp"
+#include "entity-world/frame-counter.hpp"
+#include "entity-world/random-source.hpp"
+
+namespace zvz {
+
+void registerContextRecords(Game& game) {
+    Registry& registry = game.registry;
+    registry.setContext(Allocator{&game.gameArena});
+    registry.setContext(&game);
+    registry.setContext(Io{});
+    registry.setContext(RandomSource{});
+    registry.setContext(Project{});
+    registry.setContext(EntityTypeRegistry{});
+    registry.setContext(Screen{});
+    registry.setContext(
+        Camera2D{.offset = {0, 0}, .target = {0, 0}, .rotation = 0, .zoom = defaultCameraZoom});
+    // The dialogue option states, the quest states and the InputState take
+    // their places here with their modules.
+    registry.setContext(FrameAllocator{&game.frameArena});
+    // So do the DeferredActions.
+    registry.setContext(FrameCounter{});
+}
+
+} // namespace zvz

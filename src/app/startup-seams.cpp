@@ -1,0 +1,23 @@
+#include "app/startup-seams.hpp"
+
+namespace zvz {
+
+void createPhysicsWorld(Game& game) {
+    static_cast<void>(game);
+}
+
+void createDrawList(Game& game) {
+    static_cast<void>(game);
+}
+
+void createDebugDrawQueue(Game& game) {
+    static_cast<void>(game);
+}
+
+void enterStartScene(Game& game, std::string_view savePath, std::string_view scenePath) {
+    static_cast<void>(game);
+    static_cast<void>(savePath);
+    static_cast<void>(scenePath);
+}
+
+} // namespace zvz

@@ -1,0 +1,60 @@
+#include "assets/game-font.hpp"
+
+#include <memory>
+#include <string>
+
+#include "assets/asset-lookup.hpp"
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+#include "platform/paths.hpp"
+
+namespace zvz {
+namespace {
+
+constexpr int statusLoadFailed = 1;
+
+struct CodepointsRelease {
+    void operator()(int* codepoints) const { UnloadCodepoints(codepoints); }
+};
+
+} // namespace
+
+void loadFont(Registry& registry) {
+    int codepointCount = 0;
+    const std::unique_ptr<int, CodepointsRelease> codepoints(
+        LoadCodepoints(gameFontCharacters, &codepointCount));
+    if (!codepoints || codepointCount == 0) {
+        logError("Could not load codepoints: {}", Error::LoadCodepoints);
+        exitWithoutTeardown(statusLoadFailed);
+    }
+
+    const Project& project = registry.context<Project>();
+    const Result<AssetMatch> match = findAssetByName(project, fontAsset, gameFontName);
+    if (!match) {
+        logError("Could not get font entry: {}", match.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    // The font map is keyed by the id inside the description; a description
+    // whose id differs from its index key leaves nothing to load.
+    const std::optional<std::string_view> path = project.fonts.get(match->id);
+    if (!path) {
+        logError("Could not get font entry: {}", Error::IdNotFound);
+        exitWithoutTeardown(statusLoadFailed);
+    }
+
+    const std::string openable = fileSystemPath(*path);
+    const Font font = LoadFontEx(openable.c_str(), gameFontSize, codepoints.get(), codepointCount);
+    if (!IsFontValid(font)) {
+        logError("Could not load font \"{}\": {}", *path, Error::LoadFont);
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    SetTextureFilter(font.texture, TEXTURE_FILTER_POINT);
+    registry.setContext(GameFont{font});
+}
+
+void unloadFont(Registry& registry) {
+    UnloadFont(registry.context<GameFont>().font);
+    registry.removeContext<GameFont>();
+}
+
+} // namespace zvz

@@ -1,0 +1,47 @@
+#include "assets/media-registries.hpp"
+
+#include <string>
+
+#include "assets/project.hpp"
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+#include "platform/paths.hpp"
+
+namespace zvz {
+namespace {
+
+constexpr int statusLoadFailed = 1;
+
+// Loads every file of `files` into `loaded` in the map's order; the first
+// that raylib refuses ends the program with its line, `what` naming the
+// kind as the line does.
+template <class Value, class Load, class IsValid>
+void loadEach(const AssetMap& files, LoadedAssets<Value>& loaded, Load load, IsValid isValid,
+              std::string_view what, Error failure) {
+    for (const auto& [id, path] : files) {
+        const std::string openable = fileSystemPath(path);
+        const Value value = load(openable.c_str());
+        if (!isValid(value)) {
+            logError("Could not load {} \"{}\": {}", what, path, failure);
+            exitWithoutTeardown(statusLoadFailed);
+        }
+        loaded.put(id, value);
+    }
+}
+
+} // namespace
+
+void loadTextures(Registry& registry) {
+    registry.setContext(TextureRegistry{});
+    loadEach(registry.context<Project>().textures, registry.context<TextureRegistry>(), LoadTexture,
+             IsTextureValid, "texture with raylib", Error::LoadTexture);
+}
+
+void loadSounds(Registry& registry) {
+    registry.setContext(SoundRegistry{});
+    loadEach(registry.context<Project>().sounds, registry.context<SoundRegistry>(), LoadSound, IsSoundValid,
+             "sound file", Error::LoadSound);
+    SetMasterVolume(masterVolume);
+}
+
+} // namespace zvz
