@@ -1,9 +1,11 @@
 // A broken project as a user meets it: the real game started on fixture
 // projects reports what is wrong and ends with status 1.
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "integration/game-binary.hpp"
+#include "support/test-project.hpp"
 
 namespace zvz {
 namespace {
@@ -46,6 +48,65 @@ TEST(BrokenProject, ADescriptionWithoutItsPathKeyIsAMissingField) {
                                                      "error: Input: }\n"
                                                      "error: Could not load game: error.MissingField\n"));
     EXPECT_THAT(run.standardOutput, testing::EndsWith("\n" + std::string(15, ' ') + "^\n"));
+}
+
+// A project that lacks one thing the start-up loads: the program names it and ends.
+TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
+    // The X server resets when its last client leaves and refuses connections
+    // meanwhile; holding one open keeps the games of the table from meeting that.
+    struct Case {
+        std::string_view what;
+        void (*breakIt)(TestProject&);
+        int status;
+        std::string lines; // the end of standard error; "<root>" stands for the project directory
+    };
+    const std::vector<Case> cases{
+        {"missing texture file", [](TestProject& p) { p.files.erase(std::string(minimalSheetTexture)); }, 1,
+         "error: Could not load texture with raylib \"<root>\\textures/sheet.png\": error.LoadTexture\n"},
+        {"unreadable sound", [](TestProject& p) { p.files[minimalSoundFile("menu.wav")] = "not a sound"; }, 1,
+         "error: Could not load sound file \"<root>\\sounds/menu.wav\": error.LoadSound\n"},
+        {"animation set missing from the index",
+         [](TestProject& p) { p.removeFromIndex(minimalAnimationSetFile("button")); }, 1,
+         "error: Could not initialize animations: error.IdNotFound\n"
+         "error: Could not load game: error.IdNotFound\n"},
+        {"no font", [](TestProject& p) { p.removeFromIndex(minimalFontDescription); }, 1,
+         "error: Could not find asset \"Fatality.ttf\" with type \"font\"\n"
+         "error: Could not get font entry: error.NoAssetsFound\n"},
+        {"unloadable font",
+         [](TestProject& p) {
+             p.files[std::string(minimalFontDescription)] =
+                 fmt::format(R"({{"id": "{}", "fontFilePath": "fonts/none.ttf"}})", p.idOf(minimalFontDescription));
+         },
+         1, "error: Could not load font \"<root>\\fonts/none.ttf\": error.LoadFont\n"},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory cwd;
+        const std::string root = (cwd.root() / "project").string();
+        TestProject project = minimalProject();
+        c.breakIt(project);
+        project.write(root);
+        const ProgramRun run = runProgram(gameLaunch(cwd, {"--project", root, "--assets", root}));
+        EXPECT_EQ(run.status, c.status) << c.what;
+        std::string lines = c.lines;
+        for (size_t at = lines.find("<root>"); at != std::string::npos; at = lines.find("<root>")) {
+            lines.replace(at, 6, root);
+        }
+        EXPECT_THAT(run.standardError, testing::EndsWith(lines)) << c.what;
+    }
+}
+
+TEST(BrokenProject, ABrokenEntityTypeFileIsAFatalReport) {
+    TemporaryDirectory cwd;
+    const std::string root = (cwd.root() / "project").string();
+    TestProject project = minimalProject();
+    project.files[std::string(minimalEntityType)] =
+        R"({"id": "crate", "name": "crate", "hitboxSize": [16, 16, 16], "hitboxOrigin": [0, 0]})";
+    project.write(root);
+    const ProgramRun run = runProgram(gameLaunch(cwd, {"--project", root, "--assets", root}));
+    EXPECT_EQ(run.status, 3);
+    EXPECT_THAT(run.standardError, HasSubstr("error: Error parsing json at 56: error.UnexpectedToken\n"));
+    EXPECT_THAT(run.standardError,
+                HasSubstr(" panic: Error reading project directory " + root + ": error.UnexpectedToken\n"));
 }
 
 } // namespace

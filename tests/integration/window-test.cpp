@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "integration/game-binary.hpp"
+#include "support/test-project.hpp"
 #include "support/x-window.hpp"
 
 namespace zvz {
@@ -46,6 +47,39 @@ TEST(Window, OpensDrawsTheFrameCounterAndClosesOnRequest) {
     EXPECT_THAT(run->standardError,
                 HasSubstr("info: ENTRYSCENE: " + entryScene + "\ninfo: ENTRYSCENE: " + entryScene + "\n"));
     EXPECT_THAT(run->standardError, testing::EndsWith("info: Deinitializing lens-beam.LensBeam\n"));
+}
+
+TEST(Window, ACompleteProjectStartsRunsFramesAndShutsDownInOrder) {
+    XWindowProbe probe;
+    ASSERT_TRUE(probe.connected()) << "tests that open the window need a display (run them under Xvfb)";
+    TemporaryDirectory cwd;
+    const std::string project = (cwd.root() / "project").string();
+    minimalProject().write(project);
+    RunningProgram game(gameLaunch(cwd, {"--project", project, "--assets", project}));
+
+    ASSERT_TRUE(waitFor([&] { return probe.find("Zevu Vuziduzu ZOZ", game.pid()); })) << game.standardErrorSoFar();
+    EXPECT_TRUE(waitFor([&] { return probe.countLitPixels(0, 1035, 200, 30) > 0; }));
+    probe.requestClose();
+    std::optional<ProgramRun> run;
+    ASSERT_TRUE(waitFor([&] { return (run = game.poll()).has_value(); }));
+    EXPECT_EQ(run->status, 0) << run->standardError;
+    EXPECT_THAT(run->standardError, testing::EndsWith("info: ENTRYSCENE: " + project +
+                                                      "\\scenes/start.scene.json\n"
+                                                      "info: Deinitializing lens-beam.LensBeam\n"));
+    // raylib's own lines: the interface font's atlas is given back while audio
+    // and window are open, then the audio device closes, then the window.
+    const std::string& out = run->standardOutput;
+    const size_t fontLoaded = out.find("FONT: Data loaded successfully (18 pixel size | 77 glyphs)");
+    ASSERT_NE(fontLoaded, std::string::npos);
+    const size_t atlasLine = out.rfind("TEXTURE: [ID ", fontLoaded);
+    const std::string atlas = out.substr(atlasLine, out.find(']', atlasLine) + 1 - atlasLine);
+    const size_t fontUnloaded = out.find(atlas + " Unloaded texture data from VRAM (GPU)");
+    const size_t audioClosed = out.find("AUDIO: Device closed successfully");
+    const size_t windowClosed = out.find("Window closed successfully");
+    ASSERT_NE(fontUnloaded, std::string::npos) << atlas;
+    EXPECT_LT(fontUnloaded, audioClosed);
+    EXPECT_LT(audioClosed, windowClosed);
+    EXPECT_NE(windowClosed, std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "support/x-window.hpp"
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -65,9 +68,21 @@ int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
+// An X server that has just lost its last client resets and refuses
+// connections for a moment; a display that is there answers within this.
+Display* openDisplay() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Display* display = XOpenDisplay(nullptr);
+    while (display == nullptr && std::getenv("DISPLAY") != nullptr && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        display = XOpenDisplay(nullptr);
+    }
+    return display;
+}
+
 } // namespace
 
-XWindowProbe::XWindowProbe() : display_(XOpenDisplay(nullptr)) {
+XWindowProbe::XWindowProbe() : display_(openDisplay()) {
     XSetErrorHandler(ignoreXError);
 }
 
