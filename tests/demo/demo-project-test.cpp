@@ -86,14 +86,15 @@ class DemoProject : public testing::Test {
 
 TEST_F(DemoProject, TheGamesProjectReaderLoadsItWhole) {
     const std::string directory = projectDirectory.string();
-    const auto project = loadProject(directory, directory + "/cache");
-    ASSERT_TRUE(project.has_value()) << fmt::format("{}", project.error());
-    EXPECT_EQ(project->assetIndex.size(), index_.size());
-    EXPECT_EQ(project->textures.size(), 44u); // the three named ones and one sheet per animation set
-    EXPECT_EQ(project->sounds.size(), 18u);
-    EXPECT_EQ(project->fonts.size(), 1u);
-    EXPECT_EQ(project->music.size(), 0u);
-    const auto entry = projectEntryScenePath(*project);
+    Project project;
+    const auto loaded = loadProjectAndIndex(project, directory, directory + "/cache");
+    ASSERT_TRUE(loaded.has_value()) << fmt::format("{}", loaded.error());
+    EXPECT_EQ(project.assetIndex.size(), index_.size());
+    EXPECT_EQ(project.textures.size(), 44u); // the three named ones and one sheet per animation set
+    EXPECT_EQ(project.sounds.size(), 18u);
+    EXPECT_EQ(project.fonts.size(), 1u);
+    EXPECT_EQ(project.music.size(), 0u);
+    const auto entry = projectEntryScenePath(project);
     ASSERT_TRUE(entry.has_value());
     EXPECT_TRUE(entry->ends_with("scenes/village.scene.json")) << *entry;
 }
