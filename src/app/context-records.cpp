@@ -5,6 +5,7 @@
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/random-source.hpp"
+#include "state-machine/deferred-actions.hpp"
 
 namespace zvz {
 
@@ -22,7 +23,7 @@ void registerContextRecords(Game& game) {
     // The dialogue option states, the quest states and the InputState take
     // their places here with their modules.
     registry.setContext(FrameAllocator{&game.frameArena});
-    // So do the DeferredActions.
+    registry.setContext(DeferredActions{});
     registry.setContext(FrameCounter{});
 }
 

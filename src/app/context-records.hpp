@@ -3,11 +3,10 @@
 // shell itself.
 #pragma once
 
-#include <string_view>
+#include "app/game.hpp"
 
 #include <raylib.h>
-
-#include "app/game.hpp"
+#include <string_view>
 
 namespace zvz {
 

@@ -6,20 +6,28 @@
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
+#include "physics/physics-world.hpp"
+#include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
+#include "state-machine/deferred-actions.hpp"
 
 namespace zvz {
 
 void Game::deinit() {
-    // In the start-up's release order. The level's layer textures, the
-    // deferred actions and the collision lists go first, with their modules.
+    // In the start-up's release order. The level's layer textures go first,
+    // with their module.
+    registry.removeContext<DeferredActions>();
+    // So do the collision lists, with the physics step.
     registry.removeContext<Animations>();
     // Textures and sounds are not unloaded one by one: closing the window and
     // the audio device releases them.
     registry.removeContext<TextureRegistry>();
     registry.removeContext<SoundRegistry>();
     registry.removeContext<EntityTypeRegistry>();
-    // The debug-draw queue, the physics world and the draw list go here.
+    // The debug-draw queue goes here.
+    registry.removeContext<PhysicsWorld>();
+    registry.removeContext<SpatialIndex>();
+    // The draw list goes here.
     unloadFont(registry);
     registry.removeContext<Project>();
     registry.removeContext<FrameAllocator>();

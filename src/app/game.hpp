@@ -7,12 +7,12 @@
 // it back.
 #pragma once
 
+#include "entity-world/entity.hpp"
+#include "entity-world/registry.hpp"
+
 #include <memory_resource>
 #include <string>
 #include <string_view>
-
-#include "entity-world/entity.hpp"
-#include "entity-world/registry.hpp"
 
 namespace zvz {
 

@@ -10,12 +10,15 @@
 #include "app/game.hpp"
 #include "app/startup-seams.hpp"
 #include "assets/animations.hpp"
+#include "assets/asset-hooks.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "platform/log.hpp"
+#include "physics/physics-world.hpp"
 #include "platform/panic.hpp"
+#include "state-machine/death.hpp"
 
 using namespace zvz;
 
@@ -103,9 +106,11 @@ int main(int argc, char** argv) {
     registerContextRecords(game);
     loadAssets(game);
 
-    createPhysicsWorld(game);
+    PhysicsWorld::create(game.registry, Vector2{0, 0});
     createDrawList(game);
     createDebugDrawQueue(game);
+    registerAssetHooks(game.registry);
+    connectDeathHook(game.registry, game.fixedClock);
 
     const auto startScene =
         chooseStartScene(configuration, projectEntryScenePath(game.registry.context<Project>()));

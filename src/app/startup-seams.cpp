@@ -2,10 +2,6 @@
 
 namespace zvz {
 
-void createPhysicsWorld(Game& game) {
-    static_cast<void>(game);
-}
-
 void createDrawList(Game& game) {
     static_cast<void>(game);
 }

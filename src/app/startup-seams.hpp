@@ -6,9 +6,6 @@
 
 namespace zvz {
 
-// Registers the SpatialIndex and the PhysicsWorld with their collision groups.
-void createPhysicsWorld(Game& game);
-
 // Registers the DrawList and ties its reset to the creation of bodies.
 void createDrawList(Game& game);
 

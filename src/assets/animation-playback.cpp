@@ -1,10 +1,11 @@
 #include "assets/animation-playback.hpp"
 
-#include <array>
-
 #include "assets/asset-lookup.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
+#include "state-machine/state-machine.hpp"
+
+#include <array>
 
 namespace zvz {
 namespace {
@@ -151,6 +152,10 @@ double animationLength(Registry& registry, Entity entity) {
         total += frame.durationScale * playback.animation->frameDuration;
     }
     return static_cast<double>(playback.speed * total);
+}
+
+void waitForAnimation(const StateMachineContext& context) {
+    StateMachine::setTimer(context, context.time + animationLength(*context.registry, context.entity));
 }
 
 void logAnimationNotFound(std::string_view name) {

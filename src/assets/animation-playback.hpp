@@ -11,14 +11,14 @@
 // advances, its sprite rectangle is empty and its length is 0.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
-#include <raylib.h>
-
 #include "assets/animation-set.hpp"
 #include "assets/sprite.hpp"
 #include "entity-world/registry.hpp"
+#include "state-machine/state-machine-context.hpp"
+
+#include <cstdint>
+#include <raylib.h>
+#include <string_view>
 
 namespace zvz {
 
@@ -75,6 +75,10 @@ void updateAnimations(Registry& registry, double now);
 // How long the entity's current animation runs once through, from frame 0,
 // at its speed; 0 for an entity without an AnimationComponent.
 double animationLength(Registry& registry, Entity entity);
+
+// Sets the context entity's StateTimer to end when its current animation has
+// run once from the context's time: right away for an entity without one.
+void waitForAnimation(const StateMachineContext& context);
 
 // "Could not find animation \"<name>\""; its callers end the program.
 void logAnimationNotFound(std::string_view name);

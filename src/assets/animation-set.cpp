@@ -1,10 +1,10 @@
 #include "assets/animation-set.hpp"
 
-#include <algorithm>
-
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
 #include "assets/project.hpp"
+
+#include <algorithm>
 
 namespace zvz {
 

@@ -8,18 +8,17 @@
 // same read-only file, which lives until the last of them goes.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include <raylib.h>
-
 #include "assets/json-reader.hpp"
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <raylib.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zvz {
 

@@ -5,16 +5,16 @@
 // (the player's focus and combo window, the item icons).
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string_view>
-#include <vector>
-
 #include "assets/animation-set.hpp"
 #include "assets/animation-sheets.hpp"
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace zvz {
 

@@ -1,11 +1,11 @@
 #include "assets/asset-lookup.hpp"
 
-#include <array>
-#include <cstring>
-
 #include "assets/media-registries.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
+
+#include <array>
+#include <cstring>
 
 namespace zvz {
 namespace {

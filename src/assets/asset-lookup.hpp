@@ -9,14 +9,13 @@
 // game's teardown.
 #pragma once
 
-#include <string_view>
-
-#include <raylib.h>
-
 #include "assets/project.hpp"
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
+
+#include <raylib.h>
+#include <string_view>
 
 namespace zvz {
 

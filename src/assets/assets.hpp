@@ -2,14 +2,15 @@
 // sound registries and the interface font found by asset name or id, the
 // entity types, the 41 animation sets and their playback, streaming JSON
 // reading with located error reports, and the typed property records of
-// scene entities. It may use the platform and entity-world modules and
-// raylib.
+// scene entities. It may use the platform, entity-world and state-machine
+// modules and raylib.
 #pragma once
 
 #include "assets/animation-playback.hpp"
 #include "assets/animation-set.hpp"
 #include "assets/animation-sheets.hpp"
 #include "assets/animations.hpp"
+#include "assets/asset-hooks.hpp"
 #include "assets/asset-lookup.hpp"
 #include "assets/asset-path.hpp"
 #include "assets/entity-type.hpp"

@@ -1,11 +1,11 @@
 #include "assets/entity-type.hpp"
 
-#include <fmt/format.h>
-
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
 #include "assets/project.hpp"
 #include "platform/panic.hpp"
+
+#include <fmt/format.h>
 
 namespace zvz {
 

@@ -5,16 +5,15 @@
 // with a fatal report.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include <raylib.h>
-#include <tsl/ordered_map.h>
-
 #include "assets/json-reader.hpp"
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
+
+#include <raylib.h>
+#include <string>
+#include <string_view>
+#include <tsl/ordered_map.h>
 
 namespace zvz {
 

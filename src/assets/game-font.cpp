@@ -1,12 +1,12 @@
 #include "assets/game-font.hpp"
 
-#include <memory>
-#include <string>
-
 #include "assets/asset-lookup.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
+
+#include <memory>
+#include <string>
 
 namespace zvz {
 namespace {

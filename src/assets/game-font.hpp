@@ -4,11 +4,10 @@
 // menus and the debug labels is drawn with it.
 #pragma once
 
-#include <string_view>
+#include "entity-world/registry.hpp"
 
 #include <raylib.h>
-
-#include "entity-world/registry.hpp"
+#include <string_view>
 
 namespace zvz {
 

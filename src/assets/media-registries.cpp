@@ -1,11 +1,11 @@
 #include "assets/media-registries.hpp"
 
-#include <string>
-
 #include "assets/project.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
+
+#include <string>
 
 namespace zvz {
 namespace {

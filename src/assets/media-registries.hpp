@@ -7,13 +7,12 @@
 // them one by one.
 #pragma once
 
-#include <string_view>
-
-#include <raylib.h>
-#include <tsl/ordered_map.h>
-
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
+
+#include <raylib.h>
+#include <string_view>
+#include <tsl/ordered_map.h>
 
 namespace zvz {
 

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
-
 #include <raylib.h>
+#include <string_view>
 
 namespace zvz {
 

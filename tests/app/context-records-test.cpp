@@ -1,12 +1,12 @@
 #include "app/context-records.hpp"
-
-#include <gtest/gtest.h>
-
 #include "assets/entity-type.hpp"
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/random-source.hpp"
+#include "state-machine/deferred-actions.hpp"
+
+#include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
@@ -22,8 +22,8 @@ TEST(ContextRecords, TheStartUpRegistersEachWithItsInitialValue) {
     EXPECT_TRUE(registry.hasContext<RandomSource>());
     const Project& project = registry.context<Project>();
     EXPECT_FALSE(project.entryScene.has_value());
-    EXPECT_EQ(project.assetIndex.size() + project.textures.size() + project.sounds.size() + project.music.size() +
-                  project.fonts.size(),
+    EXPECT_EQ(project.assetIndex.size() + project.textures.size() + project.sounds.size() +
+                  project.music.size() + project.fonts.size(),
               0u);
     EXPECT_TRUE(registry.context<EntityTypeRegistry>().types.empty());
 
@@ -40,6 +40,7 @@ TEST(ContextRecords, TheStartUpRegistersEachWithItsInitialValue) {
     EXPECT_EQ(camera.zoom, 6.0f);
 
     EXPECT_EQ(registry.context<FrameAllocator>().resource, &game.frameArena);
+    EXPECT_TRUE(registry.context<DeferredActions>().actions.empty());
     EXPECT_EQ(registry.context<FrameCounter>().value, 0u);
 }
 

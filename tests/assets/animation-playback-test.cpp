@@ -1,10 +1,12 @@
 #include "assets/animation-playback.hpp"
+#include "assets/animation-sheets.hpp"
+#include "assets/asset-hooks.hpp"
+#include "assets/media-registries.hpp"
+#include "state-machine/death.hpp"
+#include "state-machine/state-timer.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "assets/animation-sheets.hpp"
-#include "assets/media-registries.hpp"
 
 namespace zvz {
 namespace {
@@ -18,8 +20,8 @@ Animation animation(std::string_view name, std::vector<float> durationScales, fl
     made.frameDuration = frameDuration;
     made.gridSize = {16, 16};
     for (size_t i = 0; i < durationScales.size(); ++i) {
-        made.frames.push_back({.gridPos = {static_cast<float>(i), 0}, .origin = {8, 8},
-                               .durationScale = durationScales[i]});
+        made.frames.push_back(
+            {.gridPos = {static_cast<float>(i), 0}, .origin = {8, 8}, .durationScale = durationScales[i]});
     }
     return made;
 }
@@ -43,10 +45,8 @@ class AnimationPlayback : public testing::Test {
         AnimationFile file;
         file.textureId = sheetTexture;
         file.animations = {
-            animation("Walk", {1, 1, 1}, 0.25f),
-            animation("Scaled", {1, 2, 1}, 0.25f),
-            animation("Idle", {1}, 0.1f),
-            animation("Quick", {1, 1}, 0.004f),
+            animation("Walk", {1, 1, 1}, 0.25f), animation("Scaled", {1, 2, 1}, 0.25f),
+            animation("Idle", {1}, 0.1f),        animation("Quick", {1, 1}, 0.004f),
             animation("Empty", {}, 0.1f),
         };
         Animation sheetGeometry = animation("Sheet", {1}, 0.1f);
@@ -86,7 +86,8 @@ class AnimationPlayback : public testing::Test {
 };
 
 // The step at which the frame first changes to `frame` after `after`.
-double firstClockShowing(const std::vector<std::pair<double, uint64_t>>& frames, uint64_t frame, double after) {
+double firstClockShowing(const std::vector<std::pair<double, uint64_t>>& frames, uint64_t frame,
+                         double after) {
     for (const auto& [now, shown] : frames) {
         if (now >= after && shown == frame) {
             return now;
@@ -111,7 +112,8 @@ TEST_F(AnimationPlayback, ALoopingAnimationShowsEachFrameFromTheStepItIsDue) {
     EXPECT_EQ(playback(walker).frameIndex, 0u);
 
     const auto frames = stepUntil(walker, 1.005);
-    for (const auto& [due, frame] : std::vector<std::pair<double, uint64_t>>{{0.25, 1}, {0.5, 2}, {0.75, 0}}) {
+    for (const auto& [due, frame] :
+         std::vector<std::pair<double, uint64_t>>{{0.25, 1}, {0.5, 2}, {0.75, 0}}) {
         EXPECT_EQ(firstClockShowing(frames, frame, due - 0.1), firstStepAtOrAfter(frames, due)) << due;
     }
     EXPECT_EQ(playback(walker).frameIndex, 1u);
@@ -271,6 +273,32 @@ TEST_F(AnimationPlayback, ALayeredPosePlaysOnBodyArmShieldAndWeapon) {
             EXPECT_EQ(playback(layers[i]).startTime, 3.0);
         }
     }
+}
+
+TEST_F(AnimationPlayback, WaitingForAnAnimationSetsTheTimerToItsLength) {
+    const Entity scaled = animated("Scaled", true, false);
+    waitForAnimation({.registry = &registry, .time = 2.0, .entity = scaled});
+    EXPECT_EQ(registry.get<StateTimer>(scaled).start, 2.0);
+    EXPECT_EQ(registry.get<StateTimer>(scaled).until, 3.0);
+
+    const Entity plain = registry.create();
+    waitForAnimation({.registry = &registry, .time = 2.0, .entity = plain});
+    EXPECT_EQ(registry.get<StateTimer>(plain).until, 2.0);
+}
+
+TEST_F(AnimationPlayback, DyingPlaysTheDeathAnimationThroughTheRegisteredHooks) {
+    registerAssetHooks(registry);
+    double gameClock = 5.0;
+    connectDeathHook(registry, gameClock);
+    const Entity dying = animated("Idle", false, true);
+    registry.add(
+        dying, DeathSettingsComponent{
+                   .animation = "Walk", .sound = std::nullopt, .destroyWhenDue = true, .freezeBody = false});
+    registry.add(dying, DeathComponent{.until = 6.0, .hasTimer = true, .beforeDestroy = nullptr});
+    EXPECT_EQ(playback(dying).animation->name, "Walk");
+    EXPECT_TRUE(playback(dying).playing);
+    EXPECT_FALSE(playback(dying).loop);
+    EXPECT_EQ(playback(dying).startTime, 5.0);
 }
 
 using AnimationPlaybackDeathTest = AnimationPlayback;

@@ -1,12 +1,11 @@
 #include "assets/animation-set.hpp"
+#include "assets/json-text.hpp"
+#include "assets/project.hpp"
+#include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "assets/captured-output.hpp"
-#include "assets/json-text.hpp"
-#include "assets/project.hpp"
-#include "support/temporary-directory.hpp"
 
 namespace zvz {
 namespace {
@@ -22,8 +21,8 @@ std::string frame(std::string_view extra = "") {
 // some of them, or adds keys.
 std::string animation(std::vector<std::pair<std::string_view, std::string>> changed) {
     std::vector<std::pair<std::string_view, std::string>> fields{
-        {"name", "\"Idle\""},   {"frames", "[" + frame() + "]"}, {"offset", "[0, 32]"},
-        {"spacing", "[1, 1]"},  {"gridSize", "[16, 16]"},        {"frameDuration", "0.25"},
+        {"name", "\"Idle\""},  {"frames", "[" + frame() + "]"}, {"offset", "[0, 32]"},
+        {"spacing", "[1, 1]"}, {"gridSize", "[16, 16]"},        {"frameDuration", "0.25"},
     };
     for (auto& [key, value] : changed) {
         const auto field = std::ranges::find(fields, key, &std::pair<std::string_view, std::string>::first);
@@ -45,8 +44,8 @@ std::string animation(std::string_view name, std::string_view frames) {
 }
 
 std::string setFile(std::string_view animations, std::string_view extra = "") {
-    return fmt::format(R"({{"id": "{}", "textureId": "{}", "version": 3, "animations": [{}]{}}})", setId, textureId,
-                       animations, extra);
+    return fmt::format(R"({{"id": "{}", "textureId": "{}", "version": 3, "animations": [{}]{}}})", setId,
+                       textureId, animations, extra);
 }
 
 Result<AnimationFile> parse(std::string_view text) {
@@ -98,17 +97,20 @@ TEST(AnimationSetFile, ReadsEveryAnimationAndFrameInFileOrder) {
 
 TEST(AnimationSetFile, BreakingTheFormatIsTheErrorOfItsRule) {
     const std::vector<std::tuple<std::string_view, std::string, Error>> cases{
-        {"no version", fmt::format(R"({{"id": "{}", "textureId": "{}", "animations": []}})", setId, textureId),
+        {"no version",
+         fmt::format(R"({{"id": "{}", "textureId": "{}", "animations": []}})", setId, textureId),
          Error::MissingField},
         {"version twice", setFile("", R"(, "version": 4)"), Error::DuplicateField},
-        {"version text", fmt::format(R"({{"id": "{}", "textureId": "{}", "version": "3", "animations": []}})",
-                                     setId, textureId),
+        {"version text",
+         fmt::format(R"({{"id": "{}", "textureId": "{}", "version": "3", "animations": []}})", setId,
+                     textureId),
          Error::UnexpectedToken},
-        {"texture id short", fmt::format(R"({{"id": "{}", "textureId": "abc", "version": 1, "animations": []}})",
-                                         setId),
+        {"texture id short",
+         fmt::format(R"({{"id": "{}", "textureId": "abc", "version": 1, "animations": []}})", setId),
          Error::LengthMismatch},
-        {"animations object", fmt::format(R"({{"id": "{}", "textureId": "{}", "version": 1, "animations": {{}}}})",
-                                          setId, textureId),
+        {"animations object",
+         fmt::format(R"({{"id": "{}", "textureId": "{}", "version": 1, "animations": {{}}}})", setId,
+                     textureId),
          Error::UnexpectedToken},
         {"grid size of one", setFile(animation({{"gridSize", "[16]"}})), Error::UnexpectedToken},
         {"grid size of three", setFile(animation({{"gridSize", "[16, 16, 16]"}})), Error::UnexpectedToken},
@@ -146,7 +148,8 @@ TEST_F(AnimationSetLoading, FindsTheFileByItsAssetIdWhateverItIsCalled) {
     directory.write("sheets/not-named-after-it.json", setFile(animation("Walk", frame())));
     index(setId, "sheets/not-named-after-it.json");
     AnimationSet set{.asset = *Uuid::parse(setId), .file = nullptr};
-    const CapturedOutput output = captureOutput([&] { ASSERT_TRUE(loadAnimationSet(set, registry).has_value()); });
+    const test::CapturedOutput output =
+        test::capturedOutput([&] { ASSERT_TRUE(loadAnimationSet(set, registry).has_value()); });
     EXPECT_EQ(output.standardError, "");
     ASSERT_NE(set.file, nullptr);
     EXPECT_EQ(set.file->animations.size(), 1u);
@@ -159,8 +162,8 @@ TEST_F(AnimationSetLoading, FindsTheFileByItsAssetIdWhateverItIsCalled) {
 
 TEST_F(AnimationSetLoading, AnIdMissingFromTheIndexIsIdNotFoundWithoutALine) {
     AnimationSet set{.asset = *Uuid::parse(setId), .file = nullptr};
-    const CapturedOutput output =
-        captureOutput([&] { EXPECT_EQ(loadAnimationSet(set, registry), std::unexpected(Error::IdNotFound)); });
+    const test::CapturedOutput output = test::capturedOutput(
+        [&] { EXPECT_EQ(loadAnimationSet(set, registry), std::unexpected(Error::IdNotFound)); });
     EXPECT_EQ(output.standardError, "");
     EXPECT_EQ(set.file, nullptr);
 }
@@ -168,13 +171,14 @@ TEST_F(AnimationSetLoading, AnIdMissingFromTheIndexIsIdNotFoundWithoutALine) {
 TEST_F(AnimationSetLoading, AFileThatCannotBeOpenedOrReadIsReported) {
     index(setId, "sheets/gone.animations.json");
     AnimationSet set{.asset = *Uuid::parse(setId), .file = nullptr};
-    CapturedOutput output =
-        captureOutput([&] { EXPECT_EQ(loadAnimationSet(set, registry), std::unexpected(Error::FileNotFound)); });
+    test::CapturedOutput output = test::capturedOutput(
+        [&] { EXPECT_EQ(loadAnimationSet(set, registry), std::unexpected(Error::FileNotFound)); });
     EXPECT_EQ(output.standardError, "error: Could not load json file \"" + directory.root().string() +
                                         "/sheets/gone.animations.json\": error.FileNotFound\n");
 
     directory.write("sheets/gone.animations.json", setFile("", "}"));
-    output = captureOutput([&] { EXPECT_EQ(loadAnimationSet(set, registry), std::unexpected(Error::SyntaxError)); });
+    output = test::capturedOutput(
+        [&] { EXPECT_EQ(loadAnimationSet(set, registry), std::unexpected(Error::SyntaxError)); });
     EXPECT_THAT(output.standardError, testing::StartsWith("error: Error parsing json at "));
     EXPECT_EQ(set.file, nullptr);
 }

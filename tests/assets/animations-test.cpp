@@ -1,21 +1,21 @@
 #include "assets/animations.hpp"
+#include "assets/project.hpp"
+#include "platform/paths.hpp"
+#include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
+#include "support/test-project.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "assets/captured-output.hpp"
-#include "assets/project.hpp"
-#include "platform/paths.hpp"
-#include "support/temporary-directory.hpp"
-#include "support/test-project.hpp"
 
 namespace zvz {
 namespace {
 
 std::string oneFrameAnimation(std::string_view name, float frameDuration = 0.1f) {
-    return fmt::format(R"({{"name": "{}", "frames": [{{"gridPos": [0, 0], "origin": [0, 0], "durationScale": 1}}],
+    return fmt::format(
+        R"({{"name": "{}", "frames": [{{"gridPos": [0, 0], "origin": [0, 0], "durationScale": 1}}],
                           "offset": [0, 0], "spacing": [0, 0], "gridSize": [16, 16], "frameDuration": {}}})",
-                       name, frameDuration);
+        name, frameDuration);
 }
 
 std::string setFile(std::string_view id, std::initializer_list<std::string> animations) {
@@ -42,7 +42,7 @@ class AnimationsLoading : public testing::Test {
         project.write(directory.root());
         registry.setContext(Project{});
         const std::string root = directory.root().string();
-        const CapturedOutput output = captureOutput([&] {
+        const test::CapturedOutput output = test::capturedOutput([&] {
             ASSERT_TRUE(loadProjectAndIndex(registry.context<Project>(), root, joinPath(root, "cache")));
             registry.setContext(Animations{});
             loaded = registry.context<Animations>().init(registry);
@@ -102,8 +102,8 @@ TEST_F(AnimationsLoading, AnimationsOutsideTheSheetsNamesAreLoggedAndStayPlayabl
 }
 
 TEST_F(AnimationsLoading, ARepeatedNameFillsItsFieldWithTheLaterAnimation) {
-    project.files[setPath(AnimationSheet::gem)] =
-        setFile(sheetOf(AnimationSheet::gem).id, {oneFrameAnimation("Idle", 0.1f), oneFrameAnimation("Idle", 0.2f)});
+    project.files[setPath(AnimationSheet::gem)] = setFile(
+        sheetOf(AnimationSheet::gem).id, {oneFrameAnimation("Idle", 0.1f), oneFrameAnimation("Idle", 0.2f)});
     ASSERT_TRUE(load().has_value()) << log;
     const NamedAnimations& gem = animations().of(AnimationSheet::gem);
     EXPECT_EQ(gem.field("Idle").frameDuration, 0.2f);
@@ -130,9 +130,11 @@ TEST_F(AnimationsLoading, ABrokenSetFileIsReportedAndItsErrorReturned) {
 TEST(AnimationNames, MatchAWholeNameByteForByte) {
     const AnimationSheetInfo& barling = animationSheet(AnimationSheet::barling);
     const std::vector<std::pair<std::string_view, std::optional<size_t>>> cases{
-        {"Spawn", 0},          {"Hit Particles", 9},     {"4 Attack", 24},        {"Root", 5},
-        {"hit particles", {}}, {"Hit  Particles", {}},   {"Hit Particles ", {}},  {"Idle", {}},
-        {"death", {}},         {"", {}},
+        {"Spawn", 0},           {"Hit Particles", 9},
+        {"4 Attack", 24},       {"Root", 5},
+        {"hit particles", {}},  {"Hit  Particles", {}},
+        {"Hit Particles ", {}}, {"Idle", {}},
+        {"death", {}},          {"", {}},
     };
     for (const auto& [name, slot] : cases) {
         EXPECT_EQ(animationNameSlot(barling, name), slot) << name;

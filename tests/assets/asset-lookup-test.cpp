@@ -1,10 +1,9 @@
 #include "assets/asset-lookup.hpp"
+#include "assets/media-registries.hpp"
+#include "support/captured-log.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "assets/captured-output.hpp"
-#include "assets/media-registries.hpp"
 
 namespace zvz {
 namespace {
@@ -49,14 +48,11 @@ TEST(FindAssetByName, FindsTheOneDescriptionOfThatNameInAnyFolder) {
         {5, "/game/proj\\backslashed\\menu.wav.sound.json"},
     });
     const std::vector<std::tuple<AssetKind, std::string_view, int>> cases{
-        {textureAsset, "health.png", 2},
-        {textureAsset, "items.png", 1},
-        {soundAsset, "health.png", 3},
-        {soundAsset, "Land.wav", 4},
-        {soundAsset, "menu.wav", 5},
+        {textureAsset, "health.png", 2}, {textureAsset, "items.png", 1}, {soundAsset, "health.png", 3},
+        {soundAsset, "Land.wav", 4},     {soundAsset, "menu.wav", 5},
     };
     for (const auto& [kind, name, expected] : cases) {
-        const CapturedOutput output = captureOutput([&] {
+        const test::CapturedOutput output = test::capturedOutput([&] {
             const Result<AssetMatch> match = findAssetByName(project, kind, name);
             ASSERT_TRUE(match.has_value()) << name;
             EXPECT_EQ(match->id, id(expected)) << name;
@@ -89,7 +85,7 @@ TEST(FindAssetByName, ReportsNamesThatMatchNothingOrMoreThanOnce) {
          "error: Could not find asset \"klet\" with type \"animations\"\n"},
     };
     for (const auto& [kind, name, error, line] : cases) {
-        const CapturedOutput output = captureOutput([&] {
+        const test::CapturedOutput output = test::capturedOutput([&] {
             const Result<AssetMatch> match = findAssetByName(project, kind, name);
             ASSERT_FALSE(match.has_value()) << name;
             EXPECT_EQ(match.error(), error) << name;
@@ -102,7 +98,8 @@ TEST(FindAssetByNameDeathTest, ANameLongerThanTheKeyHoldsBreaksTheContract) {
     const Project project;
     // 243 bytes and ".texture.json" fill the 256-byte key exactly.
     const std::string longest(243, 'x');
-    captureOutput([&] { EXPECT_EQ(findAssetByName(project, textureAsset, longest).error(), Error::NoAssetsFound); });
+    test::capturedOutput(
+        [&] { EXPECT_EQ(findAssetByName(project, textureAsset, longest).error(), Error::NoAssetsFound); });
     EXPECT_EXIT(findAssetByName(project, textureAsset, longest + "x"), testing::ExitedWithCode(3),
                 "panic: asset name too long");
 }

@@ -1,12 +1,11 @@
 #include "assets/entity-type.hpp"
+#include "assets/project.hpp"
+#include "platform/paths.hpp"
+#include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "assets/captured-output.hpp"
-#include "assets/project.hpp"
-#include "platform/paths.hpp"
-#include "support/temporary-directory.hpp"
 
 namespace zvz {
 namespace {
@@ -17,8 +16,8 @@ Uuid id(int n) {
 
 std::string typeFile(std::string_view name, std::string_view hitboxSize = "[16, 24]",
                      std::string_view extra = "") {
-    return fmt::format(R"({{"id": "same-id", "name": "{}", "hitboxSize": {}, "hitboxOrigin": [0, -4]{}}})", name,
-                       hitboxSize, extra);
+    return fmt::format(R"({{"id": "same-id", "name": "{}", "hitboxSize": {}, "hitboxOrigin": [0, -4]{}}})",
+                       name, hitboxSize, extra);
 }
 
 class EntityTypeLoading : public testing::Test {
@@ -37,7 +36,8 @@ class EntityTypeLoading : public testing::Test {
     }
 
     Result<void> load() {
-        const CapturedOutput output = captureOutput([&] { loaded = loadEntityTypeAssets(registry); });
+        const test::CapturedOutput output =
+            test::capturedOutput([&] { loaded = loadEntityTypeAssets(registry); });
         log = output.standardError;
         caret = output.standardOutput;
         return loaded;
@@ -98,8 +98,8 @@ TEST_F(EntityTypeLoading, AMissingMemberIsFoundAtTheClosingBrace) {
     const std::string text = R"({"id": "x", "name": "x", "hitboxSize": [1, 1]})";
     add(1, "x.entity-type.json", text);
     EXPECT_EQ(load(), std::unexpected(Error::MissingField));
-    EXPECT_THAT(log, testing::StartsWith(fmt::format("error: Error parsing json at {}: error.MissingField\n",
-                                                     text.size())));
+    EXPECT_THAT(log, testing::StartsWith(
+                         fmt::format("error: Error parsing json at {}: error.MissingField\n", text.size())));
 }
 
 TEST_F(EntityTypeLoading, AFileThatCannotBeOpenedIsReportedInItsSlashForm) {

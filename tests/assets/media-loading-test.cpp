@@ -1,20 +1,18 @@
 // Loading textures, sounds and the interface font through raylib, in a hidden
 // window with the (null) audio device open for the whole test program.
-#include <memory>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <raylib.h>
-
-#include "assets/captured-output.hpp"
 #include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "platform/paths.hpp"
+#include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
 #include "support/x-window.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <raylib.h>
 
 namespace zvz {
 namespace {
@@ -39,7 +37,8 @@ class WindowAndAudio : public testing::Environment {
     std::unique_ptr<XWindowProbe> display;
 };
 
-[[maybe_unused]] testing::Environment* const windowAndAudio = testing::AddGlobalTestEnvironment(new WindowAndAudio);
+[[maybe_unused]] testing::Environment* const windowAndAudio =
+    testing::AddGlobalTestEnvironment(new WindowAndAudio);
 
 class MediaLoading : public testing::Test {
   protected:
@@ -47,8 +46,9 @@ class MediaLoading : public testing::Test {
         project.write(directory.root());
         registry.setContext(Project{});
         const std::string root = directory.root().string();
-        captureOutput(
-            [&] { ASSERT_TRUE(loadProjectAndIndex(registry.context<Project>(), root, joinPath(root, "cache"))); });
+        test::capturedOutput([&] {
+            ASSERT_TRUE(loadProjectAndIndex(registry.context<Project>(), root, joinPath(root, "cache")));
+        });
     }
 
     TemporaryDirectory directory;

@@ -2,11 +2,10 @@
 // refuses connections meanwhile, so a game started just after another one
 // ended could find no display. Every test program here keeps one connection
 // open from its start to its end.
-#include <memory>
+#include "support/x-window.hpp"
 
 #include <gtest/gtest.h>
-
-#include "support/x-window.hpp"
+#include <memory>
 
 namespace zvz {
 namespace {

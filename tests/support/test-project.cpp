@@ -1,13 +1,12 @@
 #include "support/test-project.hpp"
 
-#include <algorithm>
-#include <fstream>
-#include <stdexcept>
-
-#include <fmt/format.h>
-#include <raylib.h>
-
 #include "assets/animation-sheets.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <fstream>
+#include <raylib.h>
+#include <stdexcept>
 
 namespace zvz {
 namespace {

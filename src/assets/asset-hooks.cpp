@@ -1,0 +1,16 @@
+#include "assets/asset-hooks.hpp"
+
+#include "assets/animation-playback.hpp"
+#include "assets/asset-lookup.hpp"
+#include "state-machine/service-hooks.hpp"
+
+namespace zvz {
+
+void registerAssetHooks(Registry& registry) {
+    AssetHooks hooks;
+    hooks.playAnimation = playAnimation;
+    hooks.playSound = playSound;
+    registry.setContext(hooks);
+}
+
+} // namespace zvz
