@@ -78,6 +78,12 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
                  fmt::format(R"({{"id": "{}", "fontFilePath": "fonts/none.ttf"}})", p.idOf(minimalFontDescription));
          },
          1, "error: Could not load font \"<root>\\fonts/none.ttf\": error.LoadFont\n"},
+        {"font description under another id than its index key",
+         [](TestProject& p) {
+             p.files[std::string(minimalFontDescription)] = fmt::format(
+                 R"({{"id": "00000000-0000-4000-8000-000000000999", "fontFilePath": "{}"}})", testFontFile);
+         },
+         1, "error: Could not get font entry: error.IdNotFound\n"},
     };
     for (const Case& c : cases) {
         TemporaryDirectory cwd;
