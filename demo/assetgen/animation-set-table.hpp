@@ -1,6 +1,7 @@
 // The 41 animation sets the game loads by their fixed ids, with the fixed
-// animation names of each sheet in the game's field order. Every sheet the
-// generator draws is checked against this table before it is written.
+// animation names of each sheet in the game's field order, as the game's own
+// assets module lists them. Every sheet the generator draws is checked
+// against this table before it is written.
 #pragma once
 
 #include <span>

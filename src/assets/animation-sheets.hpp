@@ -64,6 +64,9 @@ struct AnimationSheetInfo {
     std::string_view key;
     std::string_view id; // text form
     std::span<const std::string_view> names;
+
+    // The sheet's own name, its key without "Animations" and the backslash.
+    std::string_view name() const { return key.substr(key.find('\\') + 1); }
 };
 
 std::span<const AnimationSheetInfo, animationSheetCount> animationSheets();

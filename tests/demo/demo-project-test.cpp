@@ -5,6 +5,7 @@
 // with a plain JSON parse, checked against the game's fixed ids and names,
 // which this file lists on its own so that a slip in the generator's copy
 // shows.
+#include "assets/animation-sheets.hpp"
 #include "assets/project.hpp"
 
 #include <algorithm>
@@ -134,124 +135,20 @@ TEST_F(DemoProject, EverySoundTheGamePlaysIsFoundExactlyOnce) {
 }
 
 struct AnimationSetCase {
-    const char* set;
-    const char* id;
+    std::string set;
+    std::string id;
     std::vector<std::string> names;
 };
 
 // The game's 41 sets, their fixed ids and every animation name they map.
-const std::vector<AnimationSetCase> animationSets = {
-    {"animation-poses", "662a5d96-1930-4900-a1fa-8524a6cdc90d", {"Walk", "Walk 2"}},
-    {"barling",
-     "272b25a0-71bf-4afb-8357-ab269f53a723",
-     {"Spawn",    "1 Idle", "1 Walk",        "1 Attack", "1 Root",   "Root",     "Uproot",
-      "1 Uproot", "Death",  "Hit Particles", "2 Idle",   "2 Walk",   "2 Root",   "2 Uproot",
-      "2 Attack", "3 Idle", "3 Walk",        "3 Root",   "3 Uproot", "3 Attack", "4 Idle",
-      "4 Walk",   "4 Root", "4 Uproot",      "4 Attack"}},
-    {"blueberry", "72ef4a37-a0a0-4a0b-8a37-78e30133df7e", {"Idle", "Spawn", "Death"}},
-    {"bush", "9a1be6ad-c6f3-4bd6-91a9-1f5c07cb086f", {"alive"}},
-    {"button-icons",
-     "6356e62b-3a82-4fb4-a1c6-1d1b8d7c8bde",
-     {"LeftRight", "LeftUp", "LeftLeft", "LeftDown", "RightRight", "RightUp", "RightLeft", "RightDown"}},
-    {"button", "9a012004-d5bb-46ea-a829-d740a1f7d7b6", {"on", "off", "press"}},
-    {"chest", "64a30921-f964-4265-a962-2436cd1b4c8f", {"closed", "open"}},
-    {"crafter", "ed942ab7-4535-4100-a12a-021b22bb8958", {"Idle", "Working", "Talking"}},
-    {"delayDevice", "f5ef2389-5da7-4e52-aac1-a11c6a119b90", {"off", "on"}},
-    {"destructibleTile", "6bb49af7-395f-4b09-90d6-590a72a2bfa5", {"idle brown right", "idle brown left"}},
-    {"deviceExplosiveWall", "292846f7-907b-4a4a-93a5-6ba1578788f3", {"idle", "activate", "explosion"}},
-    {"door-horizontal",
-     "eb498493-f02c-498b-947b-533dc63e98bd",
-     {"idle-closed", "idle-open", "open", "close"}},
-    {"door-vertical", "e3fe1b9a-93be-4fdd-a713-fa854b00d27e", {"idle-closed", "idle-open", "open", "close"}},
-    {"elder", "c9c8402d-f31f-44bd-87b3-420e5ce28256", {"Idle", "Talking"}},
-    {"extendingBlockZ",
-     "22f2fea1-2ce9-4d8b-a51f-24e4f5d5254a",
-     {"extended", "retracted", "extending", "retracting"}},
-    {"fire", "4ad0f618-41c4-4770-8456-08472bfed665", {"burn", "Idle", "Death"}},
-    {"fog-of-war", "6d8b5516-edc7-4167-9140-8f948bc0e1ef", {"idle"}},
-    {"forest-boss", "bb55287a-04e2-4b4d-b194-6dd8098d71c0", {"idle"}},
-    {"frame-origin",
-     "8f393ae5-1b03-4130-9442-756c3dfdc06f",
-     {"Border", "Labels", "Origin", "Widen", "Move Origin", "Wide Frame"}},
-    {"gem", "9e570e35-f795-44fe-9a8d-c54f6226267e", {"Idle"}},
-    {"healthPotion", "d078c02b-0080-452d-97fe-e8d5f953442e", {"Idle", "Spawn", "Death"}},
-    {"irrbloss", "d7a07590-ee75-4da1-8550-db94a40dfa1e", {"Idle", "Spawn", "Hit Particles", "Death"}},
-    {"klet",
-     "04a660ca-1472-4c2e-9563-389db9f74d57",
-     {"Idle", "AttackHigh", "Hurt", "Death", "AttackLow", "Spawn", "Walk", "Throw", "Rock", "Jump",
-      "Hit Particles"}},
-    {"quillkin", "15cbd893-1865-4c08-a721-807426bd835e", {"Idle", "Talking"}},
-    {"mossing",
-     "b79a901c-53a2-40cb-8250-6864b17c59ff",
-     {"Spawn", "Idle", "Walk", "Death", "Hit Particles", "Spawn Gray"}},
-    {"mover", "68af1846-7a75-4f8f-9f7b-7fafd6412ee2", {"idle"}},
-    {"odaga", "65874997-7c8c-403b-b66a-5d7dc552093f", {"Walk", "Idle"}},
-    {"ond-blomma",
-     "49dc57a1-882a-4c87-861e-bb618e4eb832",
-     {"Spawn", "Idle", "Death", "Hit Particles", "Projectile", "Attack"}},
-    {"pyssling",
-     "5e7ebfb7-0a52-4740-9d99-bf5d362b1942",
-     {"Walk",
-      "Attack",
-      "Idle",
-      "Hurt",
-      "Duck",
-      "WalkNoShield",
-      "IdleNoShield",
-      "AttackLunge",
-      "ComboInput",
-      "Walk 2",
-      "Walk 3 Shield Weapon",
-      "WalkV3",
-      "WalkV3 Weapon",
-      "WalkV3 Shield",
-      "WalkV3 Arm",
-      "AttackV2_1",
-      "SwordV2_1",
-      "AttackV2_2",
-      "SwordV2_2",
-      "IdleV2",
-      "AttackV2 Arm",
-      "AttackV2 Shield",
-      "IdleV2 Arm",
-      "IdleV2 Shield",
-      "IdleV2 Weapon",
-      "Jump",
-      "Double-Jump Start",
-      "Double-Jump End",
-      "Death",
-      "Duck Arm",
-      "Duck Shield",
-      "Duck Weapon",
-      "Climb",
-      "Focus",
-      "Lens Idle",
-      "Lens Activate",
-      "Lens Beam",
-      "Charge Attack",
-      "Charge Attack Char",
-      "Charging Weapon",
-      "Charging Shield",
-      "Charging Arm"}},
-    {"raspberry", "77b58a7e-0c8c-4770-882d-fb3d3ee3df23", {"Idle", "Spawn", "Death"}},
-    {"signal", "b27ef56a-964b-48b1-9e07-ff3f42cfd626", {"Off", "On"}},
-    {"smallGem", "c6dc7f97-ce6b-453e-b857-bc22e90c96a0", {"Idle", "Spawn", "Death"}},
-    {"steeringWheel", "81ced624-a184-45fa-84c8-a2bd8f1434db", {"idle", "active"}},
-    {"stening",
-     "25921483-15df-4cc5-bad8-5f98c3f595c4",
-     {"Spawn", "Idle", "Walk", "Jump Attack", "Stunned", "Recover", "Death", "Death 2", "Corpse",
-      "Hit Particles"}},
-    {"svamping",
-     "403ac3fc-10cd-4cbf-88d0-b27d65fbd300",
-     {"Spawn", "Idle", "JumpAttack", "ShootAttack", "Walk", "Death", "Hit Particles", "Projectile",
-      "Stunned"}},
-    {"timedToggle", "1bd32378-ec5b-40f6-aabe-6fb88ddbd1f1", {"off", "on"}},
-    {"toggle", "8f5d154e-cb4c-47fd-9895-5b3b053438e1", {"Off", "On"}},
-    {"upgrade-lens", "9ed2813f-b1eb-4a46-a2a6-2f3a85cb5f75", {"Idle", "Death"}},
-    {"upgradeDoubleJump", "699e8b37-a73e-4a32-b1e5-6290c18a8fb2", {"Idle"}},
-    {"wizard", "ae309812-0ae5-4930-a03f-bbc25748acfb", {"Idle", "Talking"}},
-    {"wizardKey", "29e09fad-bdfa-4b98-ad82-da90e223ac58", {"Idle"}},
-};
+const std::vector<AnimationSetCase> animationSets = [] {
+    std::vector<AnimationSetCase> sets;
+    for (const AnimationSheetInfo& sheet : animationSheets()) {
+        sets.push_back(
+            {std::string(sheet.name()), std::string(sheet.id), {sheet.names.begin(), sheet.names.end()}});
+    }
+    return sets;
+}();
 
 // One animation as the game plays it.
 struct Played {

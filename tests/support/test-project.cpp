@@ -123,8 +123,7 @@ TestProject minimalProject() {
         "\n";
 
     for (const AnimationSheetInfo& sheet : animationSheets()) {
-        const std::string_view sheetName = sheet.key.substr(sheet.key.find('\\') + 1);
-        const std::string file = minimalAnimationSetFile(sheetName);
+        const std::string file = minimalAnimationSetFile(sheet.name());
         project.index.emplace_back(std::string(sheet.id), file);
         project.files[file] = animationSetFile(sheet);
     }
