@@ -41,13 +41,7 @@ const Animation* AnimationSet::find(std::string_view name) const {
 }
 
 Result<AnimationFile> parseAnimationFile(std::string_view path) {
-    return readJsonFile(path, [](JsonReader& reader) -> Result<AnimationFile> {
-        AnimationFile file;
-        if (Result<void> read = readJsonValue(reader, file); !read) {
-            return std::unexpected(read.error());
-        }
-        return file;
-    });
+    return readJsonFile(path, readJsonRecord<AnimationFile>);
 }
 
 Result<void> loadAnimationSet(AnimationSet& set, Registry& registry) {

@@ -21,13 +21,7 @@ const EntityTypeAsset* EntityTypeRegistry::find(const Uuid& id) const {
 }
 
 Result<EntityTypeAsset> parseEntityTypeAsset(std::string_view path) {
-    return readJsonFile(path, [](JsonReader& reader) -> Result<EntityTypeAsset> {
-        EntityTypeAsset type;
-        if (Result<void> read = readJsonValue(reader, type); !read) {
-            return std::unexpected(read.error());
-        }
-        return type;
-    });
+    return readJsonFile(path, readJsonRecord<EntityTypeAsset>);
 }
 
 Result<void> loadEntityTypeAssets(Registry& registry) {

@@ -64,6 +64,10 @@ template <class T> Result<void> readJsonValue(JsonReader& reader, std::vector<T>
 // null, or a value.
 template <class T> Result<void> readJsonValue(JsonReader& reader, std::optional<T>& value);
 
+// A whole value of type T, read by its `readJsonValue`; the document reader
+// of a file that holds one record (`readJsonFile(path, readJsonRecord<T>)`).
+template <class T> Result<T> readJsonRecord(JsonReader& reader);
+
 template <class T>
 requires(!JsonValueCallback<T>) JsonField jsonField(std::string_view key, T& target) {
     return {key, true, std::addressof(target),
@@ -130,6 +134,14 @@ template <class T> Result<void> readJsonValue(JsonReader& reader, std::optional<
     }
     value = std::move(present);
     return {};
+}
+
+template <class T> Result<T> readJsonRecord(JsonReader& reader) {
+    T record{};
+    if (Result<void> read = readJsonValue(reader, record); !read) {
+        return std::unexpected(read.error());
+    }
+    return record;
 }
 
 } // namespace zvz

@@ -1,4 +1,5 @@
 #include "assets/animation-set.hpp"
+#include "assets/json-object.hpp"
 #include "assets/json-text.hpp"
 #include "assets/project.hpp"
 #include "support/captured-log.hpp"
@@ -49,13 +50,7 @@ std::string setFile(std::string_view animations, std::string_view extra = "") {
 }
 
 Result<AnimationFile> parse(std::string_view text) {
-    return readJsonText(text, [](JsonReader& reader) -> Result<AnimationFile> {
-        AnimationFile file;
-        if (Result<void> read = readJsonValue(reader, file); !read) {
-            return std::unexpected(read.error());
-        }
-        return file;
-    });
+    return readJsonText(text, readJsonRecord<AnimationFile>);
 }
 
 TEST(AnimationSetFile, ReadsEveryAnimationAndFrameInFileOrder) {

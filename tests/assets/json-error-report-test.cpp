@@ -4,25 +4,11 @@
 
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
+#include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
 namespace zvz {
 namespace {
-
-struct Report {
-    std::string standardError;
-    std::string standardOutput;
-};
-
-template <class Write> Report capture(Write write) {
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    write();
-    Report report;
-    report.standardOutput = testing::internal::GetCapturedStdout();
-    report.standardError = testing::internal::GetCapturedStderr();
-    return report;
-}
 
 std::string caret(size_t spaces) {
     return std::string(spaces, ' ') + "^\n";
@@ -53,14 +39,15 @@ TEST(JsonErrorReport, WindowReachesFortyBytesEachWayWithinTheCursorsLine) {
 
 TEST(JsonErrorReport, WritesTheOffsetTheWindowAndACaretUnderTheCursor) {
     const std::string input = std::string(70, 'x') + "\n" + std::string(29, 'y') + "!" + std::string(69, 'z');
-    const Report report = capture([&] { reportJsonError(input, 100, Error::UnexpectedToken); });
+    const test::CapturedOutput report =
+        test::capturedOutput([&] { reportJsonError(input, 100, Error::UnexpectedToken); });
     EXPECT_EQ(report.standardError, "error: Error parsing json at 100: error.UnexpectedToken\n"
                                     "error: Input: " +
                                         std::string(29, 'y') + "!" + std::string(39, 'z') + "\n");
     EXPECT_EQ(report.standardOutput, caret(14 + 29));
 
-    const Report atStart =
-        capture([] { reportJsonError(std::string_view("[1, 2]"), 0, Error::SyntaxError); });
+    const test::CapturedOutput atStart =
+        test::capturedOutput([] { reportJsonError(std::string_view("[1, 2]"), 0, Error::SyntaxError); });
     EXPECT_EQ(atStart.standardError,
               "error: Error parsing json at 0: error.SyntaxError\nerror: Input: [1, 2]\n");
     EXPECT_EQ(atStart.standardOutput, caret(14));
@@ -76,7 +63,7 @@ TEST(JsonErrorReport, AnErrorInTheSecondChunkOfAFileIsShownWithinThatChunk) {
 
     Uuid id;
     Result<void> read;
-    const Report report = capture([&] {
+    const test::CapturedOutput report = test::capturedOutput([&] {
         read = readJsonFile(directory.path("long.json"), [&](JsonReader& reader) {
             return readJsonObject(reader, {jsonField("id", id)});
         });
@@ -94,7 +81,7 @@ TEST(JsonErrorReport, AMissingFieldIsShownJustBehindTheObject) {
     std::string path;
     Uuid id;
     Result<void> read;
-    const Report report = capture([&] {
+    const test::CapturedOutput report = test::capturedOutput([&] {
         read = readJsonFile(directory.path("a.sound.json"), [&](JsonReader& reader) {
             return readJsonObject(reader, {jsonField("id", id), jsonField("soundFilePath", path)});
         });
@@ -108,7 +95,7 @@ TEST(JsonErrorReport, AMissingFieldIsShownJustBehindTheObject) {
 TEST(JsonErrorReport, FileAndIndexLines) {
     TemporaryDirectory directory;
     Result<void> read;
-    const Report missing = capture([&] {
+    const test::CapturedOutput missing = test::capturedOutput([&] {
         read = readJsonFile(directory.path("cache") + "\\index.json",
                             [](JsonReader& reader) { return reader.skipValue(); });
     });
@@ -117,12 +104,12 @@ TEST(JsonErrorReport, FileAndIndexLines) {
                                          "/index.json\": error.FileNotFound\n");
     EXPECT_EQ(missing.standardOutput, "");
 
-    const Report directoryRead = capture([&] {
+    const test::CapturedOutput directoryRead = test::capturedOutput([&] {
         read = readJsonFile(directory.root().string(), [](JsonReader& reader) { return reader.skipValue(); });
     });
     EXPECT_EQ(read, std::unexpected(Error::IsDir));
 
-    EXPECT_EQ(capture([] { logInvalidJson(); }).standardError, "error: Invalid json\n");
+    EXPECT_EQ(test::capturedOutput([] { logInvalidJson(); }).standardError, "error: Invalid json\n");
 }
 
 } // namespace
