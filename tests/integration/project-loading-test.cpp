@@ -75,7 +75,8 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
         {"unloadable font",
          [](TestProject& p) {
              p.files[std::string(minimalFontDescription)] =
-                 fmt::format(R"({{"id": "{}", "fontFilePath": "fonts/none.ttf"}})", p.idOf(minimalFontDescription));
+                 fmt::format(R"({{"id": "{}", "fontFilePath": "fonts/none.ttf"}})",
+                             p.idOf(minimalFontDescription));
          },
          1, "error: Could not load font \"<root>\\fonts/none.ttf\": error.LoadFont\n"},
         {"font description under another id than its index key",

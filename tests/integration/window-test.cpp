@@ -57,7 +57,8 @@ TEST(Window, ACompleteProjectStartsRunsFramesAndShutsDownInOrder) {
     minimalProject().write(project);
     RunningProgram game(gameLaunch(cwd, {"--project", project, "--assets", project}));
 
-    ASSERT_TRUE(waitFor([&] { return probe.find("Zevu Vuziduzu ZOZ", game.pid()); })) << game.standardErrorSoFar();
+    ASSERT_TRUE(waitFor([&] { return probe.find("Zevu Vuziduzu ZOZ", game.pid()); }))
+        << game.standardErrorSoFar();
     EXPECT_TRUE(waitFor([&] { return probe.countLitPixels(0, 1035, 200, 30) > 0; }));
     probe.requestClose();
     std::optional<ProgramRun> run;

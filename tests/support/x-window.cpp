@@ -73,7 +73,8 @@ int ignoreXError(Display*, XErrorEvent*) {
 Display* openDisplay() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     Display* display = XOpenDisplay(nullptr);
-    while (display == nullptr && std::getenv("DISPLAY") != nullptr && std::chrono::steady_clock::now() < deadline) {
+    while (display == nullptr && std::getenv("DISPLAY") != nullptr &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         display = XOpenDisplay(nullptr);
     }
