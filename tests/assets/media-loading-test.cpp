@@ -14,6 +14,15 @@
 #include <memory>
 #include <raylib.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The OpenGL driver is unloaded before the leak check runs at exit, so its own
+// allocations show up without a module name and cannot be suppressed by name.
+// Leaks of our code are caught by the tests that load no driver.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
+
 namespace zvz {
 namespace {
 
