@@ -14,10 +14,9 @@
 namespace zvz {
 
 void Game::deinit() {
-    // In the start-up's release order. The level's layer textures go first,
-    // with their module.
+    // In the fixed release order; the level's layer textures (first) and the
+    // collision lists (after the deferred actions) join it with their modules.
     registry.removeContext<DeferredActions>();
-    // So do the collision lists, with the physics step.
     registry.removeContext<Animations>();
     // Textures and sounds are not unloaded one by one: closing the window and
     // the audio device releases them.

@@ -15,8 +15,8 @@
 #include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
-#include "platform/log.hpp"
 #include "physics/physics-world.hpp"
+#include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "state-machine/death.hpp"
 
