@@ -6,7 +6,8 @@ CMAKE_FLAGS ?=
 ZVZ_CACHE_DIR ?= $(HOME)/.cache/zevu-vuziduzu-zoz
 export ZVZ_CACHE_DIR
 RAYLIB_PREFIX := $(ZVZ_CACHE_DIR)/raylib-6.0
-XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
+# -noreset: the server must not restart when the last client of one test leaves while the next one starts.
+XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 # Windows that tests open need a display; sounds need a device, here a null one.
 TEST_ENV := ALSA_CONFIG_PATH="$(CURDIR)/tests/null-alsa.conf"
 
