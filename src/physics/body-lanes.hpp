@@ -51,6 +51,7 @@ class LaneList {
     float* slot(uint32_t index) const;
 
     const LaneBlock* blocks() const { return blocks_.get(); }
+    LaneBlock* blocks() { return blocks_.get(); }
     size_t length() const { return length_; }
     size_t capacity() const { return capacity_; }
 

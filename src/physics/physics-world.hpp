@@ -10,24 +10,48 @@
 #include "physics/body-lanes.hpp"
 #include "physics/bounds.hpp"
 #include "physics/collision-groups.hpp"
+#include "physics/contact.hpp"
 #include "physics/rigid-body.hpp"
+#include "physics/tile-grid.hpp"
 
 #include <raylib.h>
 #include <string_view>
+#include <vector>
 
 namespace zvz {
 
 class Registry;
+struct QuadtreeUpdate;
 struct SpatialIndex;
 
 // Pixels per second squared; y grows downward.
 inline constexpr Vector2 gravityAcceleration{0.0f, 313.92f};
 inline constexpr float pixelsPerTile = 16.0f;
 
+// What the step needs from the modules above this one, which it may not name.
+// The module that owns each service sets it after `PhysicsWorld::create`;
+// while one is unset, what it serves does not happen.
+struct StepHooks {
+    // Plays the sound of an asset name ("Land.wav" when the player lands).
+    void (*playSound)(Registry&, std::string_view name) = nullptr;
+    // The player has just landed: the camera takes its new vertical anchor
+    // (`cameraAnchorAfterLanding`).
+    void (*playerLanded)(Registry&) = nullptr;
+};
+
+// The camera's vertical anchor after a landing, given the anchor the landing
+// position asks for: that one when it lies more than 48 pixels above or 32
+// below the current anchor, else the current one.
+float cameraAnchorAfterLanding(float anchor, float landingAnchor);
+
 struct PhysicsWorld {
     static constexpr std::string_view typeName = "physics-world.PhysicsWorld";
 
-    // The step's contact array joins here with the physics step.
+    // The contacts of the current step, all substeps together, at most
+    // `maxContactsPerStep`; emptied after the step has handed them on.
+    std::vector<Contact> contacts;
+    size_t substepFirstContact = 0; // the first contact of the current substep
+    size_t droppedContacts = 0;     // contacts of this step beyond the limit
     Vector2 gravity{};
     Registry* registry = nullptr;
     BodyLanes lanes;
@@ -35,6 +59,7 @@ struct PhysicsWorld {
     Bounds levelBounds;                   // the level rectangle, centred on the origin
     bool levelBoundsValid = false;
     CollisionGroups collisionGroups;
+    StepHooks hooks;
 
     // Registers the `SpatialIndex` and the `PhysicsWorld` context records,
     // the latter with its twelve collision groups and seventeen pairs and its
@@ -60,9 +85,30 @@ struct PhysicsWorld {
     // lane slots keep their values until the next body at that index.
     void removeEntity(Entity entity);
 
+    // Advances every body by `dt` seconds (0.01, or 0 for the step at
+    // start-up): marker forces and gravity, eight substeps of movement with
+    // contact generation and resolution, the tree rebuilt for the queries of
+    // the rest of the world step, `OnGround` and the player's ground flags,
+    // then every contact to the entity contact lists and the `OnCollision`
+    // callbacks. `player` must be live and have a `PlayerComponent`, and both
+    // context records must be registered (fatal otherwise).
+    static void step(Registry& registry, Entity player, double clock, float dt);
+
+    // Appends the contacts of substep `substep` (0 to 7): the body contacts
+    // first, then every active body's contacts with solid tiles.
+    void findContacts(int substep);
+    // Brings the tree up to date and appends the substep's body contacts.
+    void findBodyContacts(const QuadtreeUpdate& how);
+    // Keeps `contact` unless the step holds `maxContactsPerStep` already;
+    // then it only counts it as dropped.
+    void appendContact(const Contact& contact);
+
     // The lanes and groups keep their invariants, and every body points at
     // the lane slots of its own index and names its own entity.
     bool validate() const;
+
+  private:
+    std::vector<TileHit> tileHitScratch_;
 };
 
 // An invisible static wall, `sizeInTiles` x 16 pixels, centred on `position`,

@@ -1,14 +1,24 @@
 // The physics module owns the physics world and its body lanes, rigid bodies
-// and their shapes, the collision groups, the quadtree broad phase and the
-// spatial index with the solid-tile grid. It may use platform, entity-world
-// and state-machine (whose BodyHooks it registers), and raylib's value types
-// only.
+// and their shapes, the collision groups, the quadtree broad phase, the
+// spatial index with the solid-tile grid, contact generation (on oneTBB's
+// pool from 30 bodies on), the physics step with its marker components and
+// collision callbacks, and the entity contact lists. It may use platform,
+// entity-world and state-machine (whose BodyHooks it registers and whose
+// AssetHooks play the landing sound), and raylib's value types only; of the
+// player module above it it touches one record, the ground flags of
+// `PlayerComponent` (player/player-component.hpp).
 #pragma once
 
 #include "physics/body-hooks.hpp"
 #include "physics/body-lanes.hpp"
 #include "physics/bounds.hpp"
+#include "physics/candidate-search.hpp"
 #include "physics/collision-groups.hpp"
+#include "physics/collisions.hpp"
+#include "physics/contact.hpp"
+#include "physics/markers.hpp"
+#include "physics/narrow-phase.hpp"
+#include "physics/on-collision.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/quadtree.hpp"
 #include "physics/rigid-body.hpp"

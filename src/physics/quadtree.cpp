@@ -166,8 +166,9 @@ void Quadtree::refresh(std::span<const Bounds> boxes) {
     }
 }
 
+template <class Output>
 void Quadtree::queryNode(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
-                         std::vector<Candidate>& found) const {
+                         Output& found) const {
     const QuadtreeNode& held = nodes[node];
     for (uint32_t k = 0; k < held.itemCount; ++k) {
         const uint32_t item = held.items[k];
@@ -184,8 +185,9 @@ void Quadtree::queryNode(std::optional<uint32_t> after, const Bounds& rect, uint
     }
 }
 
+template <class Output>
 void Quadtree::queryDescendants(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
-                                std::vector<Candidate>& found) const {
+                                Output& found) const {
     const Vector2 centre = centreOf(rect);
     const Vector2 nodeCentre = centreOf(nodes[node].rect);
     const bool upperLeftFirst = centre.x < nodeCentre.x && centre.y < nodeCentre.y;
@@ -205,7 +207,7 @@ void Quadtree::queryDescendants(std::optional<uint32_t> after, const Bounds& rec
     }
 }
 
-void Quadtree::queryOverflow(const Bounds& rect, std::vector<Candidate>& found) const {
+template <class Output> void Quadtree::queryOverflow(const Bounds& rect, Output& found) const {
     for (const OverflowEntry& entry : overflow) {
         if (!overlapsStrictly(rect, entry.box)) {
             continue;
@@ -215,6 +217,18 @@ void Quadtree::queryOverflow(const Bounds& rect, std::vector<Candidate>& found) 
         }
     }
 }
+
+// The spatial query collects into a list of its own; the candidate search
+// writes into regions of its buffer.
+template void Quadtree::queryNode(std::optional<uint32_t>, const Bounds&, uint32_t,
+                                  std::vector<Candidate>&) const;
+template void Quadtree::queryDescendants(std::optional<uint32_t>, const Bounds&, uint32_t,
+                                         std::vector<Candidate>&) const;
+template void Quadtree::queryOverflow(const Bounds&, std::vector<Candidate>&) const;
+template void Quadtree::queryNode(std::optional<uint32_t>, const Bounds&, uint32_t, CandidateWriter&) const;
+template void Quadtree::queryDescendants(std::optional<uint32_t>, const Bounds&, uint32_t,
+                                         CandidateWriter&) const;
+template void Quadtree::queryOverflow(const Bounds&, CandidateWriter&) const;
 
 namespace {
 

@@ -56,6 +56,22 @@ struct Candidate {
     float depth = 0.0f;
 };
 
+// Appends candidates to a fixed region of the candidate buffer, so that the
+// searches of several threads can fill disjoint regions of one buffer without
+// allocating. Past the end of its region it only counts what did not fit.
+struct CandidateWriter {
+    std::span<Candidate> region;
+    size_t written = 0; // may exceed the region's size
+
+    void push_back(const Candidate& candidate) {
+        if (written < region.size()) {
+            region[written] = candidate;
+        }
+        ++written;
+    }
+    bool overflowed() const { return written > region.size(); }
+};
+
 struct Quadtree {
     static constexpr uint32_t splitThreshold = 9;
 
@@ -82,12 +98,14 @@ struct Quadtree {
     size_t nodesUsed() const { return nodes.size(); }
 
     // The searches append every contact of `rect` with an item; given
-    // `after`, only items with a larger item index are reported.
-    void queryNode(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
-                   std::vector<Candidate>& found) const;
+    // `after`, only items with a larger item index are reported. `found` is
+    // a std::vector<Candidate> or a CandidateWriter.
+    template <class Output>
+    void queryNode(std::optional<uint32_t> after, const Bounds& rect, uint32_t node, Output& found) const;
+    template <class Output>
     void queryDescendants(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
-                          std::vector<Candidate>& found) const;
-    void queryOverflow(const Bounds& rect, std::vector<Candidate>& found) const;
+                          Output& found) const;
+    template <class Output> void queryOverflow(const Bounds& rect, Output& found) const;
 
     // Panics on a broken invariant: children are the quadrants of their parent
     // and created depth first, every item is held by at most one node, each

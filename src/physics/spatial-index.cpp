@@ -17,11 +17,27 @@ void SpatialIndex::rebuildTree(const Bounds& root) {
 }
 
 void SpatialIndex::refreshTree() {
+    TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     boxScratch_.clear();
     for (const Entity entity : tree.ids) {
-        boxScratch_.push_back(registry->get<RigidBody>(entity).bounds());
+        if (!registry->valid(entity) || !bodies.set().contains(entity)) {
+            panicUnreachable();
+        }
+        boxScratch_.push_back(bodies.valueOf(entity).bounds());
     }
     tree.refresh(boxScratch_);
+}
+
+const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
+    bodyContacts.clear();
+    if (how.mode == QuadtreeUpdate::Mode::rebuild) {
+        rebuildTree(how.root);
+    } else {
+        refreshTree();
+    }
+    candidateSearch.run(tree);
+    narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts);
+    return bodyContacts;
 }
 
 std::vector<QueryHit> SpatialIndex::query(const Bounds& rect) const {

@@ -5,6 +5,9 @@
 
 #include "entity-world/entity.hpp"
 #include "physics/bounds.hpp"
+#include "physics/candidate-search.hpp"
+#include "physics/contact.hpp"
+#include "physics/narrow-phase.hpp"
 #include "physics/quadtree.hpp"
 #include "physics/tile-grid.hpp"
 
@@ -26,6 +29,18 @@ struct QueryHit {
     float depth = 0.0f;
 };
 
+// How a substep brings the tree up to date: a rebuild under a root rectangle
+// (the first substep) or a refresh of the boxes (the other seven).
+struct QuadtreeUpdate {
+    enum class Mode : uint8_t { rebuild, refresh };
+
+    Mode mode = Mode::refresh;
+    Bounds root;
+
+    static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root}; }
+    static QuadtreeUpdate refresh() { return {}; }
+};
+
 struct SpatialIndex {
     static constexpr std::string_view typeName = "spatial-index.SpatialIndex";
 
@@ -37,7 +52,9 @@ struct SpatialIndex {
     // The bodies tested against solid tiles in this step (colliding, not static),
     // refilled by the physics step before its substeps.
     std::vector<Entity> activeIds;
-    // The body contacts of the current substep join here with the contact generation.
+    // The body-against-body contacts of the current substep, in body order.
+    std::vector<Contact> bodyContacts;
+    CandidateSearch candidateSearch;
 
     // Rebuilds the tree under `root` over every body, in the dense order of
     // the `RigidBody` storage.
@@ -45,6 +62,9 @@ struct SpatialIndex {
     // Re-reads the bounds of the bodies of the last rebuild, each of which
     // must still have its `RigidBody`, and lets the tree's items climb.
     void refreshTree();
+    // One substep's broad and narrow phase: brings the tree up to date, runs
+    // the candidate search and the narrow phase and returns `bodyContacts`.
+    const std::vector<Contact>& update(const QuadtreeUpdate& how);
 
     // Every body in the tree and every solid tile overlapping `rect`, bodies
     // first. The tree describes the bodies as the last physics step left
@@ -57,6 +77,7 @@ struct SpatialIndex {
 
   private:
     std::vector<Bounds> boxScratch_;
+    RepeatedPairs repeatedPairs_;
 };
 
 } // namespace zvz

@@ -40,8 +40,13 @@ Bounds TileGrid::cellBounds(uint64_t x, uint64_t y) const {
 
 std::vector<TileHit> TileGrid::contacts(const Bounds& rect) const {
     std::vector<TileHit> hits;
+    appendContacts(rect, hits);
+    return hits;
+}
+
+void TileGrid::appendContacts(const Bounds& rect, std::vector<TileHit>& hits) const {
     if (width == 0 || height == 0 || !isFinite(rect)) {
-        return hits;
+        return;
     }
     if (height > cells.size() / width) {
         panic(fmt::format("tile grid: {} cells for {} x {}", cells.size(), width, height));
@@ -51,7 +56,7 @@ std::vector<TileHit> TileGrid::contacts(const Bounds& rect) const {
     const auto rows =
         cellRange((rect.min.y - origin.y) / tileSize.y, (rect.max.y - origin.y) / tileSize.y, height);
     if (!columns || !rows) {
-        return hits;
+        return;
     }
     for (uint64_t x = columns->first; x <= columns->second; ++x) {
         for (uint64_t y = rows->first; y <= rows->second; ++y) {
@@ -64,7 +69,6 @@ std::vector<TileHit> TileGrid::contacts(const Bounds& rect) const {
             }
         }
     }
-    return hits;
 }
 
 bool TileGrid::validate() const {

@@ -31,6 +31,8 @@ struct TileGrid {
     // within a column. An empty grid or a rectangle with a non-finite corner
     // gives none; cells outside the grid are never read.
     std::vector<TileHit> contacts(const Bounds& rect) const;
+    // The same hits appended to `hits`, for callers that reuse one list.
+    void appendContacts(const Bounds& rect, std::vector<TileHit>& hits) const;
 
     // Enough cells for width x height, and a positive, finite tile size when
     // the grid is not empty. False, with an error line naming it, when one breaks.

@@ -1,0 +1,88 @@
+// The candidate search of the broad phase: for every body of the quadtree,
+// the list of bodies whose boxes overlap its own, found through the tree.
+//
+// With 30 bodies or more the search is spread over the thread pool in at most
+// 20 tasks, one per 15 bodies. The lists are slices of one buffer: each task
+// owns the regions of its bodies and writes nothing else, so the tasks need
+// no lock and allocate nothing, and the lists come out the same whatever the
+// number of tasks. The calling thread waits for all of them.
+//
+// Memory: a body's list can hold up to twice the body count, and reserving
+// that much for every body makes the buffer grow with the square of the body
+// count (hundreds of megabytes at 3,000 bodies). Instead every body is given
+// `stride` entries, a task packs the lists of its bodies into its region, and
+// a task whose lists do not fit only counts what it needed. The search then
+// widens the stride to fit and runs once more. The buffer so grows with the
+// candidates actually found, and keeps its size from step to step.
+#pragma once
+
+#include "physics/quadtree.hpp"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace zvz {
+
+// One body's list: buffer entries `begin` to `end` - 1, of which those from
+// `overflowBegin` on were found among the tree's overflow entries.
+struct CandidateList {
+    size_t begin = 0;
+    size_t overflowBegin = 0;
+    size_t end = 0;
+};
+
+// The bodies `firstBody` to `firstBody` + `bodyCount` - 1 of one task.
+struct CandidateTask {
+    size_t firstBody = 0;
+    size_t bodyCount = 0;
+
+    friend bool operator==(const CandidateTask&, const CandidateTask&) = default;
+};
+
+inline constexpr size_t minimumBodiesForPool = 30;
+inline constexpr size_t bodiesPerTask = 15;
+inline constexpr size_t maximumTasks = 20;
+
+// The tasks for `bodies` bodies: none below 30 (the calling thread searches
+// alone); otherwise k = min(bodies / 15, 20) tasks of bodies / k bodies each,
+// the last one taking the rest.
+std::vector<CandidateTask> planCandidateTasks(size_t bodies);
+
+class CandidateSearch {
+  public:
+    // Who searches: the pool from 30 bodies on, or always the calling thread
+    // (for comparing the two).
+    enum class Threading { pool, callingThread };
+    Threading threading = Threading::pool;
+
+    // Fills the list of every item of `tree`, which must not change meanwhile.
+    void run(const Quadtree& tree);
+
+    const CandidateList& list(size_t item) const { return lists_[item]; }
+    std::span<const Candidate> candidates(const CandidateList& list) const {
+        return std::span<const Candidate>(buffer_).subspan(list.begin, list.end - list.begin);
+    }
+    size_t listCount() const { return lists_.size(); }
+
+    // Entries reserved per body, and the buffer's length in entries.
+    size_t stride() const { return stride_; }
+    size_t bufferLength() const { return buffer_.size(); }
+
+  private:
+    // True when every task's lists fitted its region.
+    bool searchOnce(const Quadtree& tree, std::span<const CandidateTask> tasks);
+    void widenStride(std::span<const CandidateTask> tasks, size_t bodies);
+
+    std::vector<Candidate> buffer_;
+    std::vector<CandidateList> lists_;
+    std::vector<size_t> written_; // per task: the entries its lists needed
+    size_t stride_ = 8;
+};
+
+// The lists of the bodies `task` names, packed into `out` from its start;
+// `base` is the buffer index of the region's first entry.
+void collectCandidates(const Quadtree& tree, const CandidateTask& task, std::span<CandidateList> lists,
+                       CandidateWriter& out, size_t base);
+
+} // namespace zvz

@@ -1,0 +1,77 @@
+#include "physics/collisions.hpp"
+
+#include "entity-world/registry.hpp"
+#include "physics/physics-world.hpp"
+
+#include <cmath>
+#include <span>
+
+namespace zvz {
+namespace {
+
+void appendTo(Registry& registry, TypedStorage<Collisions>& lists, Entity entity, const Contact& contact) {
+    if (registry.valid(entity) && lists.set().contains(entity)) {
+        lists.valueOf(entity).contacts.push_back(contact);
+    }
+}
+
+bool stillLive(Registry& registry, const Contact& contact) {
+    return registry.valid(contact.bodyA) && (contact.isLevel() || registry.valid(contact.bodyB));
+}
+
+bool yielded(Registry& registry, const Contact& contact) {
+    return stillLive(registry, contact) && contactGroupsCollide(registry, contact);
+}
+
+} // namespace
+
+void recordCollision(Registry& registry, const Contact& contact) {
+    TypedStorage<Collisions>& lists = registry.storageFor<Collisions>();
+    appendTo(registry, lists, contact.bodyA, contact);
+    if (!contact.isLevel()) {
+        appendTo(registry, lists, contact.bodyB, contact);
+    }
+}
+
+void clearCollisions(Registry& registry) {
+    TypedStorage<Collisions>& lists = registry.storageFor<Collisions>();
+    for (const Entity entity : lists.set().dense()) {
+        std::vector<Contact>().swap(lists.valueOf(entity).contacts);
+    }
+}
+
+bool contactGroupsCollide(Registry& registry, const Contact& contact) {
+    return contact.isLevel() ||
+           registry.context<PhysicsWorld>().collisionGroups.canCollide(contact.bodyA, contact.bodyB);
+}
+
+Iterator<Contact> filteredContacts(Registry& registry, Entity entity) {
+    const std::vector<Contact>& contacts = registry.get<Collisions>(entity).contacts;
+    return filterIterator(sliceIterator(std::span<const Contact>(contacts)), registry, &yielded);
+}
+
+float impactSpeed(const Contact& contact) {
+    const auto along = [&contact](Vector2 v) { return contact.normal.x * v.x + contact.normal.y * v.y; };
+    if (contact.isLevel()) {
+        return along(contact.velocityBefore());
+    }
+    return std::fabs(along(contact.velocityABefore) - along(contact.velocityBBefore));
+}
+
+float maxImpactSpeed(Registry& registry, Entity entity) {
+    Iterator<Contact> contacts = filteredContacts(registry, entity);
+    std::optional<Contact> best = contacts.next();
+    if (!best) {
+        return 0.0f;
+    }
+    float bestSpeed = impactSpeed(*best);
+    while (const std::optional<Contact> contact = contacts.next()) {
+        const float speed = impactSpeed(*contact);
+        if (speed > bestSpeed) {
+            bestSpeed = speed;
+        }
+    }
+    return bestSpeed;
+}
+
+} // namespace zvz

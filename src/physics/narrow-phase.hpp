@@ -1,0 +1,59 @@
+// The narrow phase: turns the candidate lists of the broad phase into body
+// contacts, in body order, on the calling thread. Two exactly bounded bodies
+// keep the overlap the broad phase measured; two unrotated rectangles are
+// measured again on their current boxes; anything rotated goes through the
+// separating-axis test.
+#pragma once
+
+#include "physics/bounds.hpp"
+#include "physics/contact.hpp"
+#include "physics/rigid-body.hpp"
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace zvz {
+
+class CandidateSearch;
+class Registry;
+struct Quadtree;
+
+// The tree's overflow list lets a body meet itself, and lets a pair be found
+// from both sides or twice from one. Only pairs with a body in overflow can
+// repeat, so only those are remembered: a pair is kept the first time it is
+// met in a substep, in the order it was first found.
+class RepeatedPairs {
+  public:
+    // Marks the bodies of the tree's overflow list for one narrow phase.
+    void begin(const Quadtree& tree);
+    void end(const Quadtree& tree);
+
+    bool inOverflow(Entity entity) const {
+        return entity.index() < overflowing_.size() && overflowing_[entity.index()] != 0;
+    }
+    // False for a body meeting itself and for a pair met before in this narrow phase.
+    bool firstMeeting(Entity a, Entity b);
+
+  private:
+    std::vector<uint8_t> overflowing_; // by entity index
+    std::unordered_set<uint64_t> met_;
+};
+
+// Appends the body contacts of the lists `search` holds for the items of
+// `tree` to `contacts`. Every body and candidate must have a `RigidBody`.
+void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
+                 RepeatedPairs& repeats, std::vector<Contact>& contacts);
+
+// Tests the separating axes of `s` (its four edge normals, or for a circle
+// the direction to the nearest point of `t`), projecting `s` first, then
+// `t`. A smaller overlap than `best` replaces `best` and `axis` (ties keep the
+// earlier axis). False as soon as an axis separates the two.
+bool testShapeAxes(const Shape& s, const Shape& t, float& best, Vector2& axis);
+
+// The contact of two bodies by separating axes: the axis of least overlap,
+// turned to point from `a` towards `b`, and that overlap; none when they are
+// separated.
+std::optional<BoxContact> separatingAxisContact(const RigidBody& a, const RigidBody& b);
+
+} // namespace zvz
