@@ -1,9 +1,15 @@
 // Bodies as the physics tests and benchmarks place them: axis-aligned boxes
-// given by their centre and size, in a world created with its context records.
+// given by their centre and size, in a world created with its context
+// records, a floor of solid tiles, and the player record the step requires.
 #pragma once
 
 #include "entity-world/registry.hpp"
 #include "physics/physics-world.hpp"
+#include "physics/spatial-index.hpp"
+#include "player/player-component.hpp"
+
+#include <cmath>
+#include <cstdint>
 
 namespace zvz::test {
 
@@ -17,5 +23,43 @@ inline Entity addBox(Registry& registry, Vector2 centre, Vector2 size, bool isSt
     registry.context<PhysicsWorld>().addBody(entity, centre, 1.0f, boxDefinition(size, isStatic));
     return entity;
 }
+
+// A grid of 16-pixel tiles over the whole level, solid from the row whose
+// top is `floorTop` (a multiple of 16 from the level's top) down.
+inline void addFloor(Registry& registry, float floorTop) {
+    const Bounds level = registry.context<PhysicsWorld>().levelBounds;
+    TileGrid& grid = registry.context<SpatialIndex>().grid;
+    grid.width = static_cast<uint64_t>((level.max.x - level.min.x) / pixelsPerTile);
+    grid.height = static_cast<uint64_t>((level.max.y - level.min.y) / pixelsPerTile);
+    grid.tileSize = {pixelsPerTile, pixelsPerTile};
+    grid.origin = level.min;
+    grid.cells.assign(grid.width * grid.height, 0);
+    const auto firstSolidRow = static_cast<uint64_t>(std::lround((floorTop - level.min.y) / pixelsPerTile));
+    for (uint64_t y = firstSolidRow; y < grid.height; ++y) {
+        for (uint64_t x = 0; x < grid.width; ++x) {
+            grid.cells[y * grid.width + x] = TileGrid::solid;
+        }
+    }
+}
+
+// A world with its context records and a player entity (without a body
+// unless a test gives it one), stepped as the world step does.
+struct PhysicsScene {
+    Registry registry;
+    PhysicsWorld* world = nullptr;
+    SpatialIndex* index = nullptr;
+    Entity player{};
+
+    explicit PhysicsScene(Vector2 levelSize = {320, 160}) {
+        PhysicsWorld::create(registry, levelSize);
+        world = &registry.context<PhysicsWorld>();
+        index = &registry.context<SpatialIndex>();
+        player = registry.createWithComponent(PlayerComponent{});
+    }
+
+    void step(float dt = 0.01f, double clock = 0.0) { PhysicsWorld::step(registry, player, clock, dt); }
+
+    RigidBody& body(Entity entity) { return registry.get<RigidBody>(entity); }
+};
 
 } // namespace zvz::test

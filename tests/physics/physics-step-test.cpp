@@ -1,0 +1,357 @@
+#include "physics/collisions.hpp"
+#include "physics/markers.hpp"
+#include "physics/on-collision.hpp"
+#include "support/physics-bodies.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace zvz {
+namespace {
+
+using test::addBox;
+using test::PhysicsScene;
+
+// What the step asked of the modules above it.
+struct HookLog {
+    static constexpr std::string_view typeName = "test.HookLog";
+    std::vector<std::string> sounds;
+    int landings = 0;
+};
+
+// A level 320 x 160 whose tiles are solid from y = 48 down, the hooks recorded.
+struct FloorScene : PhysicsScene {
+    FloorScene() {
+        test::addFloor(registry, 48);
+        registry.setContext(HookLog{});
+        world->hooks.playSound = [](Registry& owner, std::string_view name) {
+            owner.context<HookLog>().sounds.emplace_back(name);
+        };
+        world->hooks.playerLanded = [](Registry& owner) { ++owner.context<HookLog>().landings; };
+    }
+
+    HookLog& hooks() { return registry.context<HookLog>(); }
+    PlayerComponent& flags() { return registry.get<PlayerComponent>(player); }
+};
+
+BodyDef boxWith(float restitution, bool isStatic = false) {
+    return BodyDef{rectangleShape({16, 16}), 1.0f, restitution, isStatic, true};
+}
+
+TEST(PhysicsStep, ABodyRestingOnTilesStaysPutAndIsOnTheGround) {
+    FloorScene scene;
+    const Entity box = addBox(scene.registry, {8, 40}, {16, 16}); // its bottom on the floor's top
+    scene.registry.add(box, Collisions{});
+    for (int step = 0; step < 20; ++step) {
+        clearCollisions(scene.registry);
+        scene.step();
+    }
+    const RigidBody& body = scene.body(box);
+    EXPECT_NEAR(*body.positionY, 40, 1e-3);
+    EXPECT_EQ(*body.positionX, 8);
+    EXPECT_EQ(*body.velocityX, 0);
+    EXPECT_EQ(*body.velocityY, 0);
+    EXPECT_EQ(*body.accelerationY, 0) << "accelerations last one step";
+    EXPECT_TRUE(scene.registry.has<OnGround>(box));
+    // Gravity presses it in a little every substep; each time the tile pushes it out.
+    const std::vector<Contact>& contacts = scene.registry.get<Collisions>(box).contacts;
+    ASSERT_EQ(contacts.size(), 8u);
+    for (const Contact& contact : contacts) {
+        EXPECT_TRUE(contact.isLevel());
+        EXPECT_EQ(contact.normal.y, 1);
+    }
+    EXPECT_TRUE(scene.world->contacts.empty());
+    EXPECT_TRUE(scene.world->validate());
+}
+
+TEST(PhysicsStep, AStepOfLengthZeroStillPushesOutAndGrounds) {
+    FloorScene scene;
+    const Entity box = addBox(scene.registry, {8, 42}, {16, 16}); // 2 pixels into the floor
+    scene.step(0.0f);
+    EXPECT_EQ(*scene.body(box).positionY, 40);
+    EXPECT_TRUE(scene.registry.has<OnGround>(box));
+}
+
+TEST(PhysicsStep, ThePlayerLandsOnceAndSoundsOnlyAbove150) {
+    struct Case {
+        float speed;
+        size_t sounds;
+    };
+    for (const Case c : {Case{100, 0}, Case{200, 1}}) {
+        FloorScene scene;
+        RigidBody& body = scene.world->addBody(scene.player, {8, 39.5f}, 1.0f, boxWith(0));
+        *body.velocityY = c.speed;
+        scene.flags().doubleJumpUsed = true;
+        scene.step();
+        EXPECT_EQ(scene.hooks().sounds, std::vector<std::string>(c.sounds, "Land.wav")) << c.speed;
+        EXPECT_EQ(scene.hooks().landings, 1);
+        EXPECT_TRUE(scene.flags().landed);
+        EXPECT_TRUE(scene.flags().onGround);
+        EXPECT_TRUE(scene.flags().wasOnGround);
+        EXPECT_FALSE(scene.flags().doubleJumpUsed);
+
+        scene.flags().doubleJumpUsed = true;
+        scene.step();
+        EXPECT_FALSE(scene.flags().landed) << "only in the step that landed";
+        EXPECT_TRUE(scene.flags().doubleJumpUsed);
+        EXPECT_EQ(scene.hooks().sounds.size(), c.sounds);
+        EXPECT_EQ(scene.hooks().landings, 1);
+    }
+}
+
+TEST(PhysicsStep, LeftGroundOnlyInTheFirstStepInTheAir) {
+    FloorScene scene;
+    scene.world->addBody(scene.player, {8, 40}, 1.0f, boxWith(0));
+    scene.step();
+    scene.step();
+    EXPECT_FALSE(scene.flags().leftGround);
+    *scene.body(scene.player).positionY -= 50;
+    scene.step();
+    EXPECT_FALSE(scene.flags().onGround);
+    EXPECT_TRUE(scene.flags().leftGround);
+    EXPECT_FALSE(scene.flags().wasOnGround);
+    EXPECT_FALSE(scene.registry.has<OnGround>(scene.player));
+    scene.step();
+    EXPECT_FALSE(scene.flags().leftGround);
+}
+
+TEST(PhysicsStep, DragAndStopByMarkers) {
+    enum Marker : unsigned { none = 0, ground = 1, flying = 2, noFriction = 4, noAirDrag = 8, noGravity = 16 };
+    struct Case {
+        const char* name;
+        unsigned markers;
+        bool isStatic;
+        Vector2 acceleration;
+        Vector2 velocity;
+        Vector2 expectedAcceleration; // before gravity, as `lastAcceleration` keeps it
+        Vector2 expectedVelocity;
+    };
+    const float g = 313.92f;
+    const std::vector<Case> cases{
+        {"air, accelerating: drag on x only", none, false, {5, 7}, {30, 0}, {-295, 7}, {30, 0}},
+        {"air, slow: stop", none, false, {0, 0}, {10, 4}, {0, 0}, {0, 4}},
+        {"air, fast: drag", none, false, {0, 0}, {20, 0}, {-200, 0}, {20, 0}},
+        {"air with NoAirDrag", noAirDrag, false, {0, 0}, {10, 5}, {0, 0}, {10, 5}},
+        {"ground with NoFriction", ground | noFriction, false, {0, 0}, {10, 0}, {0, 0}, {10, 0}},
+        {"ground: stop", ground, false, {0, 0}, {10, 0}, {0, 0}, {0, 0}},
+        {"ground with NoAirDrag: drag", ground | noAirDrag, false, {0, 0}, {30, 0}, {-300, 0}, {30, 0}},
+        {"flying, slow", flying, false, {0, 0}, {10, 0}, {0, 0}, {10, 0}},
+        {"flying, fast", flying, false, {0, 0}, {20, 5}, {-40, -10}, {20, 5}},
+        {"flying with NoAirDrag", flying | noAirDrag, false, {3, 0}, {30, 0}, {3, 0}, {30, 0}},
+        {"flying without gravity", flying | noGravity, false, {0, 0}, {1, 0}, {-2, -g}, {1, 0}},
+        {"static, slow: stopped all the same", none, true, {0, 0}, {10, 0}, {0, 0}, {0, 0}},
+        {"static, fast: no drag", none, true, {0, 0}, {30, 0}, {0, 0}, {30, 0}},
+        {"static on the ground", ground, true, {0, 0}, {10, 0}, {0, 0}, {10, 0}},
+    };
+    for (const Case& c : cases) {
+        PhysicsScene scene;
+        const Entity entity = scene.registry.create();
+        RigidBody& body = scene.world->addBody(entity, {40, 40}, 1.0f, boxWith(0, c.isStatic));
+        *body.accelerationX = c.acceleration.x;
+        *body.accelerationY = c.acceleration.y;
+        *body.velocityX = c.velocity.x;
+        *body.velocityY = c.velocity.y;
+        if (c.markers & ground) {
+            scene.registry.add(entity, OnGround{});
+        }
+        if (c.markers & flying) {
+            scene.registry.add(entity, Flying{});
+        }
+        if (c.markers & noFriction) {
+            scene.registry.add(entity, NoFriction{});
+        }
+        if (c.markers & noAirDrag) {
+            scene.registry.add(entity, NoAirDrag{});
+        }
+        if (c.markers & noGravity) {
+            scene.registry.add(entity, NoGravity{});
+        }
+        scene.step(0.0f); // nothing moves: the velocity shows the stop
+        const RigidBody& after = scene.body(entity);
+        EXPECT_FLOAT_EQ(after.lastAcceleration.x, c.expectedAcceleration.x) << c.name;
+        EXPECT_FLOAT_EQ(after.lastAcceleration.y, c.expectedAcceleration.y) << c.name;
+        EXPECT_EQ(*after.velocityX, c.expectedVelocity.x) << c.name;
+        EXPECT_EQ(*after.velocityY, c.expectedVelocity.y) << c.name;
+    }
+}
+
+TEST(PhysicsStep, NoGravityTakesBackExactlyTheGravityGiven) {
+    PhysicsScene scene;
+    const Entity fixed = addBox(scene.registry, {-40, 0}, {16, 16}, true);
+    const Entity floating = addBox(scene.registry, {40, 0}, {16, 16});
+    scene.registry.add(fixed, NoGravity{});
+    scene.registry.add(floating, NoGravity{});
+    *scene.body(floating).velocityY = 5;
+    for (int step = 0; step < 100; ++step) {
+        scene.step();
+    }
+    EXPECT_EQ(*scene.body(fixed).positionY, 0) << "a static body does not drift";
+    EXPECT_EQ(*scene.body(fixed).velocityY, 0);
+    EXPECT_EQ(*scene.body(floating).velocityY, 5) << "a dynamic one keeps its velocity";
+    EXPECT_NEAR(*scene.body(floating).positionY, 5, 1e-3);
+}
+
+TEST(PhysicsStep, RestitutionOneReversesTheApproachAndZeroRemovesIt) {
+    for (const float restitution : {0.0f, 1.0f}) {
+        PhysicsScene scene;
+        const Entity upper = scene.registry.create();
+        const Entity lower = scene.registry.create();
+        scene.world->collisionGroups.add(upper, "player");
+        scene.world->collisionGroups.add(lower, "environment");
+        // Half a pixel of vertical overlap, approaching at 10 each.
+        *scene.world->addBody(upper, {40, 30}, 1.0f, boxWith(restitution)).velocityY = 10;
+        *scene.world->addBody(lower, {40, 45.5f}, 1.0f, boxWith(restitution)).velocityY = -10;
+        scene.registry.add(upper, Collisions{});
+        scene.step();
+        const float separating = *scene.body(lower).velocityY - *scene.body(upper).velocityY;
+        EXPECT_NEAR(separating, 20 * restitution, 1e-3) << restitution;
+        const std::vector<Contact>& contacts = scene.registry.get<Collisions>(upper).contacts;
+        ASSERT_FALSE(contacts.empty());
+        // Gravity has added a little in the substep before the contact.
+        EXPECT_NEAR(contacts[0].velocityABefore.y, 10, 0.5);
+        EXPECT_NEAR(contacts[0].velocityBBefore.y, -10, 0.5);
+        EXPECT_EQ(maxImpactSpeed(scene.registry, upper), contacts[0].velocityABefore.y - contacts[0].velocityBBefore.y);
+    }
+}
+
+TEST(PhysicsStep, AStaticBodyPushesADynamicOneOutByTheWholeDepth) {
+    for (const bool staticFirst : {true, false}) {
+        PhysicsScene scene;
+        const Entity wall = scene.registry.create();
+        const Entity crate = scene.registry.create();
+        scene.world->collisionGroups.add(wall, "ground");
+        scene.world->collisionGroups.add(crate, "items");
+        // The crate 3 pixels into the wall's top.
+        if (staticFirst) {
+            scene.world->addBody(wall, {40, 40}, 1.0f, boxWith(0, true));
+        }
+        scene.world->addBody(crate, {40, 27}, 1.0f, boxWith(0));
+        if (!staticFirst) {
+            scene.world->addBody(wall, {40, 40}, 1.0f, boxWith(0, true));
+        }
+        *scene.body(crate).velocityY = 50;
+        scene.step(0.0f);
+        EXPECT_EQ(*scene.body(crate).positionY, 24) << staticFirst;
+        EXPECT_EQ(*scene.body(crate).velocityY, 0) << staticFirst;
+        EXPECT_EQ(*scene.body(wall).positionY, 40);
+        EXPECT_EQ(*scene.body(wall).velocityY, 0);
+        EXPECT_TRUE(scene.registry.has<OnGround>(crate)) << "resting on a static body";
+        EXPECT_FALSE(scene.registry.has<OnGround>(wall));
+    }
+}
+
+TEST(PhysicsStep, TwoDynamicBodiesStackedGroundNobody) {
+    PhysicsScene scene;
+    const Entity upper = addBox(scene.registry, {40, 25}, {16, 16});
+    const Entity lower = addBox(scene.registry, {40, 40}, {16, 16});
+    scene.world->collisionGroups.add(upper, "items");
+    scene.world->collisionGroups.add(lower, "ground");
+    scene.step(0.0f);
+    EXPECT_FALSE(scene.registry.has<OnGround>(upper));
+    EXPECT_FALSE(scene.registry.has<OnGround>(lower));
+}
+
+// Who was called back, with what, in call order.
+struct CallLog {
+    static constexpr std::string_view typeName = "test.CallLog";
+    std::vector<std::pair<Entity, std::optional<Entity>>> calls;
+    std::vector<uint64_t> data;
+};
+
+void logCall(Registry& registry, Entity self, std::optional<Entity> other, const Contact&, uint64_t data, double) {
+    registry.context<CallLog>().calls.emplace_back(self, other);
+    registry.context<CallLog>().data.push_back(data);
+}
+
+TEST(PhysicsStep, ANonCollidingPairIsRecordedAndCalledBackButNotResolved) {
+    PhysicsScene scene;
+    scene.registry.setContext(CallLog{});
+    const Entity first = addBox(scene.registry, {40, 40}, {16, 16});
+    const Entity second = addBox(scene.registry, {44, 40}, {16, 16});
+    scene.registry.add(first, Collisions{});
+    scene.registry.add(second, Collisions{});
+    // The second's callback sits first in the storage, so it is called first.
+    scene.registry.add(second, OnCollision{&logCall, 2});
+    scene.registry.add(first, OnCollision{&logCall, 1});
+    scene.step(0.0f);
+
+    EXPECT_EQ(*scene.body(first).positionX, 40) << "not resolved";
+    EXPECT_EQ(*scene.body(second).positionX, 44);
+    const std::vector<Contact>& firstList = scene.registry.get<Collisions>(first).contacts;
+    const std::vector<Contact>& secondList = scene.registry.get<Collisions>(second).contacts;
+    ASSERT_EQ(firstList.size(), 8u) << "one in each substep";
+    ASSERT_EQ(secondList.size(), 8u);
+    EXPECT_EQ(firstList[0].bodyA, first);
+    EXPECT_EQ(secondList[0].bodyB, second);
+    EXPECT_EQ(firstList[0].velocityABefore.x, 0);
+    EXPECT_EQ(firstList[0].velocityBBefore.x, 0);
+    EXPECT_FALSE(filteredContacts(scene.registry, first).next().has_value());
+    EXPECT_EQ(maxImpactSpeed(scene.registry, second), 0);
+
+    const CallLog& log = scene.registry.context<CallLog>();
+    ASSERT_EQ(log.calls.size(), 16u);
+    EXPECT_EQ(log.calls[0], (std::pair<Entity, std::optional<Entity>>{second, first}));
+    EXPECT_EQ(log.calls[1], (std::pair<Entity, std::optional<Entity>>{first, second}));
+    EXPECT_EQ(log.data[0], 2u);
+    EXPECT_EQ(log.data[1], 1u);
+}
+
+TEST(PhysicsStep, ATileContactIsCalledBackWithoutAnOtherEntity) {
+    FloorScene scene;
+    scene.registry.setContext(CallLog{});
+    const Entity box = addBox(scene.registry, {8, 40}, {16, 16});
+    scene.registry.add(box, OnCollision{&logCall, 0});
+    scene.step();
+    const CallLog& log = scene.registry.context<CallLog>();
+    ASSERT_EQ(log.calls.size(), 8u);
+    EXPECT_EQ(log.calls[0].first, box);
+    EXPECT_FALSE(log.calls[0].second.has_value());
+}
+
+void destroySelf(Registry& registry, Entity self, std::optional<Entity>, const Contact&, uint64_t, double) {
+    registry.context<CallLog>().data.push_back(0);
+    registry.destroy(self);
+}
+
+TEST(PhysicsStep, ContactsOfAnEntityDestroyedInThePassAreLeftOut) {
+    FloorScene scene;
+    scene.registry.setContext(CallLog{});
+    const Entity box = addBox(scene.registry, {8, 40}, {16, 16});
+    const Entity watcher = addBox(scene.registry, {-40, 40}, {16, 16});
+    scene.registry.add(box, OnCollision{&destroySelf, 0});
+    scene.step();
+    EXPECT_EQ(scene.registry.context<CallLog>().data.size(), 1u) << "the other seven contacts name a dead entity";
+    EXPECT_FALSE(scene.registry.valid(box));
+    EXPECT_TRUE(scene.registry.has<OnGround>(watcher));
+    scene.step();
+    EXPECT_TRUE(scene.registry.has<OnGround>(watcher));
+}
+
+TEST(PhysicsStep, TheCameraAnchorMovesOnlyOutsideItsBand) {
+    struct Case {
+        float landing;
+        float anchor;
+    };
+    for (const Case c : {Case{51, 51}, Case{52, 100}, Case{100, 100}, Case{132, 100}, Case{133, 133}}) {
+        EXPECT_EQ(cameraAnchorAfterLanding(100, c.landing), c.anchor) << c.landing;
+    }
+}
+
+TEST(PhysicsStepDeathTest, NeedsALivePlayerAndTheWorld) {
+    EXPECT_EXIT(
+        {
+            PhysicsScene scene;
+            PhysicsWorld::step(scene.registry, scene.registry.create(), 0.0, 0.01f);
+        },
+        testing::ExitedWithCode(3), "reached unreachable code");
+    EXPECT_EXIT(
+        {
+            Registry registry;
+            const Entity player = registry.createWithComponent(PlayerComponent{});
+            PhysicsWorld::step(registry, player, 0.0, 0.01f);
+        },
+        testing::ExitedWithCode(3), "reached unreachable code");
+}
+
+} // namespace
+} // namespace zvz
