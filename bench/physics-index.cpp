@@ -8,10 +8,10 @@
 // the world and after adding 3,000 bodies and building the tree over them.
 #include "physics/spatial-index.hpp"
 #include "support/physics-bodies.hpp"
+#include "support/resident-memory.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -25,16 +25,7 @@ constexpr uint64_t levelRows = 100;
 constexpr Vector2 levelSize{levelColumns * pixelsPerTile, levelRows* pixelsPerTile};
 constexpr size_t queriesPerRun = 1000;
 
-long residentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
+using test::residentKilobytes;
 
 // The two bottom rows solid, and a platform of 12 tiles every 8 rows.
 void fillLevelGrid(TileGrid& grid) {

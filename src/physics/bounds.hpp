@@ -19,9 +19,11 @@ Vector2 centreOf(const Bounds& box);
 
 bool isFinite(const Bounds& box);
 
-// a.min < b.max and b.min < a.max on both axes.
+// a.min < b.max and b.min < a.max on both axes. All four comparisons are
+// made (no short circuit): the broad phase runs this on thousands of boxes a
+// substep, mostly failing, and one well-predicted branch beats four.
 inline bool overlapsStrictly(const Bounds& a, const Bounds& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    return (a.min.x < b.max.x) & (b.min.x < a.max.x) & (a.min.y < b.max.y) & (b.min.y < a.max.y);
 }
 
 // outer.min < inner.min and inner.max < outer.max on both axes.

@@ -7,6 +7,7 @@
 
 #include "entity-world/entity.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <raylib.h>
 

@@ -389,7 +389,9 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
 
     // The queries of the rest of the world step see the bounds of the last
     // substep, before its corrections.
-    index.rebuildTree(index.tree.nodes[0].rect);
+    // A copy: the rebuild empties the node pool the root rectangle lives in.
+    const Bounds root = index.tree.nodes[0].rect;
+    index.rebuildTree(root);
 
     {
         PlayerComponent& flags = registry.get<PlayerComponent>(player);

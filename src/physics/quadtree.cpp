@@ -170,13 +170,11 @@ template <class Output>
 void Quadtree::queryNode(std::optional<uint32_t> after, const Bounds& rect, uint32_t node,
                          Output& found) const {
     const QuadtreeNode& held = nodes[node];
+    const uint64_t first = after ? uint64_t{*after} + 1 : 0;
     for (uint32_t k = 0; k < held.itemCount; ++k) {
         const uint32_t item = held.items[k];
-        if (after && item <= *after) {
-            continue;
-        }
         // The plain test first: it rejects most items without building a result.
-        if (!overlapsStrictly(rect, items[item])) {
+        if (!((item >= first) & overlapsStrictly(rect, items[item]))) {
             continue;
         }
         if (const auto contact = overlapContact(rect, items[item])) {
