@@ -389,9 +389,7 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
 
     // The queries of the rest of the world step see the bounds of the last
     // substep, before its corrections.
-    // A copy: the rebuild empties the node pool the root rectangle lives in.
-    const Bounds root = index.tree.nodes[0].rect;
-    index.rebuildTree(root);
+    index.rebuildTree(index.tree.nodes[0].rect);
 
     {
         PlayerComponent& flags = registry.get<PlayerComponent>(player);

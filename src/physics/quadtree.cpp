@@ -48,7 +48,7 @@ uint32_t Quadtree::createNode(uint32_t parent, const Bounds& rect) {
     return static_cast<uint32_t>(nodes.size() - 1);
 }
 
-void Quadtree::beginRebuild(const Bounds& root, std::span<const Entity> bodies) {
+void Quadtree::beginRebuild(Bounds root, std::span<const Entity> bodies) {
     if (bodies.size() >= noNode) {
         panic("quadtree: too many bodies");
     }
@@ -62,7 +62,7 @@ void Quadtree::beginRebuild(const Bounds& root, std::span<const Entity> bodies) 
     createNode(noNode, root);
 }
 
-void Quadtree::rebuild(const Bounds& root, std::span<const Entity> bodies, std::span<const Bounds> boxes) {
+void Quadtree::rebuild(Bounds root, std::span<const Entity> bodies, std::span<const Bounds> boxes) {
     if (boxes.size() != bodies.size()) {
         panic(fmt::format("quadtree: {} boxes for {} bodies", boxes.size(), bodies.size()));
     }

@@ -87,7 +87,8 @@ struct Quadtree {
     static uint64_t nodeCountFor(uint64_t bodies);
 
     // Discards the old tree and sorts `boxes` (one per id) into a new one under `root`.
-    void rebuild(const Bounds& root, std::span<const Entity> bodies, std::span<const Bounds> boxes);
+    // `root` is taken by value: a caller may pass the old root's rectangle.
+    void rebuild(Bounds root, std::span<const Entity> bodies, std::span<const Bounds> boxes);
     // Re-reads every item's box; an item that no longer lies strictly inside
     // its node, or whose node is full, climbs towards the root. An item that
     // climbs out of the root is appended to the overflow list once. The nodes'
@@ -115,7 +116,7 @@ struct Quadtree {
     bool validate() const;
 
   private:
-    void beginRebuild(const Bounds& root, std::span<const Entity> bodies);
+    void beginRebuild(Bounds root, std::span<const Entity> bodies);
     void distributeItems();
     void insert(uint32_t node, size_t first, size_t count);
     void placeAbove(uint32_t node, uint32_t item);

@@ -6,7 +6,7 @@
 
 namespace zvz {
 
-void SpatialIndex::rebuildTree(const Bounds& root) {
+void SpatialIndex::rebuildTree(Bounds root) {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     const std::span<const Entity> ids = bodies.set().dense();
     boxScratch_.clear();

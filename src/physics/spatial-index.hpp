@@ -58,7 +58,7 @@ struct SpatialIndex {
 
     // Rebuilds the tree under `root` over every body, in the dense order of
     // the `RigidBody` storage.
-    void rebuildTree(const Bounds& root);
+    void rebuildTree(Bounds root);
     // Re-reads the bounds of the bodies of the last rebuild, each of which
     // must still have its `RigidBody`, and lets the tree's items climb.
     void refreshTree();

@@ -40,7 +40,7 @@ BodyDef boxWith(float restitution, bool isStatic = false) {
 
 TEST(PhysicsStep, ABodyRestingOnTilesStaysPutAndIsOnTheGround) {
     FloorScene scene;
-    const Entity box = addBox(scene.registry, {8, 40}, {16, 16}); // its bottom on the floor's top
+    const Entity box = addBox(scene.registry, {24, 40}, {16, 16}); // its bottom on the floor's top
     scene.registry.add(box, Collisions{});
     for (int step = 0; step < 20; ++step) {
         clearCollisions(scene.registry);
@@ -48,7 +48,7 @@ TEST(PhysicsStep, ABodyRestingOnTilesStaysPutAndIsOnTheGround) {
     }
     const RigidBody& body = scene.body(box);
     EXPECT_NEAR(*body.positionY, 40, 1e-3);
-    EXPECT_EQ(*body.positionX, 8);
+    EXPECT_EQ(*body.positionX, 24);
     EXPECT_EQ(*body.velocityX, 0);
     EXPECT_EQ(*body.velocityY, 0);
     EXPECT_EQ(*body.accelerationY, 0) << "accelerations last one step";
@@ -62,6 +62,10 @@ TEST(PhysicsStep, ABodyRestingOnTilesStaysPutAndIsOnTheGround) {
     }
     EXPECT_TRUE(scene.world->contacts.empty());
     EXPECT_TRUE(scene.world->validate());
+    // The tree is rebuilt for the queries after the step, under the same root.
+    EXPECT_TRUE(scene.index->validate());
+    EXPECT_EQ(scene.index->tree.nodes[0].rect.max.x, scene.world->levelBounds.max.x);
+    EXPECT_TRUE(scene.index->tree.overflow.empty());
 }
 
 TEST(PhysicsStep, AStepOfLengthZeroStillPushesOutAndGrounds) {
