@@ -22,15 +22,6 @@ bool hasNaN(const Bounds& box) {
 
 } // namespace
 
-Vector2 centreOf(const Bounds& box) {
-    return {box.min.x + (box.max.x - box.min.x) * 0.5f, box.min.y + (box.max.y - box.min.y) * 0.5f};
-}
-
-bool isFinite(const Bounds& box) {
-    return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
-           std::isfinite(box.max.y);
-}
-
 std::optional<BoxContact> overlapContact(const Bounds& self, const Bounds& other) {
     const float overlapX = std::min(self.max.x, other.max.x) - std::max(self.min.x, other.min.x);
     const float overlapY = std::min(self.max.y, other.max.y) - std::max(self.min.y, other.min.y);

@@ -4,6 +4,7 @@
 // not overlap.
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <raylib.h>
 
@@ -15,9 +16,14 @@ struct Bounds {
 };
 
 // min + (max - min) * 0.5, the centre every part of the physics uses.
-Vector2 centreOf(const Bounds& box);
+inline Vector2 centreOf(const Bounds& box) {
+    return {box.min.x + (box.max.x - box.min.x) * 0.5f, box.min.y + (box.max.y - box.min.y) * 0.5f};
+}
 
-bool isFinite(const Bounds& box);
+inline bool isFinite(const Bounds& box) {
+    return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
+           std::isfinite(box.max.y);
+}
 
 // a.min < b.max and b.min < a.max on both axes. All four comparisons are
 // made (no short circuit): the broad phase runs this on thousands of boxes a
