@@ -30,7 +30,8 @@ struct ContactCount {
 };
 
 // Each contact once: from its body A's side.
-void countContact(Registry& registry, Entity self, std::optional<Entity>, const Contact& contact, uint64_t, double) {
+void countContact(Registry& registry, Entity self, std::optional<Entity>, const Contact& contact, uint64_t,
+                  double) {
     if (self == contact.bodyA) {
         ++registry.context<ContactCount>().contacts;
     }
@@ -48,7 +49,8 @@ struct BoxField : test::PhysicsScene {
         return {rounded, rounded};
     }
 
-    explicit BoxField(size_t bodies, CandidateSearch::Threading threading) : PhysicsScene(levelSizeFor(bodies)) {
+    explicit BoxField(size_t bodies, CandidateSearch::Threading threading)
+        : PhysicsScene(levelSizeFor(bodies)) {
         index->candidateSearch.threading = threading;
         const Bounds level = world->levelBounds;
         const float floorTop = level.max.y - 2 * pixelsPerTile;

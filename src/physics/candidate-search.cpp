@@ -71,8 +71,8 @@ bool CandidateSearch::searchOnce(const Quadtree& tree, std::span<const Candidate
     const auto search = [this, &tree](size_t t, const CandidateTask& task) {
         const size_t base = task.firstBody * stride_;
         CandidateWriter out{std::span<Candidate>(buffer_).subspan(base, task.bodyCount * stride_)};
-        collectCandidates(tree, task, std::span<CandidateList>(lists_).subspan(task.firstBody, task.bodyCount),
-                          out, base);
+        collectCandidates(
+            tree, task, std::span<CandidateList>(lists_).subspan(task.firstBody, task.bodyCount), out, base);
         written_[t] = out.written;
     };
 

@@ -2,6 +2,7 @@
 
 #include "entity-world/registry.hpp"
 #include "physics/physics-world.hpp"
+#include "physics/vector2.hpp"
 
 #include <cmath>
 #include <span>
@@ -51,11 +52,11 @@ Iterator<Contact> filteredContacts(Registry& registry, Entity entity) {
 }
 
 float impactSpeed(const Contact& contact) {
-    const auto along = [&contact](Vector2 v) { return contact.normal.x * v.x + contact.normal.y * v.y; };
     if (contact.isLevel()) {
-        return along(contact.velocityBefore());
+        return dot(contact.normal, contact.velocityBefore());
     }
-    return std::fabs(along(contact.velocityABefore) - along(contact.velocityBBefore));
+    return std::fabs(dot(contact.normal, contact.velocityABefore) -
+                     dot(contact.normal, contact.velocityBBefore));
 }
 
 float maxImpactSpeed(Registry& registry, Entity entity) {

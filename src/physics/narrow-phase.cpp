@@ -3,6 +3,7 @@
 #include "entity-world/registry.hpp"
 #include "physics/candidate-search.hpp"
 #include "physics/quadtree.hpp"
+#include "physics/vector2.hpp"
 #include "platform/panic.hpp"
 
 #include <algorithm>
@@ -12,20 +13,6 @@
 
 namespace zvz {
 namespace {
-
-float dot(Vector2 a, Vector2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
-// (0, 0) stays (0, 0).
-Vector2 normalize(Vector2 v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y);
-    if (length > 0.0f) {
-        const float inverse = 1.0f / length;
-        return {v.x * inverse, v.y * inverse};
-    }
-    return v;
-}
 
 struct Interval {
     float min;
@@ -44,8 +31,10 @@ Interval project(const Shape& shape, Vector2 axis) {
     }
     const auto& circle = std::get<CircleShape>(shape);
     const Vector2 unit = normalize(axis);
-    const float low = dot({circle.center.x - circle.radius * unit.x, circle.center.y - circle.radius * unit.y}, axis);
-    const float high = dot({circle.center.x + circle.radius * unit.x, circle.center.y + circle.radius * unit.y}, axis);
+    const float low =
+        dot({circle.center.x - circle.radius * unit.x, circle.center.y - circle.radius * unit.y}, axis);
+    const float high =
+        dot({circle.center.x + circle.radius * unit.x, circle.center.y + circle.radius * unit.y}, axis);
     return {std::min(low, high), std::max(low, high)};
 }
 
@@ -157,7 +146,8 @@ std::optional<BoxContact> separatingAxisContact(const RigidBody& a, const RigidB
 void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
                  RepeatedPairs& repeats, std::vector<Contact>& contacts) {
     if (search.listCount() != tree.ids.size()) {
-        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(), tree.ids.size()));
+        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(),
+                          tree.ids.size()));
     }
     TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
     repeats.begin(tree);
@@ -190,7 +180,8 @@ void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch
                 contact = separatingAxisContact(a, b);
             }
             if (contact) {
-                contacts.push_back(Contact::bodyPair(entityA, candidate.entity, contact->normal, contact->depth));
+                contacts.push_back(
+                    Contact::bodyPair(entityA, candidate.entity, contact->normal, contact->depth));
             }
         }
     }

@@ -41,10 +41,12 @@ bool sameFloat(float a, float b) {
 }
 
 bool sameContact(const Contact& a, const Contact& b) {
-    return a.kind == b.kind && a.bodyA == b.bodyA && a.bodyB == b.bodyB && sameFloat(a.normal.x, b.normal.x) &&
-           sameFloat(a.normal.y, b.normal.y) && sameFloat(a.depth, b.depth) &&
-           sameFloat(a.velocityABefore.x, b.velocityABefore.x) && sameFloat(a.velocityABefore.y, b.velocityABefore.y) &&
-           sameFloat(a.velocityBBefore.x, b.velocityBBefore.x) && sameFloat(a.velocityBBefore.y, b.velocityBBefore.y);
+    return a.kind == b.kind && a.bodyA == b.bodyA && a.bodyB == b.bodyB &&
+           sameFloat(a.normal.x, b.normal.x) && sameFloat(a.normal.y, b.normal.y) &&
+           sameFloat(a.depth, b.depth) && sameFloat(a.velocityABefore.x, b.velocityABefore.x) &&
+           sameFloat(a.velocityABefore.y, b.velocityABefore.y) &&
+           sameFloat(a.velocityBBefore.x, b.velocityBBefore.x) &&
+           sameFloat(a.velocityBBefore.y, b.velocityBBefore.y);
 }
 
 // Every contact the step hands to a callback, in the order handed.
@@ -126,15 +128,17 @@ void expectEveryPairOnce(const std::vector<Contact>& contacts, const std::vector
     std::set<std::pair<uint32_t, uint32_t>> pairs;
     for (const Contact& contact : contacts) {
         ASSERT_NE(contact.bodyA, contact.bodyB);
-        EXPECT_TRUE(pairs.insert({std::min(contact.bodyA.value, contact.bodyB.value),
-                                  std::max(contact.bodyA.value, contact.bodyB.value)})
+        EXPECT_TRUE(pairs
+                        .insert({std::min(contact.bodyA.value, contact.bodyB.value),
+                                 std::max(contact.bodyA.value, contact.bodyB.value)})
                         .second);
     }
     EXPECT_EQ(pairs.size(), cluster.size() * (cluster.size() - 1) / 2);
 }
 
 TEST(CandidateSearch, APairInOverflowIsFoundOnceAndNoBodyMeetsItself) {
-    for (const auto threading : {CandidateSearch::Threading::callingThread, CandidateSearch::Threading::pool}) {
+    for (const auto threading :
+         {CandidateSearch::Threading::callingThread, CandidateSearch::Threading::pool}) {
         PhysicsScene scene;
         scene.index->candidateSearch.threading = threading;
         // On the centre of the level: every box crosses both centre lines.

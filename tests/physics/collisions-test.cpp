@@ -61,16 +61,31 @@ TEST(Collisions, MaxImpactSpeedOfTheContactsWhoseGroupsCollide) {
     };
     const std::vector<Case> cases{
         {"none", [](const Trio&) { return std::vector<Contact>{}; }, 0},
-        {"into a wall at 40", [](const Trio& t) { return std::vector{level(t.runner, {1, 0}, {40, 7})}; }, 40},
-        {"away from a tile", [](const Trio& t) { return std::vector{level(t.runner, {0, 1}, {0, -12})}; }, -12},
+        {"into a wall at 40",
+         [](const Trio& t) {
+             return std::vector{level(t.runner, {1, 0}, {40, 7})};
+         },
+         40},
+        {"away from a tile",
+         [](const Trio& t) {
+             return std::vector{level(t.runner, {0, 1}, {0, -12})};
+         },
+         -12},
         {"approaching at 10 and -10",
-         [](const Trio& t) { return std::vector{pair(t.floor, t.runner, {0, -1}, {0, 10}, {0, -10})}; }, 20},
+         [](const Trio& t) {
+             return std::vector{pair(t.floor, t.runner, {0, -1}, {0, 10}, {0, -10})};
+         },
+         20},
         {"only groups that do not collide",
-         [](const Trio& t) { return std::vector{pair(t.runner, t.loner, {1, 0}, {90, 0}, {0, 0})}; }, 0},
+         [](const Trio& t) {
+             return std::vector{pair(t.runner, t.loner, {1, 0}, {90, 0}, {0, 0})};
+         },
+         0},
         {"the strongest wins",
          [](const Trio& t) {
-             return std::vector{level(t.runner, {0, 1}, {0, 5}), pair(t.runner, t.loner, {1, 0}, {90, 0}, {0, 0}),
-                                pair(t.runner, t.floor, {0, 1}, {0, 25}, {0, 0}), level(t.runner, {0, 1}, {0, 25})};
+             return std::vector{
+                 level(t.runner, {0, 1}, {0, 5}), pair(t.runner, t.loner, {1, 0}, {90, 0}, {0, 0}),
+                 pair(t.runner, t.floor, {0, 1}, {0, 25}, {0, 0}), level(t.runner, {0, 1}, {0, 25})};
          },
          25},
     };

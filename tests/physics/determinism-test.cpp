@@ -91,7 +91,8 @@ TEST(PhysicsDeterminism, FiveHundredStepsEndAtTheRecordedPositions) {
     std::string actual;
     for (const auto& [name, entity] : scene.bodies) {
         const RigidBody& body = scene.body(entity);
-        actual += fmt::format("        {{\"{}\", {{{:.9g}f, {:.9g}f}}}},\n", name, *body.positionX, *body.positionY);
+        actual += fmt::format("        {{\"{}\", {{{:.9g}f, {:.9g}f}}}},\n", name, *body.positionX,
+                              *body.positionY);
     }
     ASSERT_EQ(expected.size(), scene.bodies.size()) << actual;
     for (size_t i = 0; i < expected.size(); ++i) {

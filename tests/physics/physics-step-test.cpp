@@ -120,7 +120,14 @@ TEST(PhysicsStep, LeftGroundOnlyInTheFirstStepInTheAir) {
 }
 
 TEST(PhysicsStep, DragAndStopByMarkers) {
-    enum Marker : unsigned { none = 0, ground = 1, flying = 2, noFriction = 4, noAirDrag = 8, noGravity = 16 };
+    enum Marker : unsigned {
+        none = 0,
+        ground = 1,
+        flying = 2,
+        noFriction = 4,
+        noAirDrag = 8,
+        noGravity = 16
+    };
     struct Case {
         const char* name;
         unsigned markers;
@@ -214,7 +221,8 @@ TEST(PhysicsStep, RestitutionOneReversesTheApproachAndZeroRemovesIt) {
         // Gravity has added a little in the substep before the contact.
         EXPECT_NEAR(contacts[0].velocityABefore.y, 10, 0.5);
         EXPECT_NEAR(contacts[0].velocityBBefore.y, -10, 0.5);
-        EXPECT_EQ(maxImpactSpeed(scene.registry, upper), contacts[0].velocityABefore.y - contacts[0].velocityBBefore.y);
+        EXPECT_EQ(maxImpactSpeed(scene.registry, upper),
+                  contacts[0].velocityABefore.y - contacts[0].velocityBBefore.y);
     }
 }
 
@@ -262,7 +270,8 @@ struct CallLog {
     std::vector<uint64_t> data;
 };
 
-void logCall(Registry& registry, Entity self, std::optional<Entity> other, const Contact&, uint64_t data, double) {
+void logCall(Registry& registry, Entity self, std::optional<Entity> other, const Contact&, uint64_t data,
+             double) {
     registry.context<CallLog>().calls.emplace_back(self, other);
     registry.context<CallLog>().data.push_back(data);
 }
@@ -324,7 +333,8 @@ TEST(PhysicsStep, ContactsOfAnEntityDestroyedInThePassAreLeftOut) {
     const Entity watcher = addBox(scene.registry, {-40, 40}, {16, 16});
     scene.registry.add(box, OnCollision{&destroySelf, 0});
     scene.step();
-    EXPECT_EQ(scene.registry.context<CallLog>().data.size(), 1u) << "the other seven contacts name a dead entity";
+    EXPECT_EQ(scene.registry.context<CallLog>().data.size(), 1u)
+        << "the other seven contacts name a dead entity";
     EXPECT_FALSE(scene.registry.valid(box));
     EXPECT_TRUE(scene.registry.has<OnGround>(watcher));
     scene.step();

@@ -1,0 +1,139 @@
+#include "physics/contact-pass.hpp"
+
+#include "entity-world/registry.hpp"
+#include "physics/collisions.hpp"
+#include "physics/markers.hpp"
+#include "physics/on-collision.hpp"
+#include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
+
+#include <optional>
+#include <utility>
+
+namespace zvz {
+namespace {
+
+constexpr float landingSoundSpeed = 150.0f;
+constexpr float anchorBandAbove = 48.0f;
+constexpr float anchorBandBelow = 32.0f;
+
+struct Grounding {
+    Entity body;
+    Vector2 velocityBefore;
+};
+
+// Which body, if any, this contact has resting on something: on a tile below
+// it, or on a static body below it. Two dynamic bodies ground nobody.
+std::optional<Grounding> groundingOf(const Contact& contact, TypedStorage<RigidBody>& bodies) {
+    if (contact.isLevel()) {
+        if (contact.normal.y == 1.0f) {
+            return Grounding{contact.body(), contact.velocityBefore()};
+        }
+        return std::nullopt;
+    }
+    const bool aStatic = bodies.valueOf(contact.bodyA).definition.isStatic;
+    const bool bStatic = bodies.valueOf(contact.bodyB).definition.isStatic;
+    if (aStatic) {
+        if (contact.normal.y == -1.0f) {
+            return Grounding{contact.bodyB, contact.velocityBBefore};
+        }
+    } else if (bStatic && contact.normal.y == 1.0f) {
+        return Grounding{contact.bodyA, contact.velocityABefore};
+    }
+    return std::nullopt;
+}
+
+// The landing is handled once per step, at the first contact that grounds the player.
+void ground(Registry& registry, PhysicsWorld& world, const Grounding& grounding) {
+    registry.put(grounding.body, OnGround{});
+    if (!registry.has<PlayerComponent>(grounding.body)) {
+        return;
+    }
+    registry.get<PlayerComponent>(grounding.body).onGround = true;
+    if (!registry.get<PlayerComponent>(grounding.body).wasOnGround) {
+        if (grounding.velocityBefore.y > landingSoundSpeed && world.hooks.playSound) {
+            world.hooks.playSound(registry, "Land.wav");
+        }
+        PlayerComponent& player = registry.get<PlayerComponent>(grounding.body);
+        player.doubleJumpUsed = false;
+        player.landed = true;
+        if (world.hooks.playerLanded) {
+            world.hooks.playerLanded(registry);
+        }
+    }
+    registry.get<PlayerComponent>(grounding.body).wasOnGround = true;
+}
+
+// The callback of the entity holding `body`'s index in the `OnCollision`
+// storage, with that entity and its place in the storage.
+struct CallbackCall {
+    Entity owner;
+    size_t position;
+    OnCollision handler;
+    std::optional<Entity> other;
+};
+
+std::optional<CallbackCall> callbackOf(TypedStorage<OnCollision>& handlers, Entity body,
+                                       std::optional<Entity> other) {
+    if (!handlers.set().contains(body)) {
+        return std::nullopt;
+    }
+    const size_t position = handlers.set().index(body);
+    const Entity owner = handlers.set().dense()[position];
+    return CallbackCall{owner, position, handlers.valueOf(owner), other};
+}
+
+// Every callback whose entity index is that of a body of the contact, in the
+// storage's order; all of them are taken before the first one runs.
+void callCollisionCallbacks(Registry& registry, const Contact& contact, double clock) {
+    TypedStorage<OnCollision>& handlers = registry.storageFor<OnCollision>();
+    const std::optional<Entity> otherOfA = contact.isLevel() ? std::optional<Entity>() : contact.bodyB;
+    std::optional<CallbackCall> first = callbackOf(handlers, contact.bodyA, otherOfA);
+    std::optional<CallbackCall> second;
+    if (!contact.isLevel()) {
+        second = callbackOf(handlers, contact.bodyB, contact.bodyA);
+    }
+    if (first && second && second->position < first->position) {
+        std::swap(first, second);
+    }
+    for (const std::optional<CallbackCall>& call : {first, second}) {
+        if (call && call->handler.callback) {
+            call->handler.callback(registry, call->owner, call->other, contact, call->handler.data, clock);
+        }
+    }
+}
+
+// A callback earlier in the pass may have destroyed an entity or taken its
+// body; the contacts that name it are then left out.
+bool bodiesStillThere(Registry& registry, TypedStorage<RigidBody>& bodies, const Contact& contact) {
+    const auto present = [&](Entity entity) {
+        return registry.valid(entity) && bodies.set().contains(entity);
+    };
+    return present(contact.bodyA) && (contact.isLevel() || present(contact.bodyB));
+}
+
+} // namespace
+
+void passContactsOn(Registry& registry, PhysicsWorld& world, double clock) {
+    TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
+    for (size_t i = 0; i < world.contacts.size(); ++i) {
+        const Contact contact = world.contacts[i];
+        if (!bodiesStillThere(registry, bodies, contact)) {
+            continue;
+        }
+        if (const std::optional<Grounding> grounding = groundingOf(contact, bodies)) {
+            ground(registry, world, *grounding);
+        }
+        recordCollision(registry, contact);
+        callCollisionCallbacks(registry, contact, clock);
+    }
+}
+
+float cameraAnchorAfterLanding(float anchor, float landingAnchor) {
+    if (landingAnchor < anchor - anchorBandAbove || landingAnchor > anchor + anchorBandBelow) {
+        return landingAnchor;
+    }
+    return anchor;
+}
+
+} // namespace zvz
