@@ -1,6 +1,7 @@
 #include "physics/body-hooks.hpp"
 
 #include "entity-world/registry.hpp"
+#include "physics/markers.hpp"
 #include "physics/physics-world.hpp"
 #include "state-machine/service-hooks.hpp"
 
@@ -12,9 +13,8 @@ void registerBodyHooks(Registry& registry) {
     hooks.removeBody = [](Registry& owner, Entity entity) {
         owner.context<PhysicsWorld>().removeEntity(entity);
     };
-    // Gravity is taken away with the step's NoGravity marker when the step
-    // comes; until then no body falls, and the velocity is all there is to stop.
     hooks.freezeBody = [](Registry& owner, Entity entity) {
+        owner.put(entity, NoGravity{});
         if (owner.has<RigidBody>(entity)) {
             const RigidBody& body = owner.get<RigidBody>(entity);
             *body.velocityX = 0.0f;

@@ -6,6 +6,7 @@
 #include "physics/on-collision.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
+#include "state-machine/service-hooks.hpp"
 
 #include <optional>
 #include <utility>
@@ -51,14 +52,14 @@ void ground(Registry& registry, PhysicsWorld& world, const Grounding& grounding)
     }
     registry.get<PlayerComponent>(grounding.body).onGround = true;
     if (!registry.get<PlayerComponent>(grounding.body).wasOnGround) {
-        if (grounding.velocityBefore.y > landingSoundSpeed && world.hooks.playSound) {
-            world.hooks.playSound(registry, "Land.wav");
+        if (grounding.velocityBefore.y > landingSoundSpeed && registry.hasContext<AssetHooks>()) {
+            registry.context<AssetHooks>().playSound(registry, "Land.wav");
         }
         PlayerComponent& player = registry.get<PlayerComponent>(grounding.body);
         player.doubleJumpUsed = false;
         player.landed = true;
-        if (world.hooks.playerLanded) {
-            world.hooks.playerLanded(registry);
+        if (world.playerLanded) {
+            world.playerLanded(registry);
         }
     }
     registry.get<PlayerComponent>(grounding.body).wasOnGround = true;

@@ -28,17 +28,6 @@ struct SpatialIndex;
 inline constexpr Vector2 gravityAcceleration{0.0f, 313.92f};
 inline constexpr float pixelsPerTile = 16.0f;
 
-// What the step needs from the modules above this one, which it may not name.
-// The module that owns each service sets it after `PhysicsWorld::create`;
-// while one is unset, what it serves does not happen.
-struct StepHooks {
-    // Plays the sound of an asset name ("Land.wav" when the player lands).
-    void (*playSound)(Registry&, std::string_view name) = nullptr;
-    // The player has just landed: the camera takes its new vertical anchor
-    // (`cameraAnchorAfterLanding`).
-    void (*playerLanded)(Registry&) = nullptr;
-};
-
 // The camera's vertical anchor after a landing, given the anchor the landing
 // position asks for: that one when it lies more than 48 pixels above or 32
 // below the current anchor, else the current one.
@@ -59,7 +48,11 @@ struct PhysicsWorld {
     Bounds levelBounds;                   // the level rectangle, centred on the origin
     bool levelBoundsValid = false;
     CollisionGroups collisionGroups;
-    StepHooks hooks;
+    // Called when the player has just landed, for the camera (a module
+    // above this one) to take its new vertical anchor with
+    // `cameraAnchorAfterLanding`; unset, the camera stays. The landing sound
+    // goes through the `AssetHooks` record: without one nothing is played.
+    void (*playerLanded)(Registry&) = nullptr;
 
     // Registers the `SpatialIndex` and the `PhysicsWorld` context records,
     // the latter with its twelve collision groups and seventeen pairs and its

@@ -1,5 +1,6 @@
 #include "entity-world/random-source.hpp"
 #include "physics/body-hooks.hpp"
+#include "physics/markers.hpp"
 #include "physics/physics-world.hpp"
 #include "state-machine/death-drop.hpp"
 #include "state-machine/death.hpp"
@@ -63,6 +64,7 @@ TEST(BodyHooks, ADyingBodyStopsAndDropsAtItsCentre) {
     level.registry.add(klet, DeathComponent{});
     EXPECT_EQ(body.velocity().x, 0.0f);
     EXPECT_EQ(body.velocity().y, 0.0f);
+    EXPECT_TRUE(level.registry.has<NoGravity>(klet));
     spawnDeathDrops(level.registry);
     const auto& drops = level.registry.storageFor<DropAt>();
     ASSERT_EQ(drops.set().size(), 1u);

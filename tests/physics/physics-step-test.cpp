@@ -1,6 +1,7 @@
 #include "physics/collisions.hpp"
 #include "physics/markers.hpp"
 #include "physics/on-collision.hpp"
+#include "state-machine/service-hooks.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,12 @@ struct FloorScene : PhysicsScene {
     FloorScene() {
         test::addFloor(registry, 48);
         registry.setContext(HookLog{});
-        world->hooks.playSound = [](Registry& owner, std::string_view name) {
+        AssetHooks assets;
+        assets.playSound = [](Registry& owner, std::string_view name) {
             owner.context<HookLog>().sounds.emplace_back(name);
         };
-        world->hooks.playerLanded = [](Registry& owner) { ++owner.context<HookLog>().landings; };
+        registry.setContext(assets);
+        world->playerLanded = [](Registry& owner) { ++owner.context<HookLog>().landings; };
     }
 
     HookLog& hooks() { return registry.context<HookLog>(); }
