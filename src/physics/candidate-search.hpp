@@ -17,6 +17,7 @@
 #pragma once
 
 #include "physics/quadtree.hpp"
+#include "physics/sorted-box-block.hpp"
 
 #include <cstddef>
 #include <span>
@@ -70,19 +71,32 @@ class CandidateSearch {
     size_t bufferLength() const { return buffer_.size(); }
 
   private:
+    // Indexes the items of crowded nodes and the overflow entries, which
+    // every body below them tests.
+    void indexSharedBoxes(const Quadtree& tree);
     // True when every task's lists fitted its region.
     bool searchOnce(const Quadtree& tree, std::span<const CandidateTask> tasks);
     void widenStride(std::span<const CandidateTask> tasks, size_t bodies);
+    // The lists of the bodies `task` names, packed into `out` from its start;
+    // `base` is the buffer index of the region's first entry.
+    void collect(const Quadtree& tree, const CandidateTask& task, std::span<CandidateList> lists,
+                 CandidateWriter& out, size_t base) const;
+    // What `Quadtree::queryNode` and `Quadtree::queryOverflow` find, in the
+    // same order, through the indexes where there are some.
+    void queryNode(const Quadtree& tree, uint32_t after, const Bounds& box, uint32_t node,
+                   CandidateWriter& out) const;
+    void queryOverflow(const Quadtree& tree, const Bounds& box, CandidateWriter& out) const;
 
+    // Nodes holding at least this many items get an index.
+    static constexpr uint32_t crowdedNode = 12;
+    static constexpr uint32_t noBlock = UINT32_MAX;
+    std::vector<uint32_t> nodeBlock_; // per node, its block in `nodeBlocks_` or `noBlock`
+    std::vector<SortedBoxBlock> nodeBlocks_;
+    std::vector<SortedBoxBlock> overflowBlocks_; // overflow entries 64 x b to 64 x b + 63 in block b
     std::vector<Candidate> buffer_;
     std::vector<CandidateList> lists_;
     std::vector<size_t> written_; // per task: the entries its lists needed
     size_t stride_ = 8;
 };
-
-// The lists of the bodies `task` names, packed into `out` from its start;
-// `base` is the buffer index of the region's first entry.
-void collectCandidates(const Quadtree& tree, const CandidateTask& task, std::span<CandidateList> lists,
-                       CandidateWriter& out, size_t base);
 
 } // namespace zvz

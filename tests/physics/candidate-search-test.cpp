@@ -114,6 +114,53 @@ TEST(CandidateSearch, SerialAndPooledSearchesGiveTheSameContactsInTheSameOrder) 
     }
 }
 
+// The lists as the tree's own searches give them, without the search's indexes.
+std::vector<Candidate> plainList(const Quadtree& tree, uint32_t item) {
+    std::vector<Candidate> found;
+    const Bounds& box = tree.items[item];
+    const uint32_t held = tree.itemNodes[item];
+    if (held != noNode) {
+        for (uint32_t node = held; node != noNode; node = tree.nodes[node].parent) {
+            tree.queryNode(item, box, node, found);
+        }
+        tree.queryDescendants(item, box, held, found);
+    } else if (overlapsStrictly(box, tree.nodes[0].rect)) {
+        tree.queryNode(item, box, 0, found);
+        tree.queryDescendants(item, box, 0, found);
+    }
+    tree.queryOverflow(box, found);
+    return found;
+}
+
+TEST(CandidateSearch, TheIndexesFindWhatTheTreeFindsInItsOrder) {
+    Crowd crowd(600, CandidateSearch::Threading::pool);
+    // Walls across the centre lines, wider than the index sorts.
+    test::addBox(crowd.registry, {0, 0}, {crowd.world->levelBounds.max.x, 12}, true);
+    test::addBox(crowd.registry, {0, 0}, {12, 300}, true);
+    test::addBox(crowd.registry, {crowd.world->levelBounds.max.x / 2, 0}, {100, 100}, true);
+    crowd.step();
+    crowd.step();
+    const Quadtree& tree = crowd.index->tree;
+    ASSERT_GT(tree.overflow.size(), SortedBoxBlock::capacity) << "two blocks of overflow entries";
+    ASSERT_GT(tree.nodes[0].itemCount, 20u);
+    CandidateSearch& search = crowd.index->candidateSearch;
+    search.run(tree);
+    size_t total = 0;
+    for (uint32_t item = 0; item < tree.ids.size(); ++item) {
+        const std::vector<Candidate> expected = plainList(tree, item);
+        const std::span<const Candidate> actual = search.candidates(search.list(item));
+        ASSERT_EQ(actual.size(), expected.size()) << "item " << item;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(actual[k].entity, expected[k].entity) << "item " << item;
+            EXPECT_TRUE(sameFloat(actual[k].depth, expected[k].depth));
+            EXPECT_TRUE(sameFloat(actual[k].normal.x, expected[k].normal.x));
+            EXPECT_TRUE(sameFloat(actual[k].normal.y, expected[k].normal.y));
+        }
+        total += expected.size();
+    }
+    EXPECT_GT(total, tree.ids.size());
+}
+
 // `count` boxes all overlapping one another around `centre`.
 std::vector<Entity> addCluster(Registry& registry, Vector2 centre, size_t count) {
     std::vector<Entity> cluster;
