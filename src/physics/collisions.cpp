@@ -46,9 +46,9 @@ bool contactGroupsCollide(Registry& registry, const Contact& contact) {
            registry.context<PhysicsWorld>().collisionGroups.canCollide(contact.bodyA, contact.bodyB);
 }
 
-Iterator<Contact> filteredContacts(Registry& registry, Entity entity) {
-    const std::vector<Contact>& contacts = registry.get<Collisions>(entity).contacts;
-    return filterIterator(sliceIterator(std::span<const Contact>(contacts)), registry, &yielded);
+Iterator<Contact> filteredContacts(const StateMachineContext& context) {
+    const std::vector<Contact>& contacts = context.get<Collisions>().contacts;
+    return filterIterator(sliceIterator(std::span<const Contact>(contacts)), *context.registry, &yielded);
 }
 
 float impactSpeed(const Contact& contact) {
@@ -59,8 +59,8 @@ float impactSpeed(const Contact& contact) {
                      dot(contact.normal, contact.velocityBBefore));
 }
 
-float maxImpactSpeed(Registry& registry, Entity entity) {
-    Iterator<Contact> contacts = filteredContacts(registry, entity);
+float maxImpactSpeed(const StateMachineContext& context) {
+    Iterator<Contact> contacts = filteredContacts(context);
     std::optional<Contact> best = contacts.next();
     if (!best) {
         return 0.0f;

@@ -8,6 +8,7 @@
 #include "entity-world/entity.hpp"
 #include "entity-world/iterator.hpp"
 #include "physics/contact.hpp"
+#include "state-machine/state-machine-context.hpp"
 
 #include <string_view>
 #include <vector>
@@ -33,11 +34,11 @@ void clearCollisions(Registry& registry);
 // True for a tile contact; for a pair, whether the two bodies' groups collide.
 bool contactGroupsCollide(Registry& registry, const Contact& contact);
 
-// The contacts in `entity`'s list whose groups collide, in list order,
-// leaving out those with a body whose entity has been destroyed since. The
-// iterator walks the list as it is now and must not outlive it. A stale
+// The contacts in the context entity's list whose groups collide, in list
+// order, leaving out those with a body whose entity has been destroyed since.
+// The iterator walks the list as it is now and must not outlive it. A stale
 // handle, or an entity without `Collisions`, is fatal.
-Iterator<Contact> filteredContacts(Registry& registry, Entity entity);
+Iterator<Contact> filteredContacts(const StateMachineContext& context);
 
 // How hard a contact struck: for a tile, the body's speed into it along the
 // normal (negative when it moved away); for a pair, the relative speed along
@@ -45,6 +46,6 @@ Iterator<Contact> filteredContacts(Registry& registry, Entity entity);
 float impactSpeed(const Contact& contact);
 
 // The largest impact speed among `filteredContacts`, 0 when there is none.
-float maxImpactSpeed(Registry& registry, Entity entity);
+float maxImpactSpeed(const StateMachineContext& context);
 
 } // namespace zvz

@@ -14,6 +14,8 @@ struct Trio : PhysicsScene {
     Entity floor = registry.create();
     Entity loner = registry.create();
 
+    StateMachineContext context(Entity entity) { return {&registry, 0.0, entity}; }
+
     Trio() {
         world->collisionGroups.add(runner, "player");
         world->collisionGroups.add(floor, "ground");
@@ -94,7 +96,7 @@ TEST(Collisions, MaxImpactSpeedOfTheContactsWhoseGroupsCollide) {
         for (const Contact& contact : c.contacts(trio)) {
             recordCollision(trio.registry, contact);
         }
-        EXPECT_EQ(maxImpactSpeed(trio.registry, trio.runner), c.speed) << c.name;
+        EXPECT_EQ(maxImpactSpeed(trio.context(trio.runner)), c.speed) << c.name;
     }
 }
 
@@ -108,7 +110,7 @@ TEST(Collisions, FilteredContactsLeaveOutNonCollidingGroupsAndDestroyedBodies) {
     recordCollision(trio.registry, pair(trio.floor, trio.runner, {0, -1}, {}, {}));
     trio.registry.destroy(doomed);
 
-    Iterator<Contact> contacts = filteredContacts(trio.registry, trio.runner);
+    Iterator<Contact> contacts = filteredContacts(trio.context(trio.runner));
     std::vector<Contact::Kind> kinds;
     while (const std::optional<Contact> contact = contacts.next()) {
         kinds.push_back(contact->kind);
@@ -135,14 +137,14 @@ TEST(CollisionsDeathTest, FilteredContactsNeedALiveEntityWithAList) {
     EXPECT_EXIT(
         {
             Trio trio;
-            static_cast<void>(filteredContacts(trio.registry, trio.registry.create()));
+            static_cast<void>(filteredContacts(trio.context(trio.registry.create())));
         },
         testing::ExitedWithCode(3), "reached unreachable code");
     EXPECT_EXIT(
         {
             Trio trio;
             trio.registry.destroy(trio.runner);
-            static_cast<void>(maxImpactSpeed(trio.registry, trio.runner));
+            static_cast<void>(maxImpactSpeed(trio.context(trio.runner)));
         },
         testing::ExitedWithCode(3), "reached unreachable code");
 }

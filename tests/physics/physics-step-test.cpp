@@ -224,7 +224,7 @@ TEST(PhysicsStep, RestitutionOneReversesTheApproachAndZeroRemovesIt) {
         // Gravity has added a little in the substep before the contact.
         EXPECT_NEAR(contacts[0].velocityABefore.y, 10, 0.5);
         EXPECT_NEAR(contacts[0].velocityBBefore.y, -10, 0.5);
-        EXPECT_EQ(maxImpactSpeed(scene.registry, upper),
+        EXPECT_EQ(maxImpactSpeed({&scene.registry, 0.0, upper}),
                   contacts[0].velocityABefore.y - contacts[0].velocityBBefore.y);
     }
 }
@@ -301,8 +301,8 @@ TEST(PhysicsStep, ANonCollidingPairIsRecordedAndCalledBackButNotResolved) {
     EXPECT_EQ(secondList[0].bodyB, second);
     EXPECT_EQ(firstList[0].velocityABefore.x, 0);
     EXPECT_EQ(firstList[0].velocityBBefore.x, 0);
-    EXPECT_FALSE(filteredContacts(scene.registry, first).next().has_value());
-    EXPECT_EQ(maxImpactSpeed(scene.registry, second), 0);
+    EXPECT_FALSE(filteredContacts({&scene.registry, 0.0, first}).next().has_value());
+    EXPECT_EQ(maxImpactSpeed({&scene.registry, 0.0, second}), 0);
 
     const CallLog& log = scene.registry.context<CallLog>();
     ASSERT_EQ(log.calls.size(), 16u);
