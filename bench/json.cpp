@@ -2,23 +2,21 @@
 // 20 MB (layers of rows of small tile objects) read into typed records,
 // beside a plain RapidJSON SAX parse of the same file through the same
 // 4096-byte buffer that builds nothing. Prints both in MB/s and their ratio.
+#include "assets/json-file.hpp"
+#include "assets/json-object.hpp"
+
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <string>
-#include <vector>
-
-#include <unistd.h>
-
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
-
-#include "assets/json-file.hpp"
-#include "assets/json-object.hpp"
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace zvz {
 namespace {

@@ -14,7 +14,8 @@ std::optional<std::string> projectDirectorySetting(const Configuration& configur
 }
 
 std::optional<std::string> assetDirectorySetting(const Configuration& configuration) {
-    return configuration.options.assets ? configuration.options.assets : configuration.variable("QM_ASSET_DIR");
+    return configuration.options.assets ? configuration.options.assets
+                                        : configuration.variable("QM_ASSET_DIR");
 }
 
 Result<std::string> absoluteProjectDirectory(std::string_view setting) {

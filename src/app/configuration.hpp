@@ -4,13 +4,13 @@
 // QM_OVERRIDE_SCENE beats even the option.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "app/start-options.hpp"
 #include "platform/environment.hpp"
 #include "platform/error.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace zvz {
 

@@ -1,7 +1,7 @@
-#include <raylib.h>
-
 #include "app/frame-drawing.hpp"
 #include "app/game.hpp"
+
+#include <raylib.h>
 
 namespace zvz {
 

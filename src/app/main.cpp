@@ -1,10 +1,5 @@
 // Program entry: configuration, window and audio, the start-up in its order,
 // the main loop and the shutdown.
-#include <string>
-#include <vector>
-
-#include <raylib.h>
-
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
 #include "app/game.hpp"
@@ -19,6 +14,10 @@
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "state-machine/death.hpp"
+
+#include <raylib.h>
+#include <string>
+#include <vector>
 
 using namespace zvz;
 
@@ -115,8 +114,9 @@ int main(int argc, char** argv) {
     const auto startScene =
         chooseStartScene(configuration, projectEntryScenePath(game.registry.context<Project>()));
     if (!startScene) {
-        logError("Could not find entry scene; either set it in the project options, pass --scene <scene-path> "
-                 "(relative to project dir) or set the QM_DEFAULT_SCENE environment variable.");
+        logError(
+            "Could not find entry scene; either set it in the project options, pass --scene <scene-path> "
+            "(relative to project dir) or set the QM_DEFAULT_SCENE environment variable.");
         exitWithoutTeardown(statusConfigurationMissing);
     }
     logInfo("ENTRYSCENE: {}", *startScene);

@@ -1,9 +1,9 @@
 #include "app/start-options.hpp"
 
+#include "platform/log.hpp"
+
 #include <array>
 #include <utility>
-
-#include "platform/log.hpp"
 
 namespace zvz {
 

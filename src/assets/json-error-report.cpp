@@ -1,12 +1,12 @@
 #include "assets/json-error-report.hpp"
 
+#include "assets/json-reader.hpp"
+#include "platform/log.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-
-#include "assets/json-reader.hpp"
-#include "platform/log.hpp"
 
 namespace zvz {
 namespace {

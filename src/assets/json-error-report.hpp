@@ -4,11 +4,11 @@
 // caller returns its error and its own callers decide.
 #pragma once
 
+#include "platform/error.hpp"
+
 #include <cstddef>
 #include <span>
 #include <string_view>
-
-#include "platform/error.hpp"
 
 namespace zvz {
 

@@ -1,12 +1,11 @@
 #include "assets/json-file.hpp"
 
-#include <cerrno>
+#include "platform/paths.hpp"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/paths.hpp"
 
 namespace zvz {
 

@@ -4,14 +4,14 @@
 // happened before its error is returned.
 #pragma once
 
+#include "assets/json-error-report.hpp"
+#include "assets/json-reader.hpp"
+#include "platform/error.hpp"
+
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-
-#include "assets/json-error-report.hpp"
-#include "assets/json-reader.hpp"
-#include "platform/error.hpp"
 
 namespace zvz {
 

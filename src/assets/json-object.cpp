@@ -1,9 +1,9 @@
 #include "assets/json-object.hpp"
 
+#include "platform/panic.hpp"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "platform/panic.hpp"
 
 namespace zvz {
 

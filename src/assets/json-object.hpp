@@ -15,6 +15,10 @@
 // declares next to itself), or by a callable given in its place.
 #pragma once
 
+#include "assets/json-reader.hpp"
+#include "assets/json-values.hpp"
+#include "platform/error.hpp"
+
 #include <concepts>
 #include <initializer_list>
 #include <memory>
@@ -22,10 +26,6 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include "assets/json-reader.hpp"
-#include "assets/json-values.hpp"
-#include "platform/error.hpp"
 
 namespace zvz {
 

@@ -1,9 +1,9 @@
 #include "assets/json-reader.hpp"
 
+#include "entity-world/uuid.hpp"
+
 #include <algorithm>
 #include <cstring>
-
-#include "entity-world/uuid.hpp"
 
 namespace zvz {
 namespace {

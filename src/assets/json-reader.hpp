@@ -8,13 +8,13 @@
 // up to the typed readers built on it (json-object.hpp, json-values.hpp).
 #pragma once
 
+#include "platform/error.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "platform/error.hpp"
 
 namespace zvz {
 

@@ -4,16 +4,15 @@
 // from these with the object readers of json-object.hpp.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
-
-#include <raylib.h>
-
 #include "assets/json-reader.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
+
+#include <array>
+#include <cstdint>
+#include <raylib.h>
+#include <string>
+#include <string_view>
 
 namespace zvz {
 

@@ -1,13 +1,13 @@
 #include "assets/project.hpp"
 
-#include <array>
-
 #include "assets/asset-path.hpp"
 #include "assets/json-error-report.hpp"
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
+
+#include <array>
 
 namespace zvz {
 namespace {

@@ -4,16 +4,15 @@
 // loader finds its files through it.
 #pragma once
 
+#include "entity-world/registry.hpp"
+#include "entity-world/uuid.hpp"
+#include "platform/error.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
 #include <tsl/ordered_map.h>
-
-#include "entity-world/registry.hpp"
-#include "entity-world/uuid.hpp"
-#include "platform/error.hpp"
 
 namespace zvz {
 

@@ -1,8 +1,8 @@
 #include "assets/property-record.hpp"
 
-#include <string_view>
-
 #include "assets/json-object.hpp"
+
+#include <string_view>
 
 namespace zvz {
 namespace {

@@ -10,13 +10,13 @@
 // key of another kind included, is skipped.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "assets/json-reader.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zvz {
 

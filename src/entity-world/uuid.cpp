@@ -1,10 +1,10 @@
 #include "entity-world/uuid.hpp"
 
-#include <algorithm>
-
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"
 #include "platform/log.hpp"
+
+#include <algorithm>
 
 namespace zvz {
 namespace {

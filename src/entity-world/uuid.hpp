@@ -2,14 +2,13 @@
 // written as 36 lowercase hexadecimal characters in groups 8-4-4-4-12.
 #pragma once
 
+#include "platform/error.hpp"
+
 #include <array>
 #include <cstdint>
+#include <fmt/format.h>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
-
-#include "platform/error.hpp"
 
 namespace zvz {
 

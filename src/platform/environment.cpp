@@ -1,9 +1,9 @@
 #include "platform/environment.hpp"
 
-#include <cctype>
-
 #include "platform/files.hpp"
 #include "platform/log.hpp"
+
+#include <cctype>
 
 extern char** environ;
 
@@ -25,7 +25,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -95,7 +96,8 @@ std::optional<std::string_view> Environment::find(std::string_view name) const {
     return std::nullopt;
 }
 
-std::optional<std::string> getEnv(const EnvFile& envFile, const Environment& environment, std::string_view name) {
+std::optional<std::string> getEnv(const EnvFile& envFile, const Environment& environment,
+                                  std::string_view name) {
     if (const auto found = envFile.values.find(std::string(name)); found != envFile.values.end()) {
         return found->second;
     }

@@ -4,15 +4,14 @@
 // on the platform the game was made for.
 #pragma once
 
+#include "platform/error.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tsl/ordered_map.h>
 #include <utility>
 #include <vector>
-
-#include <tsl/ordered_map.h>
-
-#include "platform/error.hpp"
 
 namespace zvz {
 
@@ -47,6 +46,7 @@ class Environment {
 
 // The value of a configuration variable: the ".env" value when its key is
 // present (even when empty), else the process environment's.
-std::optional<std::string> getEnv(const EnvFile& envFile, const Environment& environment, std::string_view name);
+std::optional<std::string> getEnv(const EnvFile& envFile, const Environment& environment,
+                                  std::string_view name);
 
 } // namespace zvz

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <expected>
-#include <string_view>
-
 #include <fmt/format.h>
+#include <string_view>
 
 namespace zvz {
 

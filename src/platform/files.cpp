@@ -1,17 +1,18 @@
 #include "platform/files.hpp"
 
+#include "platform/paths.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-
-#include "platform/paths.hpp"
 
 namespace zvz {
 
 Result<std::string> readWholeFile(std::string_view path, size_t maxBytes) {
     const std::string converted = fileSystemPath(path);
     errno = 0;
-    const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(converted.c_str(), "rb"), &std::fclose);
+    const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(converted.c_str(), "rb"),
+                                                             &std::fclose);
     if (!file) {
         return std::unexpected(errorFromErrno(errno));
     }

@@ -1,11 +1,11 @@
 // Whole-file reading with a size limit.
 #pragma once
 
+#include "platform/error.hpp"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "platform/error.hpp"
 
 namespace zvz {
 

@@ -3,10 +3,9 @@
 // standard error is a terminal.
 #pragma once
 
+#include <fmt/format.h>
 #include <string_view>
 #include <utility>
-
-#include <fmt/format.h>
 
 namespace zvz {
 

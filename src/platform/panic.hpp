@@ -4,9 +4,9 @@
 // game's teardown flush both output streams first.
 #pragma once
 
-#include <string_view>
-
 #include "platform/error.hpp"
+
+#include <string_view>
 
 namespace zvz {
 

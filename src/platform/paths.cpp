@@ -31,8 +31,8 @@ std::string joinPath(std::string_view first, std::string_view second) {
     std::string joined;
     joined.reserve(first.size() + second.size() + 1);
     joined.append(first);
-    const bool separated = (!first.empty() && isSeparator(first.back())) ||
-                           (!second.empty() && isSeparator(second.front()));
+    const bool separated =
+        (!first.empty() && isSeparator(first.back())) || (!second.empty() && isSeparator(second.front()));
     if (!separated) {
         joined.push_back('\\');
     }

@@ -3,10 +3,10 @@
 // log lines); every call that touches the file system takes the slash form.
 #pragma once
 
+#include "platform/error.hpp"
+
 #include <string>
 #include <string_view>
-
-#include "platform/error.hpp"
 
 namespace zvz {
 

@@ -25,12 +25,11 @@ TEST_P(StartSceneChoice, TakesTheFirstThatExists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartSceneChoice,
-    testing::Values(
-        StartSceneCase{"overrideBeatsOption", {{"QM_OVERRIDE_SCENE", "o"}}, "s", "e", "o"},
-        StartSceneCase{"optionBeatsEntryScene", {{"QM_DEFAULT_SCENE", "d"}}, "s", "e", "s"},
-        StartSceneCase{"entrySceneBeatsDefault", {{"QM_DEFAULT_SCENE", "d"}}, {}, "e", "e"},
-        StartSceneCase{"defaultLast", {{"QM_DEFAULT_SCENE", "d"}}, {}, {}, "d"},
-        StartSceneCase{"none", {}, {}, {}, std::nullopt}),
+    testing::Values(StartSceneCase{"overrideBeatsOption", {{"QM_OVERRIDE_SCENE", "o"}}, "s", "e", "o"},
+                    StartSceneCase{"optionBeatsEntryScene", {{"QM_DEFAULT_SCENE", "d"}}, "s", "e", "s"},
+                    StartSceneCase{"entrySceneBeatsDefault", {{"QM_DEFAULT_SCENE", "d"}}, {}, "e", "e"},
+                    StartSceneCase{"defaultLast", {{"QM_DEFAULT_SCENE", "d"}}, {}, {}, "d"},
+                    StartSceneCase{"none", {}, {}, {}, std::nullopt}),
     [](const testing::TestParamInfo<StartSceneCase>& param) { return std::string(param.param.name); });
 
 TEST(Configuration, OptionBeatsEnvFileBeatsEnvironment) {

@@ -1,11 +1,10 @@
 #include "assets/json-error-report.hpp"
-
-#include <gtest/gtest.h>
-
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
+
+#include <gtest/gtest.h>
 
 namespace zvz {
 namespace {

@@ -2,10 +2,10 @@
 // a typed reader, then nothing but white space.
 #pragma once
 
+#include "assets/json-reader.hpp"
+
 #include <string_view>
 #include <utility>
-
-#include "assets/json-reader.hpp"
 
 namespace zvz {
 

@@ -1,11 +1,9 @@
+#include "assets/json-text.hpp"
 #include "assets/json-values.hpp"
 
 #include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
-
-#include "assets/json-text.hpp"
+#include <limits>
 
 namespace zvz {
 namespace {

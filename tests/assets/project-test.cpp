@@ -1,10 +1,9 @@
 #include "assets/project.hpp"
+#include "platform/paths.hpp"
+#include "support/temporary-directory.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "platform/paths.hpp"
-#include "support/temporary-directory.hpp"
 
 namespace zvz {
 namespace {

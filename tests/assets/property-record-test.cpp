@@ -1,8 +1,7 @@
+#include "assets/json-text.hpp"
 #include "assets/property-record.hpp"
 
 #include <gtest/gtest.h>
-
-#include "assets/json-text.hpp"
 
 namespace zvz {
 namespace {

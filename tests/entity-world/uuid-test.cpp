@@ -1,11 +1,9 @@
-#include "entity-world/uuid.hpp"
-
-#include <set>
-
-#include <gtest/gtest.h>
-
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"
+#include "entity-world/uuid.hpp"
+
+#include <gtest/gtest.h>
+#include <set>
 
 namespace zvz {
 namespace {
@@ -82,7 +80,8 @@ TEST(Uuid, RandomWithoutTheIoRecordIsFatal) {
 TEST(Uuid, ParseFailureLine) {
     testing::internal::CaptureStderr();
     logUuidParseFailed("nope", Error::MalformedUrn);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: Could not deserialize UUID \"nope\": error.MalformedUrn\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: Could not deserialize UUID \"nope\": error.MalformedUrn\n");
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // A broken project as a user meets it: the real game started on fixture
 // projects reports what is wrong and ends with status 1.
+#include "integration/game-binary.hpp"
+#include "support/test-project.hpp"
+
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "integration/game-binary.hpp"
-#include "support/test-project.hpp"
 
 namespace zvz {
 namespace {
@@ -74,9 +74,8 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
          "error: Could not get font entry: error.NoAssetsFound\n"},
         {"unloadable font",
          [](TestProject& p) {
-             p.files[std::string(minimalFontDescription)] =
-                 fmt::format(R"({{"id": "{}", "fontFilePath": "fonts/none.ttf"}})",
-                             p.idOf(minimalFontDescription));
+             p.files[std::string(minimalFontDescription)] = fmt::format(
+                 R"({{"id": "{}", "fontFilePath": "fonts/none.ttf"}})", p.idOf(minimalFontDescription));
          },
          1, "error: Could not load font \"<root>\\fonts/none.ttf\": error.LoadFont\n"},
         {"font description under another id than its index key",

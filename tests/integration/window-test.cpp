@@ -1,15 +1,14 @@
 // The game's window as a user sees it: started on a project, it opens at
 // 1920 x 1080 with its title, draws frames with the frame-rate counter,
 // ignores Escape, and ends with status 0 when the user closes it.
-#include <chrono>
-#include <thread>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include "integration/game-binary.hpp"
 #include "support/test-project.hpp"
 #include "support/x-window.hpp"
+
+#include <chrono>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace zvz {
 namespace {

@@ -21,20 +21,19 @@ TEST_P(EnvFileParsing, GivesTheExpectedValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnvFileParsing,
-    testing::Values(
-        EnvFileCase{"plain", "A=1\nB=two", {{"A", "1"}, {"B", "two"}}},
-        EnvFileCase{"trimmedLine", "  \tKEY=v \r\n", {{"KEY", "v"}}},
-        EnvFileCase{"blanksAroundEqualsStay", "KEY = x", {{"KEY ", " x"}}},
-        EnvFileCase{"commentsAndBlankLines", "# A=1\n\n \t \nB=2\n", {{"B", "2"}}},
-        EnvFileCase{"hashInsideValue", "A=x#y", {{"A", "x#y"}}},
-        EnvFileCase{"emptyValue", "A=", {{"A", ""}}},
-        EnvFileCase{"quoted", "A=\"abc\"", {{"A", "abc"}}},
-        EnvFileCase{"unclosedQuoteLosesLastByte", "A=\"abc", {{"A", "ab"}}},
-        EnvFileCase{"loneQuote", "A=\"", {{"A", ""}}},
-        EnvFileCase{"quotedKeepsEquals", "A=\"x=y\"", {{"A", "x=y"}}},
-        EnvFileCase{"innerQuotesStay", "A=a\"b\"c", {{"A", "a\"b\"c"}}},
-        EnvFileCase{"lastOccurrenceWins", "A=1\nA=2", {{"A", "2"}}},
-        EnvFileCase{"lineWithoutEqualsSkipped", "JUSTTEXT\nA=1", {{"A", "1"}}}),
+    testing::Values(EnvFileCase{"plain", "A=1\nB=two", {{"A", "1"}, {"B", "two"}}},
+                    EnvFileCase{"trimmedLine", "  \tKEY=v \r\n", {{"KEY", "v"}}},
+                    EnvFileCase{"blanksAroundEqualsStay", "KEY = x", {{"KEY ", " x"}}},
+                    EnvFileCase{"commentsAndBlankLines", "# A=1\n\n \t \nB=2\n", {{"B", "2"}}},
+                    EnvFileCase{"hashInsideValue", "A=x#y", {{"A", "x#y"}}},
+                    EnvFileCase{"emptyValue", "A=", {{"A", ""}}},
+                    EnvFileCase{"quoted", "A=\"abc\"", {{"A", "abc"}}},
+                    EnvFileCase{"unclosedQuoteLosesLastByte", "A=\"abc", {{"A", "ab"}}},
+                    EnvFileCase{"loneQuote", "A=\"", {{"A", ""}}},
+                    EnvFileCase{"quotedKeepsEquals", "A=\"x=y\"", {{"A", "x=y"}}},
+                    EnvFileCase{"innerQuotesStay", "A=a\"b\"c", {{"A", "a\"b\"c"}}},
+                    EnvFileCase{"lastOccurrenceWins", "A=1\nA=2", {{"A", "2"}}},
+                    EnvFileCase{"lineWithoutEqualsSkipped", "JUSTTEXT\nA=1", {{"A", "1"}}}),
     [](const testing::TestParamInfo<EnvFileCase>& param) { return std::string(param.param.name); });
 
 TEST(GetEnv, EnvFileBeatsEnvironmentAndIsCaseSensitive) {

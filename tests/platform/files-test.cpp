@@ -1,8 +1,7 @@
 #include "platform/files.hpp"
+#include "support/temporary-directory.hpp"
 
 #include <gtest/gtest.h>
-
-#include "support/temporary-directory.hpp"
 
 namespace zvz {
 namespace {

@@ -1,7 +1,6 @@
 #include "platform/panic.hpp"
 
 #include <csignal>
-
 #include <gtest/gtest.h>
 
 namespace zvz {

@@ -7,10 +7,9 @@ namespace {
 
 TEST(Paths, AbsoluteOrRelative) {
     const std::vector<std::pair<std::string_view, bool>> cases{
-        {"/home/game", true},       {"\\\\server\\share", true}, {"\\\\.\\device", true},
-        {"\\\\?\\C:\\x", true},     {"C:\\games", true},         {"c:/games", true},
-        {"C:games", false},         {"", false},                 {"project", false},
-        {"./project", false},       {"C:", false},
+        {"/home/game", true}, {"\\\\server\\share", true}, {"\\\\.\\device", true}, {"\\\\?\\C:\\x", true},
+        {"C:\\games", true},  {"c:/games", true},          {"C:games", false},      {"", false},
+        {"project", false},   {"./project", false},        {"C:", false},
     };
     for (const auto& [path, absolute] : cases) {
         EXPECT_EQ(isAbsolutePath(path), absolute) << path;

@@ -4,13 +4,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +26,8 @@ std::string readFile(const std::string& path) {
 }
 
 std::string temporaryFile(const char* tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string("zvz-") + tag + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string("zvz-") + tag + "-XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0) {
         throw std::runtime_error("mkstemp failed");
@@ -41,8 +41,10 @@ std::vector<std::string> childEnvironment(const ProgramLaunch& launch) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string name = nameOf(*entry);
-        const bool replaced = std::ranges::any_of(launch.environment, [&](auto& e) { return nameOf(e) == name; });
-        const bool removed = std::ranges::find(launch.removedVariables, name) != launch.removedVariables.end();
+        const bool replaced =
+            std::ranges::any_of(launch.environment, [&](auto& e) { return nameOf(e) == name; });
+        const bool removed =
+            std::ranges::find(launch.removedVariables, name) != launch.removedVariables.end();
         if (!replaced && !removed) {
             entries.emplace_back(*entry);
         }

@@ -14,7 +14,7 @@ struct ProgramRun {
 };
 
 struct ProgramLaunch {
-    std::vector<std::string> args; // args[0] is the program
+    std::vector<std::string> args;        // args[0] is the program
     std::vector<std::string> environment; // NAME=value entries added to (or replacing) the test's own
     std::vector<std::string> removedVariables;
     std::optional<std::string> workingDirectory;

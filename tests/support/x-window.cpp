@@ -5,9 +5,8 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace zvz {
@@ -20,8 +19,8 @@ std::optional<long> windowPid(Display* display, Window window) {
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None || XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                                              &count, &remaining, &data) != Success) {
+    if (pidAtom == None || XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                              &format, &count, &remaining, &data) != Success) {
         return std::nullopt;
     }
     std::optional<long> pid;
@@ -107,8 +106,8 @@ std::optional<WindowGeometry> XWindowProbe::geometry() const {
 }
 
 int XWindowProbe::countLitPixels(int x, int y, int width, int height) const {
-    XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return -1;
     }
