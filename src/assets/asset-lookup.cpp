@@ -2,6 +2,7 @@
 
 #include "assets/media-registries.hpp"
 #include "platform/log.hpp"
+#include "platform/paths.hpp"
 #include "platform/panic.hpp"
 
 #include <array>
@@ -16,20 +17,14 @@ constexpr int statusLookupFailed = 1;
     exitWithoutTeardown(statusLookupFailed);
 }
 
-bool isPathSeparator(char c) {
-    return c == '/' || c == '\\';
-}
-
 } // namespace
 
 std::string_view lastPathComponent(std::string_view path) {
-    while (!path.empty() && isPathSeparator(path.back())) {
-        path.remove_suffix(1);
-    }
-    const size_t separator = path.find_last_of("/\\");
-    const std::string_view last = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    // Trailing separators name the same file; npos + 1 leaves nothing of an all-separator path.
+    path = path.substr(0, path.find_last_not_of("/\\") + 1);
+    const std::string_view last = baseName(path);
     // A drive on its own ("C:") is a root, not a file.
-    const bool bareDrive = separator == std::string_view::npos && last.size() == 2 && last[1] == ':';
+    const bool bareDrive = last.size() == path.size() && last.size() == 2 && last[1] == ':';
     return bareDrive ? std::string_view() : last;
 }
 
