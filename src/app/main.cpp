@@ -39,6 +39,12 @@ Configuration readConfiguration() {
 
 void openWindowAndAudio() {
     InitWindow(screenWidth, screenHeight, windowTitle);
+    // Without a display raylib carries on with no OpenGL context, and the
+    // first drawing call would crash.
+    if (!IsWindowReady()) {
+        logError("Could not open window");
+        exitWithoutTeardown(statusLoadFailed);
+    }
     InitAudioDevice();
     if (!IsAudioDeviceReady()) {
         logError("Audo device not ready");

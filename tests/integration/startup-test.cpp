@@ -65,5 +65,14 @@ TEST(Startup, MissingRelativeProjectDirectoryEndsWithStatus1) {
                 testing::EndsWith("error: Could not create realpath: error.FileNotFound\n"));
 }
 
+TEST(Startup, WithoutADisplayEndsWithALineInsteadOfACrash) {
+    TemporaryDirectory cwd;
+    ProgramLaunch launch = gameLaunch(cwd, {});
+    launch.removedVariables.push_back("DISPLAY");
+    const ProgramRun run = runProgram(launch);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.standardError, testing::EndsWith("error: Could not open window\n"));
+}
+
 } // namespace
 } // namespace zvz
