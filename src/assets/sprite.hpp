@@ -1,5 +1,6 @@
-// What an entity draws: its sprite and which way it faces. Animation playback
-// writes the sprite every step; world drawing reads it.
+// What an entity draws: its sprite, which way it faces, a colour rectangle
+// over its body, and whether its layered sprite is hidden. Animation
+// playback writes the sprite every step; world drawing reads all of them.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,21 @@ struct HorizontalDirection {
     static constexpr std::string_view typeName = "player.HorizontalDirection";
 
     bool facingRight = false;
+};
+
+// A filled rectangle of the body's bounds drawn in this colour over the
+// sprites (fireballs, the mist form, the forest boss's orbs); it never tints
+// a sprite. Only entities with a body show it.
+struct Tint {
+    static constexpr std::string_view typeName = "sprite.Tint";
+
+    Color color{};
+};
+
+// Keeps an entity's sprite out of the layered pass; a sprite without a
+// `DrawLayerComponent` ignores it. The player's blink toggles it.
+struct Invisible {
+    static constexpr std::string_view typeName = "sprite.Invisible";
 };
 
 } // namespace zvz
