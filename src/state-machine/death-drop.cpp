@@ -5,6 +5,7 @@
 #include "platform/panic.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/service-hooks.hpp"
+#include "state-machine/spawn-request.hpp"
 
 #include <array>
 #include <cmath>
@@ -76,7 +77,8 @@ void spawnDeathDrops(Registry& registry) {
         const DropTemplate chosen = chooseTemplate(registry, drop);
         const Uuid id = Uuid::random(registry);
         const Vector2 position = bodies.bodyCentre(registry, *entity);
-        registry.context<DropSpawner>().spawnDrop(registry, id, chosen, position);
+        registry.createWithComponent(SpawnComponent::materialize(
+            {id, SceneEntityRequest::constantType(chosen.data), position, {0.0f, 0.0f}}));
         dropped.push_back(*entity);
     }
     for (const Entity entity : dropped) {

@@ -47,9 +47,9 @@ size_t chooseWeightedIndex(std::span<const float> weights, float r);
 
 // Once per world step: every entity that is dying, has a DeathDrop and a
 // body, in the order of the view over those three storages, asks for its
-// drop to be spawned at its body's centre under a new random Uuid, then
-// loses its DeathDrop, so it drops once. The drop comes into the world in
-// the next step.
+// drop to be spawned at its body's centre under a new random Uuid (a spawn
+// request of its own), then loses its DeathDrop, so it drops once. The
+// request is carried out in the next step.
 void spawnDeathDrops(Registry& registry);
 
 } // namespace zvz

@@ -2,14 +2,15 @@
 // each is a context record of plain functions that the owning module
 // registers once at start-up. When a record is absent, what it serves is
 // absent: with no BodyHooks no entity has a body, with no AssetHooks nothing
-// is played. The DropSpawner alone is required once a drop is due.
+// is played, with no PlayerHooks the player has no shield.
 #pragma once
 
 #include "entity-world/entity.hpp"
 #include "entity-world/type-id.hpp"
 #include "entity-world/uuid.hpp"
-#include "state-machine/death-drop.hpp"
+#include "state-machine/spawn-request.hpp"
 
+#include <optional>
 #include <raylib.h>
 #include <string_view>
 
@@ -49,14 +50,33 @@ struct AssetHooks {
     void (*playSound)(Registry&, std::string_view name) = nullptr;
 };
 
-// Registered by the scene module, which owns spawn requests.
-struct DropSpawner {
-    static constexpr std::string_view typeName = "state-machine.DropSpawner";
+// Registered by the scene module.
+struct SceneHooks {
+    static constexpr std::string_view typeName = "state-machine.SceneHooks";
 
-    // Creates a spawn request for a new entity with the persistent id `id`,
-    // made from `dropped` at `position` with scale (0, 0); the request is
-    // carried out by the next step's spawn-request system.
-    void (*spawnDrop)(Registry&, const Uuid& id, DropTemplate dropped, Vector2 position) = nullptr;
+    // Creates the live entity or entities of one scene entity; the created
+    // entity's EntityId holds `entity.id`. A barling needs a present flag.
+    void (*materializeEntity)(Registry&, const SceneEntityRequest& entity, std::optional<bool> barling,
+                              double now) = nullptr;
+};
+
+// The player's shield in world pixels.
+struct GuardRect {
+    Vector2 min{};
+    Vector2 max{};
+};
+
+// Registered by the player module.
+struct PlayerHooks {
+    static constexpr std::string_view typeName = "state-machine.PlayerHooks";
+
+    // The shield rectangle of the player entity, always present: where the
+    // player faces, lower while it ducks.
+    GuardRect (*guardRect)(Registry&, Entity player) = nullptr;
+    // Puts the player into its hurt state until at least now + `duration`.
+    void (*forceHurt)(Registry&, double duration) = nullptr;
+    // Creates the lens beam in front of the player.
+    void (*spawnLensBeam)(Registry&, double now) = nullptr;
 };
 
 } // namespace zvz

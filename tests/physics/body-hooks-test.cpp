@@ -5,6 +5,7 @@
 #include "state-machine/death-drop.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/service-hooks.hpp"
+#include "state-machine/spawn-request.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@ namespace zvz {
 namespace {
 
 using test::addBox;
-
-struct DropAt {
-    static constexpr std::string_view typeName = "test.DropAt";
-    Vector2 position{};
-};
 
 struct Level {
     Registry registry;
@@ -51,10 +47,6 @@ TEST(BodyHooks, ADyingBodyStopsAndDropsAtItsCentre) {
     double gameClock = 0.0;
     connectDeathHook(level.registry, gameClock);
     level.registry.setContext(Io{});
-    level.registry.setContext(
-        DropSpawner{[](Registry& registry, const Uuid&, DropTemplate, Vector2 position) {
-            registry.createWithComponent(DropAt{position});
-        }});
     const Entity klet = addBox(level.registry, {30, -10}, {8, 12});
     const RigidBody& body = level.registry.get<RigidBody>(klet);
     *body.velocityX = 5.0f;
@@ -66,9 +58,11 @@ TEST(BodyHooks, ADyingBodyStopsAndDropsAtItsCentre) {
     EXPECT_EQ(body.velocity().y, 0.0f);
     EXPECT_TRUE(level.registry.has<NoGravity>(klet));
     spawnDeathDrops(level.registry);
-    const auto& drops = level.registry.storageFor<DropAt>();
-    ASSERT_EQ(drops.set().size(), 1u);
-    const Vector2 position = level.registry.get<DropAt>(drops.set().dense()[0]).position;
+    const auto& requests = level.registry.storageFor<SpawnComponent>();
+    ASSERT_EQ(requests.set().size(), 1u);
+    const Vector2 position = std::get<SpawnComponent::Materialize>(
+                                 level.registry.get<SpawnComponent>(requests.set().dense()[0]).request)
+                                 .entity.position;
     EXPECT_EQ(position.x, 30.0f);
     EXPECT_EQ(position.y, -10.0f);
 }

@@ -1,16 +1,21 @@
 // The small world the state-machine tests run in: a registry with the records
 // the module reads, a journal that plain state functions write to through
-// their context, and stand-ins for the physics, asset and scene services.
+// their context, and stand-ins for the physics and asset services.
 #pragma once
 
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"
+#include "state-machine/death-drop.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/service-hooks.hpp"
+#include "state-machine/spawn-request.hpp"
 #include "state-machine/state-machine-context.hpp"
 #include "support/test-components.hpp"
 
+#include <optional>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace zvz::test {
@@ -36,13 +41,27 @@ struct FakeNoGravity {
     int puts = 0; // how often it was given
 };
 
-// A spawn request made by the fake drop spawner.
+// What a death drop's spawn request asks for.
 struct DropRequest {
-    static constexpr std::string_view typeName = "test.DropRequest";
     Uuid id;
     DropTemplate dropped;
     Vector2 position{};
+    Vector2 scale{};
+    std::optional<bool> barling;
 };
+
+// The drop requests present, in the request storage's order; every request
+// must be one to materialise.
+inline std::vector<DropRequest> dropRequests(Registry& registry) {
+    std::vector<DropRequest> made;
+    for (const Entity request : registry.storageFor<SpawnComponent>().set().dense()) {
+        const auto& materialize =
+            std::get<SpawnComponent::Materialize>(registry.get<SpawnComponent>(request).request);
+        const SceneEntityRequest& entity = materialize.entity;
+        made.push_back({entity.id, {entity.type.get()}, entity.position, entity.scale, materialize.barling});
+    }
+    return made;
+}
 
 // A drop carried out by `carryOutDropRequests`.
 struct DroppedItem {
@@ -86,20 +105,15 @@ inline AssetHooks journalAssetHooks() {
     return hooks;
 }
 
-inline DropSpawner requestingDropSpawner() {
-    return {[](Registry& registry, const Uuid& id, DropTemplate dropped, Vector2 position) {
-        registry.createWithComponent(DropRequest{id, dropped, position});
-    }};
-}
-
 // The spawn-request system, which runs earlier in the world step than the drops.
 inline void carryOutDropRequests(Registry& registry) {
-    std::vector<Entity> requests(registry.storageFor<DropRequest>().set().dense().begin(),
-                                 registry.storageFor<DropRequest>().set().dense().end());
-    for (const Entity request : requests) {
-        const DropRequest made = registry.getCopy<DropRequest>(request);
+    const std::vector<DropRequest> made = dropRequests(registry);
+    const std::span<const Entity> requests = registry.storageFor<SpawnComponent>().set().dense();
+    for (const Entity request : std::vector<Entity>(requests.begin(), requests.end())) {
         registry.destroy(request);
-        registry.createWithComponent(DroppedItem{made.dropped, made.position});
+    }
+    for (const DropRequest& drop : made) {
+        registry.createWithComponent(DroppedItem{drop.dropped, drop.position});
     }
 }
 

@@ -67,10 +67,7 @@ class DeathDropTest : public testing::Test {
     test::BehaviourWorld world;
     Registry& registry = world.registry;
 
-    DeathDropTest() {
-        registry.setContext(test::fakeBodyHooks());
-        registry.setContext(test::requestingDropSpawner());
-    }
+    DeathDropTest() { registry.setContext(test::fakeBodyHooks()); }
 
     Entity droppingEntity(DeathDrop drop, bool dying = true, bool body = true) {
         const Entity entity = registry.createWithComponent(drop);
@@ -82,13 +79,7 @@ class DeathDropTest : public testing::Test {
         }
         return entity;
     }
-    std::vector<DropRequest> requests() {
-        std::vector<DropRequest> made;
-        for (const Entity request : registry.storageFor<DropRequest>().set().dense()) {
-            made.push_back(registry.get<DropRequest>(request));
-        }
-        return made;
-    }
+    std::vector<DropRequest> requests() { return test::dropRequests(registry); }
 };
 
 TEST_F(DeathDropTest, ADyingEntityWithABodyAsksOnceForItsDropAtItsBodysCentre) {
@@ -99,6 +90,9 @@ TEST_F(DeathDropTest, ADyingEntityWithABodyAsksOnceForItsDropAtItsBodysCentre) {
     EXPECT_EQ(made[0].dropped, blueberry);
     EXPECT_EQ(made[0].position.x, 12.0f);
     EXPECT_EQ(made[0].position.y, 25.5f);
+    EXPECT_EQ(made[0].scale.x, 0.0f);
+    EXPECT_EQ(made[0].scale.y, 0.0f);
+    EXPECT_FALSE(made[0].barling.has_value());
     EXPECT_EQ(made[0].id.toString()[14], '4');
     EXPECT_FALSE(registry.has<DeathDrop>(entity));
     spawnDeathDrops(registry);
@@ -193,19 +187,14 @@ TEST(DeathDropDeathTest, BrokenDropsAreFatal) {
     struct Case {
         const char* name;
         DeathDrop drop;
-        bool withSpawner;
     };
     const Case cases[] = {
-        {"fewer templates than weights", DeathDrop::ofWeighted(tooFew, secondOnly), true},
-        {"no weights", DeathDrop::ofWeighted(kletTemplates, {}), true},
-        {"no drop spawner", DeathDrop::ofSingle(smallGem), false},
+        {"fewer templates than weights", DeathDrop::ofWeighted(tooFew, secondOnly)},
+        {"no weights", DeathDrop::ofWeighted(kletTemplates, {})},
     };
     for (const Case& c : cases) {
         test::BehaviourWorld world;
         world.registry.setContext(test::fakeBodyHooks());
-        if (c.withSpawner) {
-            world.registry.setContext(test::requestingDropSpawner());
-        }
         const Entity entity = world.registry.createWithComponent(c.drop);
         world.registry.add(entity, FakeBody{});
         world.registry.add(entity, DeathComponent{});
