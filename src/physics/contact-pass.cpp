@@ -2,10 +2,10 @@
 
 #include "entity-world/registry.hpp"
 #include "physics/collisions.hpp"
+#include "physics/ground-flags.hpp"
 #include "physics/markers.hpp"
 #include "physics/on-collision.hpp"
 #include "physics/physics-world.hpp"
-#include "player/player-component.hpp"
 #include "state-machine/service-hooks.hpp"
 
 #include <optional>
@@ -47,22 +47,24 @@ std::optional<Grounding> groundingOf(const Contact& contact, TypedStorage<RigidB
 // The landing is handled once per step, at the first contact that grounds the player.
 void ground(Registry& registry, PhysicsWorld& world, const Grounding& grounding) {
     registry.put(grounding.body, OnGround{});
-    if (!registry.has<PlayerComponent>(grounding.body)) {
+    const GroundFlagsAccess& access = registry.context<GroundFlagsAccess>();
+    GroundFlags* flags = access.of(registry, grounding.body);
+    if (!flags) {
         return;
     }
-    registry.get<PlayerComponent>(grounding.body).onGround = true;
-    if (!registry.get<PlayerComponent>(grounding.body).wasOnGround) {
+    flags->onGround = true;
+    if (!flags->wasOnGround) {
         if (grounding.velocityBefore.y > landingSoundSpeed && registry.hasContext<AssetHooks>()) {
             registry.context<AssetHooks>().playSound(registry, "Land.wav");
         }
-        PlayerComponent& player = registry.get<PlayerComponent>(grounding.body);
-        player.doubleJumpUsed = false;
-        player.landed = true;
+        flags = access.of(registry, grounding.body);
+        flags->doubleJumpUsed = false;
+        flags->landed = true;
         if (world.playerLanded) {
             world.playerLanded(registry);
         }
     }
-    registry.get<PlayerComponent>(grounding.body).wasOnGround = true;
+    access.of(registry, grounding.body)->wasOnGround = true;
 }
 
 // The callback of the entity holding `body`'s index in the `OnCollision`

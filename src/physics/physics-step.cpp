@@ -6,12 +6,12 @@
 #include "entity-world/registry.hpp"
 #include "physics/contact-pass.hpp"
 #include "physics/contact-resolution.hpp"
+#include "physics/ground-flags.hpp"
 #include "physics/markers.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"
 #include "physics/vector2.hpp"
 #include "platform/log.hpp"
-#include "player/player-component.hpp"
 
 #include <algorithm>
 
@@ -166,7 +166,10 @@ void removeAllOnGround(Registry& registry) {
 void PhysicsWorld::step(Registry& registry, Entity player, double clock, float dt) {
     PhysicsWorld& world = registry.context<PhysicsWorld>();
     SpatialIndex& index = registry.context<SpatialIndex>();
-    static_cast<void>(registry.get<PlayerComponent>(player));
+    const GroundFlagsAccess& groundFlags = registry.context<GroundFlagsAccess>();
+    if (!registry.valid(player) || !groundFlags.of(registry, player)) {
+        panicUnreachable();
+    }
     TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
     checkEqualLanes(world.lanes);
 
@@ -198,7 +201,7 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
     index.rebuildTree(index.tree.nodes[0].rect);
 
     {
-        PlayerComponent& flags = registry.get<PlayerComponent>(player);
+        GroundFlags& flags = *groundFlags.of(registry, player);
         flags.onGround = false;
         flags.landed = false;
     }
@@ -207,8 +210,8 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
     world.contacts.clear();
 
     // A callback may have destroyed the player meanwhile.
-    if (registry.valid(player) && registry.has<PlayerComponent>(player)) {
-        PlayerComponent& flags = registry.get<PlayerComponent>(player);
+    if (GroundFlags* after = registry.valid(player) ? groundFlags.of(registry, player) : nullptr) {
+        GroundFlags& flags = *after;
         flags.leftGround = !flags.onGround && flags.wasOnGround;
         flags.wasOnGround = flags.onGround;
     }

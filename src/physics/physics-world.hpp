@@ -83,8 +83,9 @@ struct PhysicsWorld {
     // contact generation and resolution, the tree rebuilt for the queries of
     // the rest of the world step, `OnGround` and the player's ground flags,
     // then every contact to the entity contact lists and the `OnCollision`
-    // callbacks. `player` must be live and have a `PlayerComponent`, and both
-    // context records must be registered (fatal otherwise).
+    // callbacks. `player` must be live and keep ground flags (through the
+    // `GroundFlagsAccess` record), and the context records must be
+    // registered (fatal otherwise).
     static void step(Registry& registry, Entity player, double clock, float dt);
 
     // Appends the contacts of substep `substep` (0 to 7): the body contacts

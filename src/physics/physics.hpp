@@ -4,9 +4,9 @@
 // pool from 30 bodies on), the physics step with its marker components and
 // collision callbacks, and the entity contact lists. It may use platform,
 // entity-world and state-machine (whose BodyHooks it registers and whose
-// AssetHooks play the landing sound), and raylib's value types only; of the
-// player module above it it touches one record, the ground flags of
-// `PlayerComponent` (player/player-component.hpp).
+// AssetHooks play the landing sound), and raylib's value types only. The
+// player's ground flags are a record of this module (ground-flags.hpp) that
+// the player's record holds and the player module gives access to.
 #pragma once
 
 #include "physics/body-hooks.hpp"
@@ -16,6 +16,7 @@
 #include "physics/collision-groups.hpp"
 #include "physics/collisions.hpp"
 #include "physics/contact.hpp"
+#include "physics/ground-flags.hpp"
 #include "physics/markers.hpp"
 #include "physics/narrow-phase.hpp"
 #include "physics/on-collision.hpp"

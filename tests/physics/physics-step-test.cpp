@@ -34,7 +34,7 @@ struct FloorScene : PhysicsScene {
     }
 
     HookLog& hooks() { return registry.context<HookLog>(); }
-    PlayerComponent& flags() { return registry.get<PlayerComponent>(player); }
+    GroundFlags& flags() { return registry.get<test::GroundFlagsHolder>(player).flags; }
 };
 
 BodyDef boxWith(float restitution, bool isStatic = false) {
@@ -364,7 +364,8 @@ TEST(PhysicsStepDeathTest, NeedsALivePlayerAndTheWorld) {
     EXPECT_EXIT(
         {
             Registry registry;
-            const Entity player = registry.createWithComponent(PlayerComponent{});
+            test::registerGroundFlagsHolder(registry);
+            const Entity player = registry.createWithComponent(test::GroundFlagsHolder{});
             PhysicsWorld::step(registry, player, 0.0, 0.01f);
         },
         testing::ExitedWithCode(3), "reached unreachable code");

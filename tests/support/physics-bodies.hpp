@@ -1,12 +1,12 @@
 // Bodies as the physics tests and benchmarks place them: axis-aligned boxes
 // given by their centre and size, in a world created with its context
-// records, a floor of solid tiles, and the player record the step requires.
+// records, a floor of solid tiles, and the player ground flags the step requires.
 #pragma once
 
 #include "entity-world/registry.hpp"
+#include "physics/ground-flags.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"
-#include "player/player-component.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -42,6 +42,20 @@ inline void addFloor(Registry& registry, float floorTop) {
     }
 }
 
+// The ground flags of the physics tests' player, standing in for the
+// player's own record.
+struct GroundFlagsHolder {
+    static constexpr std::string_view typeName = "test.GroundFlagsHolder";
+    GroundFlags flags;
+};
+
+// Lets the step find the flags of entities that hold a GroundFlagsHolder.
+inline void registerGroundFlagsHolder(Registry& registry) {
+    registry.setContext(GroundFlagsAccess{[](Registry& owner, Entity entity) -> GroundFlags* {
+        return owner.has<GroundFlagsHolder>(entity) ? &owner.get<GroundFlagsHolder>(entity).flags : nullptr;
+    }});
+}
+
 // A world with its context records and a player entity (without a body
 // unless a test gives it one), stepped as the world step does.
 struct PhysicsScene {
@@ -54,7 +68,8 @@ struct PhysicsScene {
         PhysicsWorld::create(registry, levelSize);
         world = &registry.context<PhysicsWorld>();
         index = &registry.context<SpatialIndex>();
-        player = registry.createWithComponent(PlayerComponent{});
+        registerGroundFlagsHolder(registry);
+        player = registry.createWithComponent(GroundFlagsHolder{});
     }
 
     void step(float dt = 0.01f, double clock = 0.0) { PhysicsWorld::step(registry, player, clock, dt); }
