@@ -4,6 +4,7 @@
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
+#include "entity-world/input-state.hpp"
 #include "entity-world/random-source.hpp"
 #include "state-machine/deferred-actions.hpp"
 
@@ -20,8 +21,9 @@ void registerContextRecords(Game& game) {
     registry.setContext(Screen{});
     registry.setContext(
         Camera2D{.offset = {0, 0}, .target = {0, 0}, .rotation = 0, .zoom = defaultCameraZoom});
-    // The dialogue option states, the quest states and the InputState take
-    // their places here with their modules.
+    // The dialogue option states and the quest states take their places here
+    // with their modules.
+    registry.setContext(InputState{});
     registry.setContext(FrameAllocator{&game.frameArena});
     registry.setContext(DeferredActions{});
     registry.setContext(FrameCounter{});

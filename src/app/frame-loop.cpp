@@ -1,5 +1,6 @@
 #include "app/frame-drawing.hpp"
 #include "app/game.hpp"
+#include "app/input.hpp"
 
 #include <raylib.h>
 
@@ -27,9 +28,13 @@ void Game::advanceFrame(double frameStart, float frameTime) {
 }
 
 void Game::preUpdate() {
-    frameArena.release();
-    // The respawn of a destroyed player, input polling and the pause menu
-    // join here as their modules arrive.
+    frameArena.reset();
+    if (!registry.valid(player)) {
+        // Respawn: Game::unloadScene, then Game::enterScene at the entry scene's "start".
+        return;
+    }
+    Input::update(registry);
+    // While the player's menu is open: PauseMenu::update, then Input::clearEdges.
 }
 
 } // namespace zvz

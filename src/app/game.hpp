@@ -8,6 +8,7 @@
 #pragma once
 
 #include "entity-world/entity.hpp"
+#include "entity-world/frame-arena.hpp"
 #include "entity-world/registry.hpp"
 
 #include <memory_resource>
@@ -46,9 +47,9 @@ struct Game {
 
     // Data that lives as long as the game; given back whole at shutdown.
     std::pmr::monotonic_buffer_resource gameArena;
-    // Emptied at the start of every frame. Its memory goes back to the heap,
-    // not to the game arena, which would keep every frame's share until shutdown.
-    std::pmr::monotonic_buffer_resource frameArena;
+    // Emptied at the start of every frame, keeping its blocks, which it
+    // takes from the game arena once.
+    FrameArena frameArena{&gameArena};
     // The loaded scene file's data; emptied when a scene is unloaded.
     std::pmr::monotonic_buffer_resource sceneFileArena;
 

@@ -3,6 +3,7 @@
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
+#include "entity-world/input-state.hpp"
 #include "entity-world/random-source.hpp"
 #include "state-machine/deferred-actions.hpp"
 
@@ -38,6 +39,10 @@ TEST(ContextRecords, TheStartUpRegistersEachWithItsInitialValue) {
     EXPECT_EQ(camera.target.x, 0.0f);
     EXPECT_EQ(camera.rotation, 0.0f);
     EXPECT_EQ(camera.zoom, 6.0f);
+
+    const InputState& input = registry.context<InputState>();
+    EXPECT_FALSE(input.activeGamepad.has_value());
+    EXPECT_EQ(input.bindings.jump, GameAction::faceDown);
 
     EXPECT_EQ(registry.context<FrameAllocator>().resource, &game.frameArena);
     EXPECT_TRUE(registry.context<DeferredActions>().actions.empty());
