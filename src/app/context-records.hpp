@@ -11,7 +11,7 @@
 namespace zvz {
 
 struct Screen {
-    static constexpr std::string_view typeName = "game.Screen";
+    static constexpr std::string_view typeName = "screen.Screen";
 
     float width = static_cast<float>(screenWidth);
     float height = static_cast<float>(screenHeight);

@@ -12,7 +12,7 @@
 namespace zvz {
 
 struct GameFont {
-    static constexpr std::string_view typeName = "game-font.GameFont";
+    static constexpr std::string_view typeName = "raylib.Font";
 
     Font font{};
 };

@@ -10,7 +10,7 @@
 namespace zvz {
 
 struct TextureComponent {
-    static constexpr std::string_view typeName = "texture.TextureComponent";
+    static constexpr std::string_view typeName = "components.TextureComponent";
 
     Vector2 sourceMin{};    // top-left of the sheet rectangle, texture pixels
     Vector2 sourceMax{};    // bottom-right
@@ -24,7 +24,7 @@ struct TextureComponent {
 // The facing of the player and of monsters. Sheets are drawn facing left, so
 // facing right is what mirrors the sprite.
 struct HorizontalDirection {
-    static constexpr std::string_view typeName = "player.HorizontalDirection";
+    static constexpr std::string_view typeName = "direction.HorizontalDirection";
 
     bool facingRight = false;
 };

@@ -11,14 +11,14 @@ namespace zvz {
 
 // The game arena: released as a whole at shutdown, never before.
 struct Allocator {
-    static constexpr std::string_view typeName = "std.mem.Allocator";
+    static constexpr std::string_view typeName = "mem.Allocator";
 
     std::pmr::memory_resource* resource = nullptr;
 };
 
 // The per-frame arena: emptied at the start of every frame.
 struct FrameAllocator {
-    static constexpr std::string_view typeName = "game.FrameAllocator";
+    static constexpr std::string_view typeName = "frame-allocator.FrameAllocator";
 
     std::pmr::memory_resource* resource = nullptr;
 };

@@ -8,7 +8,7 @@
 namespace zvz {
 
 struct FrameCounter {
-    static constexpr std::string_view typeName = "game.FrameCounter";
+    static constexpr std::string_view typeName = "frame-counter.FrameCounter";
 
     uint64_t value = 0;
 };

@@ -9,27 +9,27 @@ namespace zvz {
 // Resting on a solid tile or a static body after the last step; the step
 // takes it from every entity and gives it again each step.
 struct OnGround {
-    static constexpr std::string_view typeName = "markers.OnGround";
+    static constexpr std::string_view typeName = "on-ground.OnGround";
 };
 
 // The body receives no gravity: the step takes back exactly what gravity gives it.
 struct NoGravity {
-    static constexpr std::string_view typeName = "markers.NoGravity";
+    static constexpr std::string_view typeName = "no-gravity.NoGravity";
 };
 
 // Flying drag instead of ground or air drag.
 struct Flying {
-    static constexpr std::string_view typeName = "markers.Flying";
+    static constexpr std::string_view typeName = "flying.Flying";
 };
 
 // No drag and no stop while the body is on the ground.
 struct NoFriction {
-    static constexpr std::string_view typeName = "markers.NoFriction";
+    static constexpr std::string_view typeName = "no-friction.NoFriction";
 };
 
 // No drag and no stop while the body is in the air; with `Flying`, no flying drag at all.
 struct NoAirDrag {
-    static constexpr std::string_view typeName = "markers.NoAirDrag";
+    static constexpr std::string_view typeName = "no-air-drag.NoAirDrag";
 };
 
 } // namespace zvz
