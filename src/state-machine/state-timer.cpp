@@ -5,11 +5,9 @@
 namespace zvz {
 
 void StateMachine::setTimer(const StateMachineContext& context, double until) {
-    Registry& registry = *context.registry;
-    if (!registry.has<StateTimer>(context.entity)) {
-        registry.add(context.entity, StateTimer{});
-    }
-    context.get<StateTimer>() = StateTimer{context.time, until};
+    // A put, so that whoever listens to timer updates hears a timer set
+    // over a running one.
+    context.registry->put(context.entity, StateTimer{context.time, until});
 }
 
 bool StateMachine::timerDone(const StateMachineContext& context) {

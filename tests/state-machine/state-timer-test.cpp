@@ -35,6 +35,22 @@ TEST(StateTimer, SettingItAgainReplacesStartAndEnd) {
     EXPECT_FALSE(StateMachine::timerDone(world.at(entity, 1e300)));
 }
 
+int timerUpdates = 0;
+void countTimerUpdate(Registry&, Entity) {
+    ++timerUpdates;
+}
+
+TEST(StateTimer, SettingItOverARunningOneTellsTheUpdateListeners) {
+    test::BehaviourWorld world;
+    const Entity entity = world.registry.create();
+    world.registry.storageFor<StateTimer>().updateListeners.connect(Listener::of(countTimerUpdate));
+    timerUpdates = 0;
+    StateMachine::setTimer(world.at(entity, 1.0), 2.0);
+    EXPECT_EQ(timerUpdates, 0);
+    StateMachine::setTimer(world.at(entity, 1.5), 4.0);
+    EXPECT_EQ(timerUpdates, 1);
+}
+
 TEST(StateTimerDeathTest, AStaleHandleIsFatal) {
     test::BehaviourWorld world;
     const Entity entity = world.registry.create();
