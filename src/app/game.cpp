@@ -6,6 +6,7 @@
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
+#include "physics/collisions.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
@@ -14,9 +15,10 @@
 namespace zvz {
 
 void Game::deinit() {
-    // In the fixed release order; the level's layer textures (first) and the
-    // collision lists (after the deferred actions) join it with their modules.
+    // In the fixed release order; the level's layer textures (first) join it
+    // with their module.
     registry.removeContext<DeferredActions>();
+    clearCollisions(registry);
     registry.removeContext<Animations>();
     // Textures and sounds are not unloaded one by one: closing the window and
     // the audio device releases them.
@@ -30,7 +32,7 @@ void Game::deinit() {
     unloadFont(registry);
     registry.removeContext<Project>();
     registry.removeContext<FrameAllocator>();
-    frameArena.release();
+    frameArena.reset();
     logInfo("Deinitializing lens-beam.LensBeam");
     // The registry, with every component and the remaining records, and the
     // arenas go with the record itself; none of them holds anything raylib
