@@ -1,15 +1,31 @@
 #include "app/frame-drawing.hpp"
 
+#include "app/world-drawing.hpp"
+
 #include <raylib.h>
 
 namespace zvz {
 
-void drawFrame(const Game& game) {
+namespace {
+
+// The pause menu is the player's: without a player there is no menu.
+bool pauseMenuOpen(Game& game) {
     static_cast<void>(game);
+    return false;
+}
+
+} // namespace
+
+void drawFrame(Game& game) {
     BeginDrawing();
     ClearBackground(BLACK);
-    // The world through the camera and the heads-up display, or the pause
-    // menu's active tab, are drawn here once they exist.
+    if (pauseMenuOpen(game)) {
+        // The menu's active tab is drawn here, alone: the world and its debug
+        // shapes wait for the menu to close.
+    } else {
+        drawWorld(game);
+        // The heads-up display is drawn here, in screen space.
+    }
     DrawFPS(5, 1040);
     EndDrawing();
 }

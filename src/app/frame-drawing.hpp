@@ -1,10 +1,12 @@
-// Everything a frame draws, after its step.
+// Everything a frame draws, after its step: the world through the camera and
+// the heads-up display over it, or the pause menu's active tab instead, and
+// always the frame-rate counter.
 #pragma once
 
 #include "app/game.hpp"
 
 namespace zvz {
 
-void drawFrame(const Game& game);
+void drawFrame(Game& game);
 
 } // namespace zvz

@@ -1,5 +1,6 @@
 #include "app/game.hpp"
 
+#include "app/draw-list.hpp"
 #include "assets/animations.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/game-font.hpp"
@@ -10,6 +11,7 @@
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
+#include "state-machine/debug-draw-queue.hpp"
 #include "state-machine/deferred-actions.hpp"
 
 namespace zvz {
@@ -25,10 +27,10 @@ void Game::deinit() {
     registry.removeContext<TextureRegistry>();
     registry.removeContext<SoundRegistry>();
     registry.removeContext<EntityTypeRegistry>();
-    // The debug-draw queue goes here.
+    registry.removeContext<DebugDrawQueue>();
     registry.removeContext<PhysicsWorld>();
     registry.removeContext<SpatialIndex>();
-    // The draw list goes here.
+    releaseDrawList(registry);
     unloadFont(registry);
     registry.removeContext<Project>();
     registry.removeContext<FrameAllocator>();

@@ -7,6 +7,7 @@
 // it back.
 #pragma once
 
+#include "app/camera-state.hpp"
 #include "entity-world/entity.hpp"
 #include "entity-world/frame-arena.hpp"
 #include "entity-world/registry.hpp"
@@ -54,6 +55,8 @@ struct Game {
     std::pmr::monotonic_buffer_resource sceneFileArena;
 
     Registry registry;
+
+    CameraState camera;
 
     // Set by the first scene entry.
     Entity player;

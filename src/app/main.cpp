@@ -1,7 +1,10 @@
 // Program entry: configuration, window and audio, the start-up in its order,
 // the main loop and the shutdown.
+#include "app/camera.hpp"
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
+#include "app/debug-drawing.hpp"
+#include "app/draw-list.hpp"
 #include "app/game.hpp"
 #include "app/startup-seams.hpp"
 #include "assets/animations.hpp"
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
     loadAssets(game);
 
     PhysicsWorld::create(game.registry, Vector2{0, 0});
+    zvz::Camera::connectLandingHook(game);
     createDrawList(game);
     createDebugDrawQueue(game);
     registerAssetHooks(game.registry);

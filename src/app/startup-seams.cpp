@@ -2,14 +2,6 @@
 
 namespace zvz {
 
-void createDrawList(Game& game) {
-    static_cast<void>(game);
-}
-
-void createDebugDrawQueue(Game& game) {
-    static_cast<void>(game);
-}
-
 void enterStartScene(Game& game, std::string_view savePath, std::string_view scenePath) {
     static_cast<void>(game);
     static_cast<void>(savePath);

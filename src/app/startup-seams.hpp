@@ -6,12 +6,6 @@
 
 namespace zvz {
 
-// Registers the DrawList and ties its reset to the creation of bodies.
-void createDrawList(Game& game);
-
-// Registers the queue of shapes and labels drawn over the world.
-void createDebugDrawQueue(Game& game);
-
 // Enters the scene at `scenePath` at the entrance "start", reading the save
 // file at `savePath` first.
 void enterStartScene(Game& game, std::string_view savePath, std::string_view scenePath);

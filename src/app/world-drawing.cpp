@@ -1,0 +1,116 @@
+#include "app/world-drawing.hpp"
+
+#include "app/context-records.hpp"
+#include "app/debug-drawing.hpp"
+#include "app/draw-list.hpp"
+#include "app/sprite-drawing.hpp"
+#include "physics/bounds.hpp"
+#include "physics/spatial-index.hpp"
+
+#include <array>
+#include <raylib.h>
+#include <variant>
+#include <vector>
+
+namespace zvz {
+
+namespace {
+
+constexpr Color outlineRed{230, 41, 55, 255};
+
+void drawLayeredSprites(DrawList& drawList, Registry& registry) {
+    for (const Entity entity : sortedLayeredSprites(drawList, registry)) {
+        if (!drawList.bodies->set().contains(entity)) {
+            panicUnreachable();
+        }
+        if (drawList.textures->set().contains(entity)) {
+            drawSprite(drawList.bodies->valueOf(entity), drawList.textures->valueOf(entity));
+        }
+    }
+}
+
+// Last stored body first; `Invisible` does not hide these.
+void drawUnlayeredSprites(DrawList& drawList) {
+    const std::span<const Entity> bodies = drawList.bodies->set().dense();
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+        if (!drawList.layers->set().contains(*it) && drawList.textures->set().contains(*it)) {
+            drawSprite(drawList.bodies->valueOf(*it), drawList.textures->valueOf(*it));
+        }
+    }
+}
+
+// White for the bodies the quadtree was last built from, red for bodies made
+// since.
+void drawBodyOutlines(DrawList& drawList, Registry& registry) {
+    std::vector<bool> inTree;
+    for (const Entity entity : registry.context<SpatialIndex>().tree.ids) {
+        if (entity.index() >= inTree.size()) {
+            inTree.resize(entity.index() + 1);
+        }
+        inTree[entity.index()] = true;
+    }
+    for (const Entity entity : drawList.bodies->set().dense()) {
+        const RigidBody& body = drawList.bodies->valueOf(entity);
+        if (const auto* circle = std::get_if<CircleShape>(&body.definition.shape)) {
+            DrawCircleLinesV(centreOf(body.bounds()), circle->radius, WHITE);
+            continue;
+        }
+        std::array<Vector2, 5> corners{
+            Vector2{body.aabbMin.x, body.aabbMin.y}, Vector2{body.aabbMax.x, body.aabbMin.y},
+            Vector2{body.aabbMax.x, body.aabbMax.y}, Vector2{body.aabbMin.x, body.aabbMax.y},
+            Vector2{body.aabbMin.x, body.aabbMin.y}};
+        const bool known = body.entity.index() < inTree.size() && inTree[body.entity.index()];
+        DrawLineStrip(corners.data(), static_cast<int>(corners.size()), known ? WHITE : outlineRed);
+    }
+}
+
+// The forest boss's rectangles go under all others once monsters exist: they
+// are drawn in a first walk of their own.
+void drawColourRectangles(Registry& registry) {
+    TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
+    TypedStorage<Tint>& tints = registry.storageFor<Tint>();
+    for (const Entity entity : registry.view<Tint, RigidBody>()) {
+        const RigidBody& body = bodies.valueOf(entity);
+        DrawRectangleV(body.aabbMin, {body.aabbMax.x - body.aabbMin.x, body.aabbMax.y - body.aabbMin.y},
+                       tints.valueOf(entity).color);
+    }
+}
+
+// The fog-of-war areas: the devices module's `FogOfWar::draw` with the real
+// clock goes here; a scene without fog draws nothing.
+void drawFogOfWar(Registry& registry, double realClock) {
+    static_cast<void>(registry);
+    static_cast<void>(realClock);
+}
+
+} // namespace
+
+void blinkPlayer(Game& game) {
+    static_cast<void>(game);
+}
+
+void drawWorld(Game& game) {
+    Registry& registry = game.registry;
+    const Screen& screen = registry.context<Screen>();
+    Camera2D& camera = registry.context<Camera2D>();
+    camera.offset = {screen.centreX, screen.centreY};
+    BeginMode2D(camera);
+
+    blinkPlayer(game);
+    DrawList& drawList = registry.context<DrawList>();
+    if (IsKeyPressed(KEY_C)) {
+        drawList.showBodyOutlines = !drawList.showBodyOutlines;
+    }
+    drawLayeredSprites(drawList, registry);
+    drawUnlayeredSprites(drawList);
+    if (drawList.showBodyOutlines) {
+        drawBodyOutlines(drawList, registry);
+    }
+    drawColourRectangles(registry);
+    drawFogOfWar(registry, game.realClock);
+    drawQueuedShapes(registry);
+
+    EndMode2D();
+}
+
+} // namespace zvz

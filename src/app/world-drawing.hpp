@@ -1,0 +1,16 @@
+// The world as one frame shows it, through the 2D camera: the layered
+// sprites, the sprites without a layer, the body outlines of the C key, the
+// colour rectangles, the fog of war and the queued debug shapes.
+#pragma once
+
+#include "app/game.hpp"
+
+namespace zvz {
+
+void drawWorld(Game& game);
+
+// Hides the invincible player every other drawn frame and shows it again
+// once the invincibility is gone. Once per drawn world frame.
+void blinkPlayer(Game& game);
+
+} // namespace zvz
