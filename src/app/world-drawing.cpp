@@ -6,6 +6,7 @@
 #include "app/sprite-drawing.hpp"
 #include "physics/bounds.hpp"
 #include "physics/spatial-index.hpp"
+#include "state-machine/invincibility.hpp"
 
 #include <array>
 #include <raylib.h>
@@ -86,7 +87,19 @@ void drawFogOfWar(Registry& registry, double realClock) {
 } // namespace
 
 void blinkPlayer(Game& game) {
-    static_cast<void>(game);
+    Registry& registry = game.registry;
+    if (!registry.valid(game.player)) {
+        return;
+    }
+    if (registry.has<Invincible>(game.player)) {
+        if (registry.has<Invisible>(game.player)) {
+            registry.remove<Invisible>(game.player);
+        } else {
+            registry.add(game.player, Invisible{});
+        }
+    } else {
+        registry.remove<Invisible>(game.player);
+    }
 }
 
 void drawWorld(Game& game) {

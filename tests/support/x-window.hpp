@@ -3,6 +3,8 @@
 // it to close.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -28,10 +30,17 @@ class XWindowProbe {
     std::optional<WindowGeometry> geometry() const;
     // Pixels in the rectangle whose colour is not black.
     int countLitPixels(int x, int y, int width, int height) const;
+    // Pixels in the rectangle of exactly this colour, 0xRRGGBB.
+    int countPixelsOf(uint32_t rgb, int x, int y, int width, int height) const;
+    // A key press or release of this X key symbol sent to the window as an
+    // event of the X server, which the window reads as from its keyboard.
+    void sendKey(unsigned long keySymbol, bool pressed) const;
     // A WM_DELETE_WINDOW request, as a window manager sends when the user closes the window.
     void requestClose() const;
 
   private:
+    int countPixels(int x, int y, int width, int height, const std::function<bool(uint32_t)>& counts) const;
+
     _XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
 };
