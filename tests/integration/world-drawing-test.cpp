@@ -1,12 +1,13 @@
 // The world as the window shows it: a small world built directly (a baked
 // level layer, sprites over it, a tinted body, the player), the camera
-// snapped onto the player, frames drawn by the game's own frame drawing and
-// read back from the X server's image of the window.
+// snapped onto the player, and the world pass drawn into a picture of the
+// window's size. The window itself stays small, in a corner where it covers
+// nothing the other tests read of their games' windows.
 #include "app/camera.hpp"
 #include "app/context-records.hpp"
 #include "app/debug-drawing.hpp"
 #include "app/draw-list.hpp"
-#include "app/frame-drawing.hpp"
+#include "app/world-drawing.hpp"
 #include "assets/game-font.hpp"
 #include "physics/physics-world.hpp"
 #include "state-machine/debug-draw-queue.hpp"
@@ -54,9 +55,14 @@ class WorldDrawing : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         SetTraceLogLevel(LOG_WARNING);
-        InitWindow(1920, 1080, "Zevu Vuziduzu ZOZ");
+        InitWindow(64, 64, "Zevu Vuziduzu ZOZ");
+        SetWindowPosition(1850, 0);
+        target = LoadRenderTexture(1920, 1080);
     }
-    static void TearDownTestSuite() { CloseWindow(); }
+    static void TearDownTestSuite() {
+        UnloadRenderTexture(target);
+        CloseWindow();
+    }
 
     void SetUp() override {
         ASSERT_TRUE(IsWindowReady()) << "drawing tests need a display (run them under Xvfb)";
@@ -96,6 +102,7 @@ class WorldDrawing : public testing::Test {
     }
 
     void TearDown() override {
+        UnloadImage(picture);
         UnloadTexture(layerTexture);
         UnloadTexture(spriteTexture);
         UnloadTexture(greenTexture);
@@ -115,23 +122,62 @@ class WorldDrawing : public testing::Test {
         return entity;
     }
 
-    // The colour at a world point after the last drawn frame.
-    bool showsAt(uint32_t rgb, Vector2 world) const {
-        return probe.countPixelsOf(rgb, screenX(world.x), screenY(world.y), 1, 1) == 1;
+    // One frame as the game draws it while the world is shown, into the
+    // picture; the window's own frame ends it, reading the window's events.
+    void drawFrame(bool keepPicture = true) {
+        BeginDrawing();
+        BeginTextureMode(target);
+        ClearBackground(BLACK);
+        drawWorld(game);
+        EndTextureMode();
+        ClearBackground(BLACK);
+        EndDrawing();
+        if (!keepPicture) {
+            return;
+        }
+        UnloadImage(picture);
+        picture = LoadImageFromTexture(target.texture);
+        // Render textures are stored bottom row first.
+        ImageFlipVertical(&picture);
     }
+
+    uint32_t pixelAt(int x, int y) const {
+        const Color colour = GetImageColor(picture, x, y);
+        return static_cast<uint32_t>(colour.r) << 16 | static_cast<uint32_t>(colour.g) << 8 | colour.b;
+    }
+
+    // The colour at a world point in the last drawn frame.
+    bool showsAt(uint32_t rgb, Vector2 world) const {
+        return pixelAt(screenX(world.x), screenY(world.y)) == rgb;
+    }
+
+    int countPixelsOf(uint32_t rgb, int x, int y, int width, int height) const {
+        int found = 0;
+        for (int row = y; row < y + height; ++row) {
+            for (int column = x; column < x + width; ++column) {
+                found += pixelAt(column, row) == rgb ? 1 : 0;
+            }
+        }
+        return found;
+    }
+
+    static RenderTexture2D target;
 
     Game game;
     Registry& registry = game.registry;
     XWindowProbe probe;
+    Image picture{};
     Texture2D layerTexture{};
     Texture2D spriteTexture{};
     Texture2D greenTexture{};
     Texture2D magentaTexture{};
 };
 
+RenderTexture2D WorldDrawing::target{};
+
 TEST_F(WorldDrawing, TheLayerSpritesAndTintsStandWhereTheCameraPutsThem) {
-    drawFrame(game);
-    drawFrame(game);
+    drawFrame();
+    drawFrame();
     EXPECT_TRUE(showsAt(layerBlue, {100, 50}));
     EXPECT_TRUE(showsAt(layerRed, {40, 8}));
     EXPECT_TRUE(showsAt(layerBlue, {30, 8}));
@@ -140,7 +186,6 @@ TEST_F(WorldDrawing, TheLayerSpritesAndTintsStandWhereTheCameraPutsThem) {
     EXPECT_TRUE(showsAt(tintCyan, {40, 40}));
     // The player has no sprite: the layer shows through its body.
     EXPECT_TRUE(showsAt(layerBlue, {0, 0}));
-    EXPECT_GT(probe.countLitPixels(0, 1035, 200, 30), 0); // the frame-rate counter
 }
 
 TEST_F(WorldDrawing, TheCameraMovesThePicture) {
@@ -149,8 +194,8 @@ TEST_F(WorldDrawing, TheCameraMovesThePicture) {
     *player.positionX = 40.0f;
     player.updateBounds();
     Camera::snap(game);
-    drawFrame(game);
-    drawFrame(game);
+    drawFrame();
+    drawFrame();
     // The red tile at world (40, 8) now stands at the screen's centre column.
     EXPECT_TRUE(showsAt(layerRed, {0, 8}));
     EXPECT_TRUE(showsAt(spriteYellow, {-80, 0}));
@@ -159,27 +204,39 @@ TEST_F(WorldDrawing, TheCameraMovesThePicture) {
 TEST_F(WorldDrawing, AHiddenLayeredSpriteIsNotDrawnAndQueuedShapesLastOneFrame) {
     registry.add(registry.context<DrawList>().layers->set().dense()[1], Invisible{});
     debugDraw(registry, DebugRectangle{.min = {60, -40}, .max = {70, -30}, .filled = true, .color = WHITE});
-    drawFrame(game);
+    drawFrame();
     EXPECT_TRUE(showsAt(layerBlue, {-40, 0}));
     EXPECT_TRUE(showsAt(queuedWhite, {65, -35}));
     EXPECT_TRUE(registry.context<DebugDrawQueue>().commands.empty());
-    drawFrame(game);
+    drawFrame();
     EXPECT_TRUE(showsAt(layerBlue, {65, -35}));
 }
 
 TEST_F(WorldDrawing, TheCKeyTogglesBodyOutlines) {
     // The player's body spans world x -8 to 8; its left edge is at screen x 912.
-    const auto outlinePixels = [&] { return probe.countPixelsOf(outlineRed, 900, 520, 20, 40); };
-    drawFrame(game);
-    drawFrame(game);
+    const auto outlinePixels = [&] { return countPixelsOf(outlineRed, 900, 520, 20, 40); };
+    drawFrame();
+    drawFrame();
     ASSERT_EQ(outlinePixels(), 0);
 
+    // Frames are drawn until the window has read each event. Another test's
+    // game opening its window takes the keyboard focus, and an event can be
+    // lost on the way: one not seen after many frames is sent again. A
+    // second press while the key is down counts as a repeat, not a press.
+    const auto sendUntil = [&](bool pressed) {
+        for (int attempt = 0; attempt < 10 && IsKeyDown(KEY_C) != pressed; ++attempt) {
+            probe.sendKey(XK_c, pressed);
+            for (int frame = 0; frame < 200 && IsKeyDown(KEY_C) != pressed; ++frame) {
+                drawFrame(false);
+            }
+        }
+        return IsKeyDown(KEY_C) == pressed;
+    };
     const auto tapC = [&] {
-        probe.sendKey(XK_c, true);
-        drawFrame(game); // the press arrives while this frame ends
-        probe.sendKey(XK_c, false);
-        drawFrame(game); // drawn with the outlines switched
-        drawFrame(game);
+        ASSERT_TRUE(sendUntil(true));
+        drawFrame(false); // the first frame that sees the press switches the outlines
+        ASSERT_TRUE(sendUntil(false));
+        drawFrame();
     };
     tapC();
     // Bodies the quadtree has not seen yet are outlined in red.

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,43 +106,37 @@ std::optional<WindowGeometry> XWindowProbe::geometry() const {
 }
 
 int XWindowProbe::countLitPixels(int x, int y, int width, int height) const {
-    return countPixels(x, y, width, height, [](uint32_t rgb) { return rgb != 0; });
-}
-
-int XWindowProbe::countPixelsOf(uint32_t rgb, int x, int y, int width, int height) const {
-    return countPixels(x, y, width, height, [rgb](uint32_t pixel) { return pixel == rgb; });
-}
-
-int XWindowProbe::countPixels(int x, int y, int width, int height,
-                              const std::function<bool(uint32_t)>& counts) const {
     XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return -1;
     }
-    int found = 0;
+    int lit = 0;
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
-            if (counts(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF))) {
-                ++found;
+            if ((XGetPixel(image, column, row) & 0xFFFFFF) != 0) {
+                ++lit;
             }
         }
     }
     XDestroyImage(image);
-    return found;
+    return lit;
 }
 
-void XWindowProbe::sendKey(unsigned long keySymbol, bool pressed) const {
+void XWindowProbe::sendKey(unsigned long keySymbol, bool pressed) {
     XEvent event{};
     event.xkey.type = pressed ? KeyPress : KeyRelease;
     event.xkey.display = display_;
     event.xkey.window = window_;
     event.xkey.root = DefaultRootWindow(display_);
-    event.xkey.time = CurrentTime;
+    // Apart by more than a key repeat's 20 ms, so a release followed by a
+    // press is never taken for one held key.
+    eventTime_ += 100;
+    event.xkey.time = eventTime_;
     event.xkey.same_screen = True;
     event.xkey.keycode = XKeysymToKeycode(display_, keySymbol);
     XSendEvent(display_, window_, True, pressed ? KeyPressMask : KeyReleaseMask, &event);
-    XFlush(display_);
+    XSync(display_, False);
 }
 
 void XWindowProbe::requestClose() const {
