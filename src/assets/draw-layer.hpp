@@ -13,7 +13,7 @@ namespace zvz {
 class Registry;
 
 struct DrawLayerComponent {
-    static constexpr std::string_view typeName = "draw-layer.DrawLayerComponent";
+    static constexpr std::string_view typeName = "components.DrawLayerComponent";
 
     uint32_t layer = 0; // lower layers are drawn first, behind
     uint32_t order = 0; // among equal layers lower orders are drawn first

@@ -41,7 +41,7 @@ struct Tint {
 // Keeps an entity's sprite out of the layered pass; a sprite without a
 // `DrawLayerComponent` ignores it. The player's blink toggles it.
 struct Invisible {
-    static constexpr std::string_view typeName = "sprite.Invisible";
+    static constexpr std::string_view typeName = "components.Invisible";
 };
 
 } // namespace zvz
