@@ -354,6 +354,71 @@ TEST(PhysicsStep, TheCameraAnchorMovesOnlyOutsideItsBand) {
     }
 }
 
+// Watches the order of the contact pass from inside it: the grounding of a
+// contact comes first, then its copy in the entity's list, then its callback.
+struct PassOrder {
+    static constexpr std::string_view typeName = "test.PassOrder";
+    std::vector<size_t> listSizeWhenGrounded;
+    std::vector<std::pair<bool, size_t>> groundedAndListSizeWhenCalled;
+};
+
+void noteGrounding(Registry& registry, Entity entity) {
+    registry.context<PassOrder>().listSizeWhenGrounded.push_back(
+        registry.get<Collisions>(entity).contacts.size());
+}
+
+void noteCallback(Registry& registry, Entity self, std::optional<Entity>, const Contact&, uint64_t, double) {
+    registry.context<PassOrder>().groundedAndListSizeWhenCalled.emplace_back(
+        registry.has<OnGround>(self), registry.get<Collisions>(self).contacts.size());
+}
+
+TEST(PhysicsStep, EachContactGroundsThenIsRecordedThenCalledBack) {
+    FloorScene scene;
+    scene.registry.setContext(PassOrder{});
+    const Entity box = addBox(scene.registry, {24, 40}, {16, 16});
+    scene.registry.add(box, Collisions{});
+    scene.registry.add(box, OnCollision{&noteCallback, 0});
+    scene.registry.storageFor<OnGround>().constructionListeners.connect(Listener::of(noteGrounding));
+    scene.step();
+
+    const PassOrder& order = scene.registry.context<PassOrder>();
+    // OnGround is put at every grounding contact; only the first adds it.
+    ASSERT_EQ(order.listSizeWhenGrounded, std::vector<size_t>{0});
+    ASSERT_EQ(order.groundedAndListSizeWhenCalled.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_TRUE(order.groundedAndListSizeWhenCalled[i].first);
+        EXPECT_EQ(order.groundedAndListSizeWhenCalled[i].second, i + 1);
+    }
+}
+
+TEST(PhysicsStep, AQueryAfterTheStepFindsAMovedBodyAtItsNewPlace) {
+    PhysicsScene scene;
+    scene.registry.add(scene.player, NoGravity{});
+    // Ten bodies on the left split the tree there; the eleventh crosses to
+    // the right half within the step.
+    for (int i = 0; i < 10; ++i) {
+        addBox(scene.registry, {-140.0f + 12.0f * static_cast<float>(i), -60}, {8, 8});
+    }
+    const Entity mover = addBox(scene.registry, {-20, -20}, {8, 8});
+    scene.registry.add(mover, NoGravity{});
+    *scene.body(mover).velocityX = 5000; // some 50 pixels in the step, less the air drag
+    scene.step();
+
+    const float x = *scene.body(mover).positionX;
+    ASSERT_GT(x, 20);
+    const auto bodiesIn = [&](Bounds rect) {
+        std::vector<Entity> found;
+        for (const QueryHit& hit : scene.index->query(rect)) {
+            if (hit.kind == QueryHit::Kind::body) {
+                found.push_back(hit.entity);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(bodiesIn({{x - 2, -22}, {x + 2, -18}}), std::vector<Entity>{mover});
+    EXPECT_TRUE(bodiesIn({{-22, -22}, {-18, -18}}).empty());
+}
+
 TEST(PhysicsStepDeathTest, NeedsALivePlayerAndTheWorld) {
     EXPECT_EXIT(
         {
