@@ -1,14 +1,62 @@
+// One world step: every system of the game in the one order the rest of the
+// game relies on. Physics comes before the player's proximity checks, hits
+// and contacts before the state machines, the state machines before damage
+// is applied, dying before animation, the camera after everything that moves
+// the player, and the clearing of per-step data last.
 #include "app/game.hpp"
+#include "app/input.hpp"
+#include "app/world-step-systems.hpp"
+#include "assets/animation-playback.hpp"
+#include "entity-world/frame-counter.hpp"
+#include "physics/collisions.hpp"
+#include "physics/physics-world.hpp"
+#include "state-machine/death-drop.hpp"
+#include "state-machine/death.hpp"
+#include "state-machine/delayed-call.hpp"
+#include "state-machine/state-machine.hpp"
 
 namespace zvz {
 
 void Game::update(float stepLength) {
-    // The systems of one step run here in their fixed order: delayed calls,
-    // offsets, physics, scene transition, player targets, dialogue, quests,
-    // pause toggle, attacks, pickups, spawns, devices, state machines, damage,
-    // removal of the dead, animations, camera, collision lists, signal
-    // counter, latched input.
-    static_cast<void>(stepLength);
+    // The pre-update puts a player into the world before any step runs; a
+    // world that has never had one (no scene entered yet) has nothing to step.
+    if (!registry.valid(player)) {
+        return;
+    }
+    // Every system and state function of the step sees this one time.
+    const double now = fixedClock;
+
+    runDelayedCalls(registry, now);
+    followOffsets(registry);
+    PhysicsWorld::step(registry, player, now, stepLength);
+    // Scene transition: when processSceneTransition(*this) runs one, Camera::snap(*this) and end the step.
+    // Proximity targets: updateInteractionTarget, then updateExitTarget, for each live PlayerComponent.
+    // Dialogue by the player's mode: updateOptionMenu, or updateNpcTalkAnimation then updateActiveDialogue.
+    // Quests: updateQuests(registry, now).
+    // Pause menu toggle: PauseMenu::update(*this).
+    // Non-player characters turning to the player, "Talking" and "Idle".
+    // Attacks, hits and shield blocks: updateAttacks(registry, now).
+    // Item pickups leaving "Spawn".
+    // Pickups: collectPickups(registry, now).
+    // Spawn requests, spawners, then the destruction of every spawn-request entity.
+    // Lens devices: pressDevicesInLensBeam(registry, now, isHitByLensBeam).
+    // Fireballs: updateFireballs(registry, now).
+    // Contact damage to the player: applyContactDamage(registry, player, now).
+    // Destroy-on-touch bodies: destroyTouchingBodies(registry, player, now).
+    // Invincibility expiry: expireInvincibility(registry, now).
+    updateStateMachines(registry, now);
+    // Damage and dying: applyDamage(registry, now).
+    spawnDeathDrops(registry);
+    removeDeadEntities(registry, now);
+    if (!registry.valid(player)) {
+        // The player died in this step; the next frame's pre-update respawns it.
+        return;
+    }
+    updateAnimations(registry, now);
+    // Camera: Camera::update(*this, stepLength).
+    clearCollisions(registry);
+    ++registry.context<FrameCounter>().value;
+    Input::clearEdges(registry);
 }
 
 } // namespace zvz

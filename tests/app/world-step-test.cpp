@@ -1,0 +1,146 @@
+#include "app/context-records.hpp"
+#include "app/game.hpp"
+#include "app/input.hpp"
+#include "assets/animation-playback.hpp"
+#include "assets/media-registries.hpp"
+#include "entity-world/frame-counter.hpp"
+#include "entity-world/input-state.hpp"
+#include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
+#include "state-machine/death.hpp"
+#include "state-machine/offset.hpp"
+#include "support/physics-bodies.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zvz {
+namespace {
+
+const Uuid sheetTexture = *Uuid::parse("00000000-0000-4000-8000-000000000001");
+
+Animation animation(std::string_view name, size_t frames) {
+    Animation made;
+    made.name = std::string(name);
+    made.frameDuration = 0.05f;
+    made.gridSize = {16, 16};
+    for (size_t i = 0; i < frames; ++i) {
+        made.frames.push_back({.gridPos = {static_cast<float>(i), 0}, .origin = {8, 8}, .durationScale = 1});
+    }
+    return made;
+}
+
+// A game with its context records, a physics world and a player, stepped
+// as the frame loop steps it: the fixed clock advanced before each step.
+class WorldStep : public testing::Test {
+  protected:
+    WorldStep() {
+        registerContextRecords(game);
+        PhysicsWorld::create(registry, {640, 320});
+        test::registerGroundFlagsHolder(registry);
+        game.player = registry.createWithComponent(test::GroundFlagsHolder{});
+        registry.add(game.player, PlayerComponent{});
+
+        TextureRegistry textures;
+        textures.put(sheetTexture, Texture2D{});
+        registry.setContext(std::move(textures));
+        AnimationFile file;
+        file.textureId = sheetTexture;
+        file.animations = {animation("Idle", 2), animation("Spawn", 3), animation("Talking", 2)};
+        set = {.asset = {}, .file = std::make_shared<const AnimationFile>(std::move(file))};
+    }
+
+    void step() {
+        game.fixedClock += fixedStepLength;
+        game.update(static_cast<float>(fixedStepLength));
+    }
+
+    Entity staticBody(Vector2 centre) {
+        const Entity entity = registry.create();
+        registry.context<PhysicsWorld>().addBody(entity, centre, 1.0f,
+                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
+        return entity;
+    }
+    Vector2 positionOf(Entity entity) {
+        const RigidBody& body = registry.get<RigidBody>(entity);
+        return {*body.positionX, *body.positionY};
+    }
+    Entity animated(std::string_view name, bool loop) {
+        const Entity entity = registry.create();
+        registry.add(entity, set);
+        addAnimation(registry, entity, set, name, true, loop, game.fixedClock);
+        return entity;
+    }
+    uint64_t frameCounter() { return registry.context<FrameCounter>().value; }
+    InputState& input() { return registry.context<InputState>(); }
+
+    Game game;
+    Registry& registry = game.registry;
+    AnimationSet set;
+};
+
+TEST_F(WorldStep, AnOffsetEntityFollowsItsParentAndStaysWhenTheParentIsGone) {
+    const Entity parent = staticBody({10, 20});
+    const Entity follower = staticBody({0, 0});
+    registry.add(follower, Offset{.offset = {4, -6}, .parent = parent});
+    step();
+    EXPECT_EQ(positionOf(follower).x, 14);
+    EXPECT_EQ(positionOf(follower).y, 14);
+
+    *registry.get<RigidBody>(parent).positionX = 50;
+    step();
+    EXPECT_EQ(positionOf(follower).x, 54);
+
+    destroyEntity(registry, parent);
+    step();
+    EXPECT_EQ(positionOf(follower).x, 54);
+    EXPECT_EQ(positionOf(follower).y, 14);
+
+    // A parent without a body holds it still as well.
+    registry.get<Offset>(follower).parent = registry.create();
+    step();
+    EXPECT_EQ(positionOf(follower).x, 54);
+}
+
+TEST_F(WorldStep, ACompleteStepCountsItselfAndClearsTheLatchedInput) {
+    input().pressed[static_cast<size_t>(GameAction::faceDown)] = true;
+    step();
+    EXPECT_EQ(frameCounter(), 1u);
+    EXPECT_FALSE(Input::isPressed(input(), GameAction::faceDown));
+    step();
+    EXPECT_EQ(frameCounter(), 2u);
+}
+
+TEST_F(WorldStep, WhenThePlayerIsRemovedTheStepEndsBeforeAnimationsCounterAndInputClearing) {
+    const Entity walker = animated("Idle", true);
+    input().pressed[static_cast<size_t>(GameAction::faceDown)] = true;
+    registry.add(game.player, DeathComponent{.until = 0.0, .hasTimer = true, .beforeDestroy = nullptr});
+    // Long past the first frame's end: a complete step would advance it.
+    game.fixedClock = 1.0;
+    step();
+
+    EXPECT_FALSE(registry.valid(game.player));
+    EXPECT_EQ(registry.get<AnimationComponent>(walker).frameIndex, 0u);
+    EXPECT_EQ(frameCounter(), 0u);
+    EXPECT_TRUE(Input::isPressed(input(), GameAction::faceDown));
+}
+
+TEST_F(WorldStep, TheStartUpStepOfLengthZeroRunsEverySystemOnce) {
+    const Entity parent = staticBody({10, 20});
+    const Entity follower = staticBody({0, 0});
+    registry.add(follower, Offset{.offset = {1, 1}, .parent = parent});
+    game.update(0.0f);
+    EXPECT_EQ(positionOf(follower).x, 11);
+    EXPECT_EQ(frameCounter(), 1u);
+    EXPECT_EQ(game.fixedClock, 0.0);
+}
+
+TEST(WorldStepWithoutPlayer, AWorldNoSceneHasEnteredYetIsNotStepped) {
+    Game game;
+    registerContextRecords(game);
+    game.update(0.01f);
+    EXPECT_EQ(game.registry.context<FrameCounter>().value, 0u);
+}
+
+} // namespace
+} // namespace zvz
