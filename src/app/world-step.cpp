@@ -3,6 +3,7 @@
 // and contacts before the state machines, the state machines before damage
 // is applied, dying before animation, the camera after everything that moves
 // the player, and the clearing of per-step data last.
+#include "app/camera.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
 #include "app/world-step-systems.hpp"
@@ -53,7 +54,7 @@ void Game::update(float stepLength) {
         return;
     }
     updateAnimations(registry, now);
-    // Camera: Camera::update(*this, stepLength).
+    Camera::update(*this, stepLength);
     clearCollisions(registry);
     ++registry.context<FrameCounter>().value;
     Input::clearEdges(registry);

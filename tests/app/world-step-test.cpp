@@ -40,6 +40,9 @@ class WorldStep : public testing::Test {
         test::registerGroundFlagsHolder(registry);
         game.player = registry.createWithComponent(test::GroundFlagsHolder{});
         registry.add(game.player, PlayerComponent{});
+        // Out of the way of everything; the camera follows it.
+        registry.context<PhysicsWorld>().addBody(game.player, {-200, -100}, 1.0f,
+                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
 
         TextureRegistry textures;
         textures.put(sheetTexture, Texture2D{});
