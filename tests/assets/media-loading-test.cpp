@@ -7,47 +7,18 @@
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
-#include "support/x-window.hpp"
+#include "support/window-environment.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <raylib.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The OpenGL driver is unloaded before the leak check runs at exit, so its own
-// allocations show up without a module name and cannot be suppressed by name.
-// Leaks of our code are caught by the tests that load no driver.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
-}
-#endif
-
 namespace zvz {
 namespace {
 
-class WindowAndAudio : public testing::Environment {
-  public:
-    void SetUp() override {
-        // Waits out a reset of the X server between two test programs.
-        display = std::make_unique<XWindowProbe>();
-        SetTraceLogLevel(LOG_WARNING);
-        SetConfigFlags(FLAG_WINDOW_HIDDEN);
-        InitWindow(64, 64, "media loading");
-        InitAudioDevice();
-    }
-    void TearDown() override {
-        CloseAudioDevice();
-        CloseWindow();
-        display.reset();
-    }
-
-  private:
-    std::unique_ptr<XWindowProbe> display;
-};
-
 [[maybe_unused]] testing::Environment* const windowAndAudio =
-    testing::AddGlobalTestEnvironment(new WindowAndAudio);
+    testing::AddGlobalTestEnvironment(new test::WindowAndAudio(64, 64, "media loading"));
 
 class MediaLoading : public testing::Test {
   protected:

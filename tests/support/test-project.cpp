@@ -136,7 +136,10 @@ TestProject minimalProject() {
 }
 
 std::string pngImage(int width, int height) {
-    Image image = GenImageColor(width, height, Color{200, 120, 40, 255});
+    return pngOf(GenImageColor(width, height, Color{200, 120, 40, 255}));
+}
+
+std::string pngOf(Image image) {
     int size = 0;
     unsigned char* bytes = ExportImageToMemory(image, ".png", &size);
     UnloadImage(image);

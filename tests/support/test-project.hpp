@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <raylib.h>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,8 @@ TestProject minimalProject();
 
 // A sheet of `width` x `height` pixels of one colour, as PNG bytes.
 std::string pngImage(int width, int height);
+// The image as PNG bytes; the image is unloaded.
+std::string pngOf(Image image);
 // A short silent 16-bit mono PCM WAV.
 std::string wavSound();
 

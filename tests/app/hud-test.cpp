@@ -1,0 +1,229 @@
+// The heads-up display and the interface primitives, drawn off screen in a
+// hidden window of the game's size and checked pixel by pixel. The fixture
+// project's interface sheet is one colour, so every frame tile shows it, and
+// its hearts texture has a red full heart and a blue empty one.
+#include "app/hud.hpp"
+#include "app/ui-drawing.hpp"
+#include "assets/game-font.hpp"
+#include "assets/media-registries.hpp"
+#include "assets/project.hpp"
+#include "platform/paths.hpp"
+#include "player/player-component.hpp"
+#include "state-machine/death.hpp"
+#include "state-machine/notification.hpp"
+#include "support/captured-log.hpp"
+#include "support/offscreen-frame.hpp"
+#include "support/temporary-directory.hpp"
+#include "support/test-project.hpp"
+#include "support/window-environment.hpp"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <raylib.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zvz {
+namespace {
+
+using test::OffscreenFrame;
+using test::Picture;
+
+constexpr Color sheetColour{40, 200, 90, 255};
+constexpr Color fullHeartColour{250, 0, 0, 255};
+constexpr Color emptyHeartColour{0, 0, 250, 255};
+constexpr Color black{0, 0, 0, 255};
+
+[[maybe_unused]] testing::Environment* const windowAndAudio =
+    testing::AddGlobalTestEnvironment(new test::WindowAndAudio(1920, 1080, "hud"));
+
+// The minimal project with pictures the checks can tell apart.
+TestProject interfaceProject() {
+    TestProject project = minimalProject();
+    project.files["textures/tileset-initial.png"] = pngOf(GenImageColor(440, 440, sheetColour));
+    Image hearts = GenImageColor(24, 8, black);
+    ImageDrawRectangle(&hearts, 0, 0, 8, 8, fullHeartColour);
+    ImageDrawRectangle(&hearts, 16, 0, 8, 8, emptyHeartColour);
+    project.files["textures/health.png"] = pngOf(hearts);
+    return project;
+}
+
+class Hud : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(IsWindowReady()) << "needs a display (Xvfb)";
+        interfaceProject().write(directory.root());
+        const std::string root = directory.root().string();
+        registry.setContext(Project{});
+        test::capturedOutput([&] {
+            ASSERT_TRUE(loadProjectAndIndex(registry.context<Project>(), root, joinPath(root, "cache")));
+        });
+        loadTextures(registry);
+        loadFont(registry);
+        game.player = registry.create();
+        registry.add(game.player, HealthComponent{.health = 3, .maxHealth = 5});
+        registry.add(game.player, PlayerComponent{});
+    }
+    void TearDown() override {
+        if (registry.hasContext<GameFont>()) {
+            unloadFont(registry);
+        }
+    }
+
+    template <class Draw> Picture draw(Draw&& drawing) { return frame.draw(std::forward<Draw>(drawing)); }
+    Picture drawHudFrame() {
+        return draw([&] { drawHud(game); });
+    }
+    HealthComponent& health() { return registry.get<HealthComponent>(game.player); }
+
+    TemporaryDirectory directory;
+    Game game;
+    Registry& registry = game.registry;
+    OffscreenFrame frame;
+};
+
+// The colour in the middle of heart `i`.
+Color heartAt(const Picture& picture, int i) {
+    return picture.at(80 + 32 * i, 80);
+}
+
+TEST_F(Hud, HeartsShowHealthOutOfTheMaximumFromTheLeft) {
+    const Picture picture = drawHudFrame();
+    EXPECT_EQ(heartAt(picture, 0), fullHeartColour);
+    EXPECT_EQ(heartAt(picture, 2), fullHeartColour);
+    EXPECT_EQ(heartAt(picture, 3), emptyHeartColour);
+    EXPECT_EQ(heartAt(picture, 4), emptyHeartColour);
+    // Five hearts span x 64 to 224, each 32 high from y 64.
+    EXPECT_EQ(picture.at(64, 64), fullHeartColour);
+    EXPECT_EQ(picture.at(223, 95), emptyHeartColour);
+    EXPECT_EQ(picture.at(224, 80), black);
+    EXPECT_EQ(picture.at(80, 96), black);
+
+    health().health = 0;
+    health().maxHealth = 3;
+    const Picture dead = drawHudFrame();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(heartAt(dead, i), emptyHeartColour) << i;
+    }
+    EXPECT_EQ(heartAt(dead, 3), black);
+}
+
+TEST_F(Hud, AHugeMaximumHealthDrawsOnlyTheHeartsThatFitTheWindow) {
+    EXPECT_EQ(visibleHeartCount(5, 1920), 5u);
+    EXPECT_EQ(visibleHeartCount(4'000'000'000u, 1920), 58u);
+    EXPECT_EQ(visibleHeartCount(4'000'000'000u, 40), 0u);
+
+    health().maxHealth = 4'000'000'000u;
+    health().health = 2'000'000'000u;
+    const Picture picture = drawHudFrame();
+    EXPECT_EQ(heartAt(picture, 57), fullHeartColour); // the last whole heart, x 1888 to 1920
+}
+
+TEST_F(Hud, WithoutAPlayerOnlyNotificationsAreDrawn) {
+    registry.destroy(game.player);
+    spawnNotification(registry, "Locked!", NotificationKind::plainText, 0.0);
+    const Picture picture = drawHudFrame();
+    EXPECT_EQ(heartAt(picture, 0), black);
+    EXPECT_EQ(picture.at(264, 456), sheetColour);
+}
+
+TEST_F(Hud, ANotificationShowsUntilFiveSecondsOfGameTimeHavePassed) {
+    const Entity locked = spawnNotification(registry, "Locked!", NotificationKind::plainText, 2.0);
+    // The panel from tile (4, 7) to (19, 9), its text centred on (11.5, 8).
+    const Picture shown = drawHudFrame();
+    EXPECT_EQ(shown.at(264, 456), sheetColour);
+    EXPECT_EQ(shown.at(1210, 570), sheetColour);
+    EXPECT_GT(shown.countLit(600, 490, 280, 40), 0);
+
+    removeDeadEntities(registry, 6.99);
+    EXPECT_TRUE(registry.valid(locked));
+    removeDeadEntities(registry, 7.0);
+    EXPECT_FALSE(registry.valid(locked));
+    EXPECT_EQ(drawHudFrame().at(264, 456), black);
+}
+
+TEST_F(Hud, OfTwoNotificationsTheOlderIsOnTop) {
+    // The banner's panel, (1, 5) to (14, 10), covers the plain panel's top-left
+    // corner tile at (4, 7) with its translucent inside.
+    spawnNotification(registry, "Locked!", NotificationKind::plainText, 0.0);
+    spawnNotification(registry, "Find the key", NotificationKind::questAccepted, 0.1);
+    EXPECT_EQ(drawHudFrame().at(264, 456), sheetColour);
+
+    registry.destroy(registry.storageFor<Notification>().set().dense()[0]);
+    registry.destroy(registry.storageFor<Notification>().set().dense()[0]);
+    spawnNotification(registry, "Find the key", NotificationKind::questAccepted, 0.0);
+    spawnNotification(registry, "Locked!", NotificationKind::plainText, 0.1);
+    const Color covered = drawHudFrame().at(264, 456);
+    EXPECT_FALSE(covered == sheetColour);
+    EXPECT_GT(covered.g, 0);
+}
+
+TEST_F(Hud, QuestBannerShowsItsTitleAndText) {
+    const Picture banner = draw([&] { drawQuestBanner(registry, "Quest Accepted", "Find the key"); });
+    const Picture reference = draw([&] {
+        drawPanel(registry, {1, 5}, {14, 10});
+        drawUiText(registry, "Quest Accepted", {128, 384}, uiFontSize, uiTextColor);
+        drawTextBox(registry, {2, 8}, "Find the key", plainTextStyle);
+    });
+    EXPECT_TRUE(banner.sameIn(reference, 0, 0, 1920, 1080));
+    EXPECT_GT(banner.countLit(128, 384, 300, 30), 0);
+    EXPECT_GT(banner.countLit(128, 512, 300, 30), 0);
+}
+
+TEST_F(Hud, BossBarShrinksWithHealthInsideItsFrame) {
+    const Picture full =
+        draw([] { drawBossHealthBar(HealthComponent{.health = 10, .maxHealth = 10}, 1920); });
+    const Picture half = draw([] { drawBossHealthBar(HealthComponent{.health = 5, .maxHealth = 10}, 1920); });
+    const Picture empty = draw([] { drawBossHealthBar(HealthComponent{.health = 0, .maxHealth = 0}, 1920); });
+    constexpr Color red{230, 41, 55, 255};
+    constexpr Color white{255, 255, 255, 255};
+    // The frame spans x 576 to 1344 (0.3 and 0.7 of the width), 4 pixels of
+    // white around black; the red part starts at 584 and is 752 wide at full health.
+    EXPECT_EQ(full.at(576, 64), white);
+    EXPECT_EQ(full.at(579, 70), white);
+    EXPECT_EQ(full.at(1343, 87), white);
+    EXPECT_EQ(full.at(1344, 70), black);
+    EXPECT_EQ(full.at(581, 70), black);
+    EXPECT_EQ(full.at(584, 72), red);
+    EXPECT_EQ(full.at(1335, 79), red);
+    EXPECT_EQ(full.at(1337, 75), black);
+    EXPECT_EQ(half.at(959, 75), red);
+    EXPECT_EQ(half.at(961, 75), black);
+    EXPECT_EQ(empty.at(584, 75), black);
+    EXPECT_EQ(empty.at(576, 64), white);
+}
+
+TEST_F(Hud, ListBoxHighlightsTheSelectedItemOnly) {
+    const std::array<std::string_view, 3> items{"Resume", "Save", "Quit"};
+    const auto drawList = [&](std::optional<size_t> selected) {
+        return draw([&] {
+            Iterator<std::string_view> iterator = sliceIterator<std::string_view>(items);
+            ListOptions options;
+            options.selected = selected;
+            drawListBox(registry, {1, 3}, iterator, options);
+        });
+    };
+    // Anchored top-left at (1, 3): a 6 x 5 panel; item 1 starts at tile (2, 5).
+    const Picture second = drawList(1);
+    EXPECT_EQ(second.at(300, 308), uiTextColor); // the highlight bar from x 112, 288 wide
+    EXPECT_EQ(second.at(50, 310), sheetColour);  // the pointer left of the panel
+    EXPECT_EQ(second.at(300, 372), black);       // the next row is not highlighted
+    EXPECT_GT(second.countLit(128, 256, 100, 40), 0);
+
+    const Picture beyond = drawList(7);
+    EXPECT_EQ(beyond.at(300, 308), black);
+    EXPECT_EQ(beyond.at(50, 310), black);
+}
+
+TEST_F(Hud, NumbersAndTimesUseTheInterfaceFontAtTheirTile) {
+    const Picture number = draw([&] { drawNumber(registry, {10.75f, 1.25f}, 12); });
+    const Picture reference = draw([&] { drawUiText(registry, "12", {688, 80}, 28, uiTextColor); });
+    EXPECT_TRUE(number.sameIn(reference, 0, 0, 1920, 1080));
+    EXPECT_GT(number.countLit(688, 80, 60, 32), 0);
+    EXPECT_FALSE(number.sameIn(draw([&] { drawNumber(registry, {10.75f, 1.25f}, 13); }), 688, 80, 60, 32));
+}
+
+} // namespace
+} // namespace zvz

@@ -1,0 +1,29 @@
+// A hidden window and the (null) audio device, open for a whole test
+// program, for tests that load textures, fonts and sounds or draw. Register
+// it once per program:
+//   testing::AddGlobalTestEnvironment(new WindowAndAudio(1920, 1080, "hud"));
+#pragma once
+
+#include "support/x-window.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zvz::test {
+
+class WindowAndAudio : public testing::Environment {
+  public:
+    WindowAndAudio(int width, int height, const char* title)
+        : width_(width), height_(height), title_(title) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+  private:
+    int width_;
+    int height_;
+    const char* title_;
+    std::unique_ptr<XWindowProbe> display_;
+};
+
+} // namespace zvz::test
