@@ -1,5 +1,6 @@
 #include "app/hud.hpp"
 
+#include "app/item-icon.hpp"
 #include "app/ui-drawing.hpp"
 #include "assets/asset-lookup.hpp"
 #include "player/player-component.hpp"
@@ -36,6 +37,21 @@ void drawHearts(Registry& registry, const HealthComponent& health) {
         const Rectangle destination{heartsLeft + heartSize * static_cast<float>(i), 64, heartSize, heartSize};
         DrawTexturePro(hearts, i < health.health ? fullHeart : emptyHeart, destination, Vector2{0, 0}, 0.0f,
                        WHITE);
+    }
+}
+
+void drawGemCounter(Registry& registry, const Inventory& inventory) {
+    DrawTexturePro(getTextureByName(registry, itemsTextureName), Rectangle{8, 40, 16, 16},
+                   Rectangle{576, 64, 64, 64}, Vector2{0, 0}, 0.0f, WHITE);
+    drawTimes(registry, Vector2{10, 1.25f});
+    drawNumber(registry, Vector2{10.75f, 1.25f}, inventory.resources[0].amount);
+}
+
+void drawSelectedItem(Registry& registry, const Inventory& inventory) {
+    drawPanel(registry, Vector2{17, 1}, Vector2{19, 3});
+    if (inventory.selectedUsableItem) {
+        drawIcon(itemIcon(ItemCategory::usables, 0, registry), Vector2{17.5f, 1.5f});
+        drawNumber(registry, Vector2{18.25f, 2.25f}, inventory.usables[0].amount);
     }
 }
 

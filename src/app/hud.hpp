@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/game.hpp"
+#include "player/progress.hpp"
 #include "state-machine/health.hpp"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 namespace zvz {
 
 inline constexpr std::string_view heartsTextureName = "health.png";
+inline constexpr std::string_view itemsTextureName = "items.png";
 
 // Hearts start 64 pixels in and are 32 wide: as many as fit the window, so a
 // huge maximum health read from a save cannot make a frame draw for ever.
@@ -21,6 +23,12 @@ uint32_t visibleHeartCount(uint32_t maxHealth, int windowWidth);
 void drawHud(Game& game);
 
 void drawHearts(Registry& registry, const HealthComponent& health);
+
+// The gem icon, "x" and the gem count.
+void drawGemCounter(Registry& registry, const Inventory& inventory);
+
+// The panel at the top right, with the selected usable item and its count.
+void drawSelectedItem(Registry& registry, const Inventory& inventory);
 
 // The boss's bar across the middle 40 % of the window: a white frame, a black
 // inside and the red part in proportion to the health left.

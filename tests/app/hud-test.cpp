@@ -3,7 +3,9 @@
 // project's interface sheet is one colour, so every frame tile shows it, and
 // its hearts texture has a red full heart and a blue empty one.
 #include "app/hud.hpp"
+#include "app/item-icon.hpp"
 #include "app/ui-drawing.hpp"
+#include "assets/animations.hpp"
 #include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
@@ -35,6 +37,8 @@ constexpr Color sheetColour{40, 200, 90, 255};
 constexpr Color fullHeartColour{250, 0, 0, 255};
 constexpr Color emptyHeartColour{0, 0, 250, 255};
 constexpr Color black{0, 0, 0, 255};
+constexpr Color gemColour{200, 50, 200, 255};
+constexpr Color sheetTextureColour{200, 120, 40, 255}; // every animation frame of the minimal project
 
 [[maybe_unused]] testing::Environment* const windowAndAudio =
     testing::AddGlobalTestEnvironment(new test::WindowAndAudio(1920, 1080, "hud"));
@@ -47,6 +51,9 @@ TestProject interfaceProject() {
     ImageDrawRectangle(&hearts, 0, 0, 8, 8, fullHeartColour);
     ImageDrawRectangle(&hearts, 16, 0, 8, 8, emptyHeartColour);
     project.files["textures/health.png"] = pngOf(hearts);
+    Image items = GenImageColor(64, 64, black);
+    ImageDrawRectangle(&items, 8, 40, 16, 16, gemColour);
+    project.files["textures/items.png"] = pngOf(items);
     return project;
 }
 
@@ -62,6 +69,8 @@ class Hud : public testing::Test {
         });
         loadTextures(registry);
         loadFont(registry);
+        registry.setContext(Animations{});
+        ASSERT_TRUE(registry.context<Animations>().init(registry));
         game.player = registry.create();
         registry.add(game.player, HealthComponent{.health = 3, .maxHealth = 5});
         registry.add(game.player, PlayerComponent{});
@@ -158,6 +167,60 @@ TEST_F(Hud, OfTwoNotificationsTheOlderIsOnTop) {
     const Color covered = drawHudFrame().at(264, 456);
     EXPECT_FALSE(covered == sheetColour);
     EXPECT_GT(covered.g, 0);
+}
+
+TEST_F(Hud, GemCounterShowsTheIconTimesAndTheCountEvenAtZero) {
+    Inventory inventory;
+    const Picture none = draw([&] { drawGemCounter(registry, inventory); });
+    const Picture reference = draw([&] {
+        drawUiText(registry, "x", {640, 80}, uiFontSize, uiTextColor);
+        drawUiText(registry, "0", {688, 80}, uiFontSize, uiTextColor);
+    });
+    EXPECT_EQ(none.at(576, 64), gemColour);
+    EXPECT_EQ(none.at(639, 127), gemColour);
+    EXPECT_EQ(none.at(640, 70), black);
+    EXPECT_TRUE(none.sameIn(reference, 640, 64, 200, 64));
+    EXPECT_GT(none.countLit(688, 80, 40, 32), 0);
+
+    inventory.resources[0].amount = 12;
+    const Picture twelve = draw([&] { drawGemCounter(registry, inventory); });
+    EXPECT_TRUE(twelve.sameIn(draw([&] { drawNumber(registry, {10.75f, 1.25f}, 12); }), 680, 64, 200, 64));
+}
+
+TEST_F(Hud, TheSelectedPotionShowsItsIconAndAmountInThePanel) {
+    Inventory inventory;
+    // A 2 x 2 panel is its four corner tiles, 1088 to 1216 across.
+    const Picture nothingSelected = draw([&] { drawSelectedItem(registry, inventory); });
+    EXPECT_EQ(nothingSelected.at(1100, 70), sheetColour);
+    EXPECT_EQ(nothingSelected.at(1130, 110), sheetColour);
+
+    inventory.selectedUsableItem = UsableItem::healthPotion;
+    inventory.usables[0].amount = 2;
+    const Picture selected = draw([&] { drawSelectedItem(registry, inventory); });
+    EXPECT_EQ(selected.at(1100, 70), sheetColour);
+    // The potion's 16-pixel frame at 4 times its size from tile (17.5, 1.5).
+    EXPECT_EQ(selected.at(1121, 97), sheetTextureColour);
+    EXPECT_EQ(selected.at(1130, 110), sheetTextureColour);
+    EXPECT_TRUE(selected.sameIn(draw([&] {
+                                    drawPanel(registry, {17, 1}, {19, 3});
+                                    drawIcon(itemIcon(ItemCategory::usables, 0, registry), {17.5f, 1.5f});
+                                    drawUiText(registry, "2", {1168, 144}, uiFontSize, uiTextColor);
+                                }),
+                                0, 0, 1920, 1080));
+}
+
+TEST_F(Hud, ItemIconsAreTheFirstFrameOfTheirSheetsFirstAnimation) {
+    const TextureComponent potion = itemIcon(ItemCategory::usables, 0, registry);
+    EXPECT_TRUE(potion.hasSource);
+    EXPECT_FALSE(potion.flipped);
+    EXPECT_EQ(potion.sourceMax.x - potion.sourceMin.x, 16);
+    EXPECT_EQ(potion.origin.x, 8);
+    EXPECT_EQ(potion.texture.id,
+              registry.context<TextureRegistry>().find(*Uuid::parse(minimalSheetTextureId))->id);
+    const TextureComponent raspberry = itemIcon(ItemCategory::ingredients, 1, registry);
+    EXPECT_TRUE(raspberry.hasSource);
+    const TextureComponent lens = idleIcon(AnimationSheet::upgradeLens, registry);
+    EXPECT_TRUE(lens.hasSource);
 }
 
 TEST_F(Hud, QuestBannerShowsItsTitleAndText) {
