@@ -1,5 +1,6 @@
 #include "app/frame-drawing.hpp"
 
+#include "app/hud.hpp"
 #include "app/world-drawing.hpp"
 
 #include <raylib.h>
@@ -24,7 +25,7 @@ void drawFrame(Game& game) {
         // shapes wait for the menu to close.
     } else {
         drawWorld(game);
-        // The heads-up display is drawn here, in screen space.
+        drawHud(game);
     }
     DrawFPS(5, 1040);
     EndDrawing();
