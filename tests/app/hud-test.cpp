@@ -6,14 +6,11 @@
 #include "app/item-icon.hpp"
 #include "app/ui-drawing.hpp"
 #include "assets/animations.hpp"
-#include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
-#include "assets/project.hpp"
-#include "platform/paths.hpp"
 #include "player/player-component.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/notification.hpp"
-#include "support/captured-log.hpp"
+#include "support/loaded-project.hpp"
 #include "support/offscreen-frame.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
@@ -61,25 +58,12 @@ class Hud : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(IsWindowReady()) << "needs a display (Xvfb)";
-        interfaceProject().write(directory.root());
-        const std::string root = directory.root().string();
-        registry.setContext(Project{});
-        test::capturedOutput([&] {
-            ASSERT_TRUE(loadProjectAndIndex(registry.context<Project>(), root, joinPath(root, "cache")));
-        });
-        loadTextures(registry);
-        loadFont(registry);
-        registry.setContext(Animations{});
-        ASSERT_TRUE(registry.context<Animations>().init(registry));
+        ASSERT_TRUE(test::loadProjectAssets(registry, interfaceProject(), directory.root()));
         game.player = registry.create();
         registry.add(game.player, HealthComponent{.health = 3, .maxHealth = 5});
         registry.add(game.player, PlayerComponent{});
     }
-    void TearDown() override {
-        if (registry.hasContext<GameFont>()) {
-            unloadFont(registry);
-        }
-    }
+    void TearDown() override { test::releaseProjectAssets(registry); }
 
     template <class Draw> Picture draw(Draw&& drawing) { return frame.draw(std::forward<Draw>(drawing)); }
     Picture drawHudFrame() {

@@ -1,0 +1,62 @@
+// Notifications live on the game clock: five seconds of world steps, and no
+// time at all while the pause menu holds the world still.
+#include "app/context-records.hpp"
+#include "app/game.hpp"
+#include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
+#include "state-machine/notification.hpp"
+#include "support/physics-bodies.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+class NotificationLifetime : public testing::Test {
+  protected:
+    NotificationLifetime() {
+        registerContextRecords(game);
+        PhysicsWorld::create(registry, {640, 320});
+        test::registerGroundFlagsHolder(registry);
+        game.player = registry.createWithComponent(test::GroundFlagsHolder{});
+        registry.add(game.player, PlayerComponent{});
+        registry.context<PhysicsWorld>().addBody(game.player, {-200, -100}, 1.0f,
+                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
+    }
+
+    // Frames at 100 a second, each running one step unless paused.
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            frameStart += 0.01;
+            game.advanceFrame(frameStart, 0.01f);
+        }
+    }
+
+    Game game;
+    Registry& registry = game.registry;
+    double frameStart = 0.0;
+};
+
+TEST_F(NotificationLifetime, LastsFiveSecondsOfGameTimeAndWaitsWhilePaused) {
+    frames(30);
+    const double created = game.fixedClock;
+    const Entity notification =
+        spawnNotification(registry, "Find the key", NotificationKind::questAccepted, created);
+
+    frames(200);
+    const double pausedAt = game.fixedClock;
+    game.paused = true;
+    frames(1000);
+    EXPECT_EQ(game.fixedClock, pausedAt);
+    EXPECT_TRUE(registry.valid(notification));
+
+    game.paused = false;
+    frames(298);
+    EXPECT_TRUE(registry.valid(notification)) << game.fixedClock - created;
+    frames(3);
+    EXPECT_FALSE(registry.valid(notification)) << game.fixedClock - created;
+    EXPECT_EQ(registry.storageFor<Notification>().set().size(), 0u);
+}
+
+} // namespace
+} // namespace zvz
