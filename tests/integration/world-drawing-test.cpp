@@ -4,13 +4,9 @@
 // window's size. The window itself stays small, in a corner where it covers
 // nothing the other tests read of their games' windows.
 #include "app/camera.hpp"
-#include "app/context-records.hpp"
-#include "app/debug-drawing.hpp"
-#include "app/draw-list.hpp"
 #include "app/world-drawing.hpp"
-#include "assets/game-font.hpp"
-#include "physics/physics-world.hpp"
 #include "state-machine/debug-draw-queue.hpp"
+#include "support/drawn-world.hpp"
 #include "support/x-window.hpp"
 
 #include <gtest/gtest.h>
@@ -69,11 +65,7 @@ class WorldDrawing : public testing::Test {
         ASSERT_TRUE(probe.connected());
         ASSERT_TRUE(probe.find("Zevu Vuziduzu ZOZ", getpid()));
 
-        registerContextRecords(game);
-        registry.setContext(GameFont{GetFontDefault()});
-        PhysicsWorld::create(registry, {640, 360});
-        createDrawList(game);
-        createDebugDrawQueue(game);
+        test::prepareWorldDrawing(game, {640, 360});
 
         // The level's layer as the level build bakes it: one texture over the
         // whole level, centred on the origin, a red tile at world (32, 0).
@@ -81,23 +73,21 @@ class WorldDrawing : public testing::Test {
         ImageDrawRectangle(&layerImage, 320 + 32, 180, 16, 16, colourOf(layerRed));
         layerTexture = LoadTextureFromImage(layerImage);
         UnloadImage(layerImage);
-        const Entity layer = spriteAt({0, 0}, {640, 360}, layerTexture);
-        registry.add(layer, DrawLayerComponent{.layer = 0, .order = nextDrawOrder(registry)});
+        test::addSprite(registry, {0, 0}, layerTexture, 0);
 
         spriteTexture = filledTexture(16, 16, spriteYellow);
-        const Entity sprite = spriteAt({-40, 0}, {16, 16}, spriteTexture);
-        registry.add(sprite, DrawLayerComponent{.layer = 5, .order = nextDrawOrder(registry)});
+        test::addSprite(registry, {-40, 0}, spriteTexture, 5);
 
         // Two unlayered sprites on one spot: the one stored first is drawn last.
         greenTexture = filledTexture(16, 16, firstGreen);
         magentaTexture = filledTexture(16, 16, secondMagenta);
-        spriteAt({-40, 40}, {16, 16}, greenTexture);
-        spriteAt({-40, 40}, {16, 16}, magentaTexture);
+        test::addSprite(registry, {-40, 40}, greenTexture, std::nullopt);
+        test::addSprite(registry, {-40, 40}, magentaTexture, std::nullopt);
 
-        const Entity tinted = bodyAt({40, 40}, {8, 8});
+        const Entity tinted = test::addStillBody(registry, {40, 40}, {8, 8});
         registry.add(tinted, Tint{colourOf(tintCyan)});
 
-        game.player = bodyAt({0, 0}, {16, 32});
+        game.player = test::addStillBody(registry, {0, 0}, {16, 32});
         Camera::snap(game);
     }
 
@@ -107,19 +97,6 @@ class WorldDrawing : public testing::Test {
         UnloadTexture(spriteTexture);
         UnloadTexture(greenTexture);
         UnloadTexture(magentaTexture);
-    }
-
-    Entity bodyAt(Vector2 position, Vector2 size) {
-        const Entity entity = registry.create();
-        registry.context<PhysicsWorld>().addBody(entity, position, 1.0f,
-                                                 BodyDef{rectangleShape(size), 1.0f, 0.0f, true, false});
-        return entity;
-    }
-
-    Entity spriteAt(Vector2 position, Vector2 size, Texture2D texture) {
-        const Entity entity = bodyAt(position, size);
-        registry.add(entity, TextureComponent{.texture = texture});
-        return entity;
     }
 
     // One frame as the game draws it while the world is shown, into the

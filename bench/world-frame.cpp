@@ -1,0 +1,125 @@
+// One drawn frame of a world the size of the demo's largest scene (the
+// forest, 120 x 28 tiles): three baked layer textures over the whole level,
+// and sprites of 32 x 32 frames from one sheet spread over it on the three
+// character layers, as many as the scene has (60: monsters, devices,
+// pickups, characters, the player and its four layers) and ten and a hundred
+// times as many; a tenth of them without a layer, a few tinted bodies, and
+// the camera on the player in the middle. Timed: `drawFrame` whole, from
+// BeginDrawing to EndDrawing, at 1920 x 1080 under Xvfb with Mesa's software
+// OpenGL. "cpu" is this thread's time, the game's side of the frame (the
+// passes, raylib's batching, the driver's submission); the rasteriser's own
+// threads show only in the variants measured as process time. "layeredSort"
+// is the layered pass's collecting and sorting alone.
+#include "app/camera.hpp"
+#include "app/frame-drawing.hpp"
+#include "support/drawn-world.hpp"
+
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+namespace zvz {
+namespace {
+
+constexpr Vector2 levelSize{120 * 16, 28 * 16};
+constexpr int layerCount = 3;
+constexpr uint32_t charactersLayer = layerCount;
+
+struct ForestSizedWorld {
+    Game game;
+    Registry& registry = game.registry;
+    std::vector<Texture2D> layers;
+    Texture2D sheet{};
+
+    explicit ForestSizedWorld(size_t sprites) {
+        test::prepareWorldDrawing(game, levelSize);
+        for (int k = 0; k < layerCount; ++k) {
+            Image image = GenImageChecked(static_cast<int>(levelSize.x), static_cast<int>(levelSize.y), 16,
+                                          16, Color{40, 80, 40, 255}, Color{0, 0, 0, 0});
+            layers.push_back(LoadTextureFromImage(image));
+            UnloadImage(image);
+            test::addSprite(registry, {0, 0}, layers.back(), static_cast<uint32_t>(k));
+        }
+        Image sheetImage = GenImageChecked(256, 256, 32, 32, ORANGE, DARKBROWN);
+        sheet = LoadTextureFromImage(sheetImage);
+        UnloadImage(sheetImage);
+
+        std::mt19937 random(17);
+        std::uniform_real_distribution<float> x(-levelSize.x / 2, levelSize.x / 2);
+        std::uniform_real_distribution<float> y(-levelSize.y / 2, levelSize.y / 2);
+        std::uniform_int_distribution<int> cell(0, 7);
+        for (size_t k = 0; k < sprites; ++k) {
+            const bool layered = k % 10 != 9;
+            const Entity entity = test::addStillBody(registry, {x(random), y(random)}, {16, 28});
+            const Vector2 min{static_cast<float>(cell(random) * 32), static_cast<float>(cell(random) * 32)};
+            registry.add(entity, TextureComponent{.sourceMin = min,
+                                                  .sourceMax = {min.x + 32, min.y + 32},
+                                                  .sourceTag = 1,
+                                                  .hasSource = true,
+                                                  .origin = {0, 2},
+                                                  .texture = sheet,
+                                                  .flipped = k % 2 == 0});
+            if (layered) {
+                registry.add(entity,
+                             DrawLayerComponent{.layer = charactersLayer + static_cast<uint32_t>(k % 3),
+                                                .order = nextDrawOrder(registry)});
+            }
+            if (k % 20 == 0) {
+                registry.add(entity, Tint{Color{255, 120, 0, 160}});
+            }
+        }
+        game.player = test::addStillBody(registry, {0, 0}, {8, 28});
+        Camera::snap(game);
+    }
+
+    ~ForestSizedWorld() {
+        for (const Texture2D& texture : layers) {
+            UnloadTexture(texture);
+        }
+        UnloadTexture(sheet);
+    }
+};
+
+void drawnFrame(benchmark::State& state) {
+    ForestSizedWorld world(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        drawFrame(world.game);
+    }
+    state.counters["sprites"] = static_cast<double>(state.range(0));
+}
+
+// The layered pass's own work without drawing: collecting and sorting.
+void layeredSort(benchmark::State& state) {
+    ForestSizedWorld world(static_cast<size_t>(state.range(0)));
+    DrawList& drawList = world.registry.context<DrawList>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sortedLayeredSprites(drawList, world.registry).size());
+    }
+    state.counters["sprites"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(layeredSort)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawnFrame)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(drawnFrame)
+    ->Name("drawnFrame/process")
+    ->Arg(60)
+    ->Arg(600)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+} // namespace
+} // namespace zvz
+
+int main(int argc, char** argv) {
+    SetTraceLogLevel(LOG_WARNING);
+    InitWindow(1920, 1080, "Zevu Vuziduzu ZOZ");
+    if (!IsWindowReady()) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CloseWindow();
+    return 0;
+}
