@@ -7,6 +7,7 @@
 #include "app/world-drawing.hpp"
 #include "state-machine/debug-draw-queue.hpp"
 #include "support/drawn-world.hpp"
+#include "support/driver-leaks.hpp"
 #include "support/x-window.hpp"
 
 #include <gtest/gtest.h>
