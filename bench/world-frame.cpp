@@ -4,14 +4,14 @@
 // character layers, as many as the scene has (60: monsters, devices,
 // pickups, characters, the player and its four layers) and ten and a hundred
 // times as many; a tenth of them without a layer, a few tinted bodies, and
-// the camera on the player in the middle. Timed: `drawFrame` whole, from
-// BeginDrawing to EndDrawing, at 1920 x 1080 under Xvfb with Mesa's software
-// OpenGL. "cpu" is this thread's time, the game's side of the frame (the
-// passes, raylib's batching, the driver's submission); the rasteriser's own
+// the camera on the player in the middle. Timed: a frame as the game draws
+// it while the world is shown, from BeginDrawing to EndDrawing, without the
+// heads-up display, at 1920 x 1080 under Xvfb with Mesa's software OpenGL. "cpu" is this thread's time, the
+// game's side of the frame (the passes, raylib's batching, the driver's submission); the rasteriser's own
 // threads show only in the variants measured as process time. "layeredSort"
 // is the layered pass's collecting and sorting alone.
 #include "app/camera.hpp"
-#include "app/frame-drawing.hpp"
+#include "app/world-drawing.hpp"
 #include "support/drawn-world.hpp"
 
 #include <benchmark/benchmark.h>
@@ -31,9 +31,9 @@ struct ForestSizedWorld {
     std::vector<Texture2D> layers;
     Texture2D sheet{};
 
-    explicit ForestSizedWorld(size_t sprites) {
+    explicit ForestSizedWorld(size_t sprites, bool withLayers = true) {
         test::prepareWorldDrawing(game, levelSize);
-        for (int k = 0; k < layerCount; ++k) {
+        for (int k = 0; k < (withLayers ? layerCount : 0); ++k) {
             Image image = GenImageChecked(static_cast<int>(levelSize.x), static_cast<int>(levelSize.y), 16,
                                           16, Color{40, 80, 40, 255}, Color{0, 0, 0, 0});
             layers.push_back(LoadTextureFromImage(image));
@@ -80,10 +80,18 @@ struct ForestSizedWorld {
     }
 };
 
+void drawWorldFrame(Game& game) {
+    BeginDrawing();
+    ClearBackground(BLACK);
+    drawWorld(game);
+    DrawFPS(5, 1040);
+    EndDrawing();
+}
+
 void drawnFrame(benchmark::State& state) {
     ForestSizedWorld world(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
-        drawFrame(world.game);
+        drawWorldFrame(world.game);
     }
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
@@ -98,6 +106,16 @@ void layeredSort(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 
+// The frame's fixed cost: an empty world, only the clearing, the counter and
+// the buffer swap.
+void emptyFrame(benchmark::State& state) {
+    ForestSizedWorld world(0, false);
+    for (auto _ : state) {
+        drawWorldFrame(world.game);
+    }
+}
+
+BENCHMARK(emptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(layeredSort)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(drawnFrame)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(drawnFrame)
