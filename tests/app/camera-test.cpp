@@ -372,5 +372,25 @@ TEST(CameraAnchor, ALandingOutsideTheBandMovesTheAnchor) {
     }
 }
 
+TEST(CameraAnchor, ThePhysicsStepMovesItWhenThePlayerLands) {
+    CameraWorld world({640, 320}, {0, 100});
+    test::registerGroundFlagsHolder(world.registry);
+    world.registry.add(world.game.player, test::GroundFlagsHolder{});
+    test::addFloor(world.registry, 128);
+    Camera::connectLandingHook(world.game);
+
+    const auto landed = [&] {
+        return world.registry.get<test::GroundFlagsHolder>(world.game.player).flags.landed;
+    };
+    int steps = 0;
+    while (!landed() && steps < 500) {
+        PhysicsWorld::step(world.registry, world.game.player, 0.0, 0.01f);
+        ++steps;
+    }
+    ASSERT_TRUE(landed());
+    // 128 - 492, far more than 48 above the anchor of 0.
+    EXPECT_NEAR(world.game.camera.anchorY, -364.0f, 1.0f);
+}
+
 } // namespace
 } // namespace zvz
