@@ -41,14 +41,14 @@ void drawUnlayeredSprites(DrawList& drawList) {
 }
 
 // White for the bodies the quadtree was last built from, red for bodies made
-// since.
+// since (an index the tree saw may have gone to a new entity meanwhile).
 void drawBodyOutlines(DrawList& drawList, Registry& registry) {
-    std::vector<bool> inTree;
+    std::vector<Entity> treeEntityAt;
     for (const Entity entity : registry.context<SpatialIndex>().tree.ids) {
-        if (entity.index() >= inTree.size()) {
-            inTree.resize(entity.index() + 1);
+        if (entity.index() >= treeEntityAt.size()) {
+            treeEntityAt.resize(entity.index() + 1);
         }
-        inTree[entity.index()] = true;
+        treeEntityAt[entity.index()] = entity;
     }
     for (const Entity entity : drawList.bodies->set().dense()) {
         const RigidBody& body = drawList.bodies->valueOf(entity);
@@ -60,8 +60,9 @@ void drawBodyOutlines(DrawList& drawList, Registry& registry) {
             Vector2{body.aabbMin.x, body.aabbMin.y}, Vector2{body.aabbMax.x, body.aabbMin.y},
             Vector2{body.aabbMax.x, body.aabbMax.y}, Vector2{body.aabbMin.x, body.aabbMax.y},
             Vector2{body.aabbMin.x, body.aabbMin.y}};
-        const bool known = body.entity.index() < inTree.size() && inTree[body.entity.index()];
-        DrawLineStrip(corners.data(), static_cast<int>(corners.size()), known ? WHITE : outlineRed);
+        const uint32_t index = body.entity.index();
+        const bool inTree = index < treeEntityAt.size() && treeEntityAt[index] == body.entity;
+        DrawLineStrip(corners.data(), static_cast<int>(corners.size()), inTree ? WHITE : outlineRed);
     }
 }
 

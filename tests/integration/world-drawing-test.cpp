@@ -8,6 +8,7 @@
 #include "state-machine/debug-draw-queue.hpp"
 #include "support/drawn-world.hpp"
 #include "support/driver-leaks.hpp"
+#include "support/physics-bodies.hpp"
 #include "support/x-window.hpp"
 
 #include <gtest/gtest.h>
@@ -221,6 +222,19 @@ TEST_F(WorldDrawing, TheCKeyTogglesBodyOutlines) {
     EXPECT_GT(outlinePixels(), 0);
     tapC();
     EXPECT_EQ(outlinePixels(), 0);
+}
+
+TEST_F(WorldDrawing, OutlinesAreWhiteForBodiesTheQuadtreeWasBuiltFromAndRedForLaterOnes) {
+    test::registerGroundFlagsHolder(registry);
+    registry.add(game.player, test::GroundFlagsHolder{});
+    PhysicsWorld::step(registry, game.player, 0.0, 0.0f);
+    test::addStillBody(registry, {40, -40}, {16, 16}); // left edge at screen x 1152
+    registry.context<DrawList>().showBodyOutlines = true;
+    drawFrame();
+    EXPECT_GT(countPixelsOf(0xFFFFFF, 900, 520, 20, 40), 0);
+    EXPECT_EQ(countPixelsOf(outlineRed, 900, 520, 20, 40), 0);
+    EXPECT_GT(countPixelsOf(outlineRed, 1140, 280, 20, 40), 0);
+    EXPECT_EQ(countPixelsOf(0xFFFFFF, 1140, 280, 20, 40), 0);
 }
 
 } // namespace
