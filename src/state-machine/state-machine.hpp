@@ -55,9 +55,9 @@ struct StateMachine {
     // A state module stores the target's own arguments before calling this.
     static void transition(const StateMachineContext& context, std::string_view name, const State& target);
 
-    // Sets the context entity's StateTimer to {time, until}, adding one when
-    // missing (construction listeners run; replacing calls no update
-    // listener). A stale handle is fatal.
+    // Puts the context entity's StateTimer {time, until}: a new one runs the
+    // construction listeners, one set over a running one the update
+    // listeners. A stale handle is fatal.
     static void setTimer(const StateMachineContext& context, double until);
     // True when the entity has no StateTimer or the context's time has reached
     // its `until`. A stale handle is fatal.
