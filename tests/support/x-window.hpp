@@ -25,6 +25,8 @@ class XWindowProbe {
     bool connected() const { return display_ != nullptr; }
     // Looks for a viewable window with this title that belongs to process `pid`.
     bool find(std::string_view title, int pid);
+    // The X id of the window found last.
+    unsigned long window() const { return window_; }
     std::optional<WindowGeometry> geometry() const;
     // Pixels in the rectangle whose colour is not black.
     int countLitPixels(int x, int y, int width, int height) const;
