@@ -3,9 +3,6 @@
 // latches them into the InputState, and a state function of the world step
 // reads them there, as the player's states do.
 #include "app/context-records.hpp"
-#include "app/debug-drawing.hpp"
-#include "app/draw-list.hpp"
-#include "app/frame-drawing.hpp"
 #include "app/game.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/physics-world.hpp"
@@ -14,9 +11,11 @@
 #include "support/physics-bodies.hpp"
 #include "support/private-display.hpp"
 #include "support/real-keyboard.hpp"
+#include "support/window-environment.hpp"
 #include "support/x-window.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <raylib.h>
 #include <set>
 #include <unistd.h>
@@ -57,25 +56,32 @@ void recordActions(const StateMachineContext& context) {
     seen.released.push_back(released);
 }
 
+// The game's window, shown, on an X server of this program's own.
+class KeyboardWindow : public testing::Environment {
+  public:
+    void SetUp() override {
+        display.emplace();
+        window.SetUp();
+    }
+    void TearDown() override {
+        window.TearDown();
+        display.reset();
+    }
+
+    std::optional<PrivateDisplay> display;
+    test::WindowAndAudio window{screenWidth, screenHeight, windowTitle, test::WindowAndAudio::Shown::yes};
+};
+
+KeyboardWindow* const keyboardWindow =
+    static_cast<KeyboardWindow*>(testing::AddGlobalTestEnvironment(new KeyboardWindow));
+
 // The game's own frame loop in this process, on its real window, with a
 // player standing in an empty level and one entity that reads the input.
 class RealKeys : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        display = new PrivateDisplay;
-        SetTraceLogLevel(LOG_WARNING);
-        InitWindow(screenWidth, screenHeight, windowTitle);
-    }
-    static void TearDownTestSuite() {
-        CloseWindow();
-        delete display;
-    }
-
     RealKeys() {
         registerContextRecords(game);
         PhysicsWorld::create(registry, {640, 320});
-        createDrawList(game);
-        createDebugDrawQueue(game);
         test::registerGroundFlagsHolder(registry);
         game.player = registry.createWithComponent(test::GroundFlagsHolder{});
         registry.add(game.player, PlayerComponent{});
@@ -86,7 +92,7 @@ class RealKeys : public testing::Test {
     }
 
     void SetUp() override {
-        ASSERT_TRUE(display->started()) << "Xvfb could not be started";
+        ASSERT_TRUE(keyboardWindow->display->started()) << "Xvfb could not be started";
         ASSERT_TRUE(IsWindowReady()) << "tests that open the window need a display (run them under Xvfb)";
         ASSERT_TRUE(keyboard.connected()) << "the display needs the XTEST extension";
         XWindowProbe probe;
@@ -94,17 +100,17 @@ class RealKeys : public testing::Test {
         keyboard.focus(probe.window());
     }
 
-    ~RealKeys() override { releaseDrawList(registry); }
-
     SeenActions& seen() { return registry.context<SeenActions>(); }
 
     // Frames of the game's loop until `done` or a frame budget runs out. The
     // frame time is the one step of a 100 Hz frame, so every frame after the
-    // first steps the world once.
+    // first steps the world once. Of the frame's drawing only its end is
+    // kept, where raylib polls the window's events.
     template <class Done> bool runFramesUntil(Done done) {
         for (int frame = 0; frame < 200; ++frame) {
             game.advanceFrame(GetTime(), 0.01f);
-            drawFrame(game);
+            BeginDrawing();
+            EndDrawing();
             if (done()) {
                 return true;
             }
@@ -115,8 +121,6 @@ class RealKeys : public testing::Test {
         return !seen().pressed.empty() && seen().pressed.back().contains(action);
     }
 
-    // Its own X server: no other test's window can take the keyboard focus.
-    static inline PrivateDisplay* display = nullptr;
     Game game;
     Registry& registry = game.registry;
     RealKeyboard keyboard;

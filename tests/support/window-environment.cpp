@@ -18,7 +18,9 @@ void WindowAndAudio::SetUp() {
     // Waits out a reset of the X server between two test programs.
     display_ = std::make_unique<XWindowProbe>();
     SetTraceLogLevel(LOG_WARNING);
-    SetConfigFlags(FLAG_WINDOW_HIDDEN);
+    if (shown_ == Shown::no) {
+        SetConfigFlags(FLAG_WINDOW_HIDDEN);
+    }
     InitWindow(width_, height_, title_);
     InitAudioDevice();
 }

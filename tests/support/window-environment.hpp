@@ -2,6 +2,7 @@
 // program, for tests that load textures, fonts and sounds or draw. Register
 // it once per program:
 //   testing::AddGlobalTestEnvironment(new WindowAndAudio(1920, 1080, "hud"));
+// Tests that press keys on it want it shown: a hidden window takes no focus.
 #pragma once
 
 #include "support/x-window.hpp"
@@ -13,8 +14,10 @@ namespace zvz::test {
 
 class WindowAndAudio : public testing::Environment {
   public:
-    WindowAndAudio(int width, int height, const char* title)
-        : width_(width), height_(height), title_(title) {}
+    enum class Shown : bool { no, yes };
+
+    WindowAndAudio(int width, int height, const char* title, Shown shown = Shown::no)
+        : width_(width), height_(height), title_(title), shown_(shown) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -23,6 +26,7 @@ class WindowAndAudio : public testing::Environment {
     int width_;
     int height_;
     const char* title_;
+    Shown shown_;
     std::unique_ptr<XWindowProbe> display_;
 };
 
