@@ -66,10 +66,16 @@ std::span<const Entity> sortedLayeredSprites(DrawList& drawList, Registry& regis
     // Layers added after the last body was made would not fit otherwise.
     drawList.reserveSlots(members.size());
     size_t count = 0;
+    const SparseSet& bodies = drawList.bodies->set();
     for (const Entity entity : members.dense()) {
-        if (!hidden.contains(entity)) {
-            drawList.buffer[count++] = entity;
+        if (hidden.contains(entity)) {
+            continue;
         }
+        // A sprite is drawn on its body: a layer without one is a broken contract.
+        if (!bodies.contains(entity)) {
+            panicUnreachable();
+        }
+        drawList.buffer[count++] = entity;
     }
     // A stable sort: ties fall back on the storage order the buffer was
     // filled in. Sorting on that full key with an unstable sort gives the

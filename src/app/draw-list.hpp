@@ -46,8 +46,8 @@ bool compareDrawOrder(const DrawList& drawList, Entity a, Entity b);
 
 // The entities of the layered pass in drawing order: every entity with a
 // DrawLayerComponent and no Invisible, sorted by `compareDrawOrder`, equal
-// keys keeping their storage order. The span lives in the draw list's buffer
-// until the next call.
+// keys keeping their storage order. Each must have a body (fatal otherwise).
+// The span lives in the draw list's buffer until the next call.
 std::span<const Entity> sortedLayeredSprites(DrawList& drawList, Registry& registry);
 
 } // namespace zvz

@@ -21,9 +21,6 @@ constexpr Color outlineRed{230, 41, 55, 255};
 
 void drawLayeredSprites(DrawList& drawList, Registry& registry) {
     for (const Entity entity : sortedLayeredSprites(drawList, registry)) {
-        if (!drawList.bodies->set().contains(entity)) {
-            panicUnreachable();
-        }
         if (drawList.textures->set().contains(entity)) {
             drawSprite(drawList.bodies->valueOf(entity), drawList.textures->valueOf(entity));
         }

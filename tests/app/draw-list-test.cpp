@@ -106,6 +106,13 @@ TEST(DrawListDeathTest, ComparingAnEntityWithoutLayerIsFatal) {
     EXPECT_DEATH(compareDrawOrder(world.drawList(), layered, unlayered), "reached unreachable code");
 }
 
+TEST(DrawListDeathTest, ALayeredEntityWithoutBodyIsFatal) {
+    DrawWorld world;
+    world.sprite(0);
+    world.registry.createWithComponent(DrawLayerComponent{.layer = 0, .order = 9});
+    EXPECT_DEATH(sortedLayeredSprites(world.drawList(), world.registry), "reached unreachable code");
+}
+
 TEST(DrawListDeathTest, CreatingItTwiceIsFatal) {
     DrawWorld world;
     EXPECT_DEATH(createDrawList(world.game), "reached unreachable code");
