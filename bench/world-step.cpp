@@ -1,0 +1,152 @@
+// One world step of 0.01 seconds through Game::update: on a world with
+// nothing in it but the player, and on worlds of 200 to 2,000 entities a
+// third of which follow a parent by an offset, a third of which are
+// characters and a third pickups, all animated and standing still. Reports
+// "ns_per_step" and "allocations_per_step" (operator new calls in one step).
+#include "app/context-records.hpp"
+#include "app/game.hpp"
+#include "assets/animation-playback.hpp"
+#include "assets/media-registries.hpp"
+#include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
+#include "state-machine/offset.hpp"
+#include "support/physics-bodies.hpp"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+std::atomic<uint64_t> allocations{0};
+
+} // namespace
+
+// Counting replacements of the plain forms; the compiler sees the malloc
+// behind this new and the free behind the matching delete as a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace zvz {
+namespace {
+
+const Uuid sheetTexture = *Uuid::parse("00000000-0000-4000-8000-000000000001");
+
+Animation animation(std::string_view name, size_t frames) {
+    Animation made;
+    made.name = std::string(name);
+    made.frameDuration = 0.1f;
+    made.gridSize = {16, 16};
+    for (size_t i = 0; i < frames; ++i) {
+        made.frames.push_back({.gridPos = {static_cast<float>(i), 0}, .origin = {8, 8}, .durationScale = 1});
+    }
+    return made;
+}
+
+BodyDef stillBox() {
+    return BodyDef{rectangleShape({16, 16}), 1.0f, 0.0f, true, false};
+}
+
+// A game with its records, a level of 2,560 x 1,280 pixels and a player.
+struct BenchWorld {
+    Game game;
+    Registry& registry = game.registry;
+    AnimationSet set;
+
+    BenchWorld() {
+        registerContextRecords(game);
+        PhysicsWorld::create(registry, {2560, 1280});
+        test::registerGroundFlagsHolder(registry);
+        game.player = registry.createWithComponent(test::GroundFlagsHolder{});
+        registry.add(game.player, PlayerComponent{});
+        registry.context<PhysicsWorld>().addBody(game.player, {0, 0}, 1.0f, stillBox());
+
+        TextureRegistry textures;
+        textures.put(sheetTexture, Texture2D{});
+        registry.setContext(std::move(textures));
+        AnimationFile file;
+        file.textureId = sheetTexture;
+        file.animations = {animation("Idle", 4), animation("Spawn", 3), animation("Talking", 4)};
+        set = {.asset = {}, .file = std::make_shared<const AnimationFile>(std::move(file))};
+    }
+
+    Entity animatedAt(Vector2 position, std::string_view name, bool loop) {
+        const Entity entity = registry.create();
+        registry.context<PhysicsWorld>().addBody(entity, position, 1.0f, stillBox());
+        registry.add(entity, set);
+        addAnimation(registry, entity, set, name, true, loop, 0.0);
+        return entity;
+    }
+
+    void populate(int64_t entities) {
+        Entity lastCharacter = game.player;
+        for (int64_t i = 0; i < entities; ++i) {
+            const Vector2 position{static_cast<float>(i % 100) * 24.0f - 1200.0f,
+                                   static_cast<float>(i / 100) * 24.0f - 600.0f};
+            switch (i % 3) {
+            case 0: {
+                const Entity follower = animatedAt(position, "Idle", true);
+                registry.add(follower, Offset{.offset = {0, -8}, .parent = lastCharacter});
+                break;
+            }
+            case 1:
+                lastCharacter = animatedAt(position, "Talking", true);
+                break;
+            default:
+                animatedAt(position, "Spawn", false);
+                break;
+            }
+        }
+    }
+
+    void step() {
+        game.fixedClock += fixedStepLength;
+        game.update(static_cast<float>(fixedStepLength));
+    }
+};
+
+void worldStep(benchmark::State& state) {
+    BenchWorld world;
+    world.populate(state.range(0));
+    // The first steps settle what grows once: contact buffers, tree tables.
+    for (int i = 0; i < 10; ++i) {
+        world.step();
+    }
+    double seconds = 0.0;
+    uint64_t allocated = 0;
+    for (auto _ : state) {
+        const uint64_t before = allocations.load(std::memory_order_relaxed);
+        const auto start = std::chrono::steady_clock::now();
+        world.step();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+    }
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["ns_per_step"] = seconds * 1e9 / steps;
+    state.counters["allocations_per_step"] = static_cast<double>(allocated) / steps;
+}
+
+BENCHMARK(worldStep)->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace zvz
+
+BENCHMARK_MAIN();
