@@ -5,7 +5,6 @@
 #include "assets/project.hpp"
 #include "platform/paths.hpp"
 #include "support/captured-log.hpp"
-#include "support/driver-leaks.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
 #include "support/window-environment.hpp"

@@ -8,10 +8,9 @@
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "state-machine/state-machine.hpp"
+#include "support/keyboard-window.hpp"
 #include "support/physics-bodies.hpp"
-#include "support/private-display.hpp"
 #include "support/real-keyboard.hpp"
-#include "support/window-environment.hpp"
 #include "support/x-window.hpp"
 
 #include <gtest/gtest.h>
@@ -57,23 +56,8 @@ void recordActions(const StateMachineContext& context) {
 }
 
 // The game's window, shown, on an X server of this program's own.
-class KeyboardWindow : public testing::Environment {
-  public:
-    void SetUp() override {
-        display.emplace();
-        window.SetUp();
-    }
-    void TearDown() override {
-        window.TearDown();
-        display.reset();
-    }
-
-    std::optional<PrivateDisplay> display;
-    test::WindowAndAudio window{screenWidth, screenHeight, windowTitle, test::WindowAndAudio::Shown::yes};
-};
-
-KeyboardWindow* const keyboardWindow =
-    static_cast<KeyboardWindow*>(testing::AddGlobalTestEnvironment(new KeyboardWindow));
+test::KeyboardWindow* const keyboardWindow = static_cast<test::KeyboardWindow*>(
+    testing::AddGlobalTestEnvironment(new test::KeyboardWindow(screenWidth, screenHeight, windowTitle)));
 
 // The game's own frame loop in this process, on its real window, with a
 // player standing in an empty level and one entity that reads the input.

@@ -123,22 +123,6 @@ int XWindowProbe::countLitPixels(int x, int y, int width, int height) const {
     return lit;
 }
 
-void XWindowProbe::sendKey(unsigned long keySymbol, bool pressed) {
-    XEvent event{};
-    event.xkey.type = pressed ? KeyPress : KeyRelease;
-    event.xkey.display = display_;
-    event.xkey.window = window_;
-    event.xkey.root = DefaultRootWindow(display_);
-    // Apart by more than a key repeat's 20 ms, so a release followed by a
-    // press is never taken for one held key.
-    eventTime_ += 100;
-    event.xkey.time = eventTime_;
-    event.xkey.same_screen = True;
-    event.xkey.keycode = XKeysymToKeycode(display_, keySymbol);
-    XSendEvent(display_, window_, True, pressed ? KeyPressMask : KeyReleaseMask, &event);
-    XSync(display_, False);
-}
-
 void XWindowProbe::requestClose() const {
     XEvent event{};
     event.xclient.type = ClientMessage;

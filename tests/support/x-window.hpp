@@ -30,17 +30,12 @@ class XWindowProbe {
     std::optional<WindowGeometry> geometry() const;
     // Pixels in the rectangle whose colour is not black.
     int countLitPixels(int x, int y, int width, int height) const;
-    // A key press or release of this X key symbol sent to the window as an
-    // event of the X server, which the window reads as from its keyboard
-    // when it next polls its events.
-    void sendKey(unsigned long keySymbol, bool pressed);
     // A WM_DELETE_WINDOW request, as a window manager sends when the user closes the window.
     void requestClose() const;
 
   private:
     _XDisplay* display_ = nullptr;
     unsigned long window_ = 0;
-    unsigned long eventTime_ = 0; // the X server time of the last key event sent
 };
 
 } // namespace zvz
