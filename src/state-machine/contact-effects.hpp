@@ -12,7 +12,7 @@ namespace zvz {
 class Registry;
 
 struct DamageOnTouch {
-    static constexpr std::string_view typeName = "contact-effects.DamageOnTouch";
+    static constexpr std::string_view typeName = "damage-on-touch.DamageOnTouch";
 
     double hurtDuration = 0.0; // seconds of forced hurt when `callPlayerHurt` is set
     bool callPlayerHurt = false;
@@ -26,7 +26,7 @@ struct DamageOnTouch {
 };
 
 struct DestroyOnTouch {
-    static constexpr std::string_view typeName = "contact-effects.DestroyOnTouch";
+    static constexpr std::string_view typeName = "destroy-on-touch.DestroyOnTouch";
 
     enum class Kind : uint8_t { playerOrGround = 0, player = 1, ground = 2 };
 
@@ -36,7 +36,7 @@ struct DestroyOnTouch {
 // The level's boundary walls (static bodies). With solid tiles they are the
 // ground that ground-destroyed bodies vanish on.
 struct Ground {
-    static constexpr std::string_view typeName = "contact-effects.Ground";
+    static constexpr std::string_view typeName = "ground.Ground";
 };
 
 } // namespace zvz

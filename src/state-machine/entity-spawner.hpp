@@ -12,7 +12,7 @@
 namespace zvz {
 
 struct EntitySpawner {
-    static constexpr std::string_view typeName = "entity-spawner.EntitySpawner";
+    static constexpr std::string_view typeName = "scene.EntitySpawner";
 
     // What to materialise, each the scene module's EntityTypeData (see
     // SceneEntityRequest::type); only the first is ever used.

@@ -14,7 +14,7 @@ namespace zvz {
 class Registry;
 
 struct Invincible {
-    static constexpr std::string_view typeName = "invincibility.Invincible";
+    static constexpr std::string_view typeName = "invincible.Invincible";
 
     double until = 0.0; // game seconds; read only when timed
     bool timed = true;  // false: until some state removes it

@@ -36,7 +36,7 @@ struct SceneEntityRequest {
 };
 
 struct SpawnComponent {
-    static constexpr std::string_view typeName = "spawn-request.SpawnComponent";
+    static constexpr std::string_view typeName = "spawn.SpawnComponent";
 
     // Kind 0: a scene entity comes alive. Only a barling's needs `barling`.
     struct Materialize {
