@@ -9,10 +9,12 @@
 // heads-up display, at 1920 x 1080 under Xvfb with Mesa's software OpenGL. "cpu" is this thread's time, the
 // game's side of the frame (the passes, raylib's batching, the driver's submission); the rasteriser's own
 // threads show only in the variants measured as process time. "layeredSort"
-// is the layered pass's collecting and sorting alone.
+// is the layered pass's collecting and sorting alone; "steppedFrame" adds
+// the world step before the drawing.
 #include "app/camera.hpp"
 #include "app/world-drawing.hpp"
 #include "support/drawn-world.hpp"
+#include "support/physics-bodies.hpp"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -68,7 +70,9 @@ struct ForestSizedWorld {
                 registry.add(entity, Tint{Color{255, 120, 0, 160}});
             }
         }
+        test::registerGroundFlagsHolder(registry);
         game.player = test::addStillBody(registry, {0, 0}, {8, 28});
+        registry.add(game.player, test::GroundFlagsHolder{});
         Camera::snap(game);
     }
 
@@ -115,6 +119,19 @@ void emptyFrame(benchmark::State& state) {
     }
 }
 
+// A whole frame of the game's loop: one world step (physics over the still
+// bodies, the state machines, animations, the camera), then the drawing.
+void steppedFrame(benchmark::State& state) {
+    ForestSizedWorld world(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        world.game.fixedClock += fixedStepLength;
+        world.game.update(static_cast<float>(fixedStepLength));
+        drawWorldFrame(world.game);
+    }
+    state.counters["sprites"] = static_cast<double>(state.range(0));
+}
+
+BENCHMARK(steppedFrame)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(emptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(layeredSort)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(drawnFrame)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond)->UseRealTime();
