@@ -68,6 +68,24 @@ TEST(WorldDrawing, AHiddenLayeredSpriteIsNotDrawnAndQueuedShapesLastOneFrame) {
     EXPECT_EQ(at(second, {65, -35}), test::layerBlue);
 }
 
+TEST(WorldDrawing, QueuedShapesAreDrawnFilledOrAsOutlinesOfTheirThickness) {
+    test::SmallDrawnWorld world;
+    Registry& registry = world.registry;
+    const Color white = test::outlineWhite;
+    debugDraw(registry, DebugRectangle{.min = {60, -40}, .max = {80, -20}, .thickness = 2, .color = white});
+    debugDraw(registry, DebugCircle{.centre = {-70, -30}, .radius = 6, .filled = true, .color = white});
+    debugDraw(registry, DebugLine{.start = {-20, -60}, .end = {20, -60}, .thickness = 2, .color = white});
+    debugDraw(registry, DebugText{.text = "stunned", .position = {60, 20}, .color = white});
+    const test::Picture picture = world.drawn();
+
+    EXPECT_EQ(at(picture, {61, -30}), white); // inside the 2-pixel outline
+    EXPECT_EQ(at(picture, {70, -30}), test::layerBlue);
+    EXPECT_EQ(at(picture, {-70, -30}), white);
+    EXPECT_EQ(at(picture, {0, -60}), white);
+    EXPECT_EQ(at(picture, {0, -62}), test::layerBlue);
+    EXPECT_GT(test::countOf(picture, white, test::screenX(60), test::screenY(20), 200, 60), 20);
+}
+
 TEST(WorldDrawing, OutlinesAreWhiteForBodiesTheQuadtreeWasBuiltFromAndRedForLaterOnes) {
     test::SmallDrawnWorld world;
     test::registerGroundFlagsHolder(world.registry);
