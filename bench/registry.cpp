@@ -67,7 +67,22 @@ void addTwoComponentsToEach(benchmark::State& state) {
     measure(state, createEntities, addTwoComponents, entityCount);
 }
 
+// The view hands out both components: packed reads, no registry look-up.
 void walkTwoTypeView(benchmark::State& state) {
+    measure(
+        state, populate,
+        [](Registry& registry) {
+            registry.view<Position, Velocity>().each(
+                [](Entity, Position& position, const Velocity& velocity) {
+                    position.x += velocity.dx;
+                    position.y += velocity.dy;
+                });
+        },
+        entityCount);
+}
+
+// The same pass through the entity walk, fetching each component from the registry.
+void walkTwoTypeViewWithGet(benchmark::State& state) {
     measure(
         state, populate,
         [](Registry& registry) {
@@ -109,6 +124,7 @@ void destroyAll(benchmark::State& state) {
 BENCHMARK(createMillion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(addTwoComponentsToEach)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(walkTwoTypeView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(walkTwoTypeViewWithGet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(removeHalf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(destroyAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -68,6 +68,16 @@ template <class T> class TypedStorage final : public ComponentStorage {
         }
     }
 
+    // The value at dense position `position`, which must be below the member count.
+    T& valueAt(size_t position) {
+        if constexpr (isTag) {
+            (void)position;
+            return values;
+        } else {
+            return values[position];
+        }
+    }
+
     // The new value is stored and readable when the construction listeners run.
     void add(Entity entity, T value) {
         members.add(entity);

@@ -7,15 +7,24 @@
 // member not yet visited moves a visited one into its place, which is then
 // visited again. Adding components of the view's types during a walk is not
 // allowed. The walk allocates nothing; views are made where they are used.
+//
+// `View::each` is the same walk handing out the components themselves: the
+// driving type's value sits at the walk's position, and the others are found
+// by one look-up each, none at all where their storage holds the entity at
+// that same position (storages filled in the same order), so a system reads
+// packed arrays instead of asking the registry per component.
 #pragma once
 
 #include "entity-world/component-storage.hpp"
 #include "entity-world/type-id.hpp"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <utility>
 
 namespace zvz {
 
@@ -73,6 +82,54 @@ class MultiView {
     std::array<const ComponentStorage*, MultiViewIterator::maxTypes> storages{};
     std::array<TypeId, MultiViewIterator::maxTypes> types{};
     size_t count = 0;
+};
+
+// A view that knows its component types.
+template <class... Ts> class View : public MultiView {
+  public:
+    static constexpr size_t typeCount = sizeof...(Ts);
+
+    explicit View(TypedStorage<Ts>&... typedStorages)
+        : MultiView(std::array<const ComponentStorage*, typeCount>{&typedStorages...},
+                    std::array<TypeId, typeCount>{typeIdOf<Ts>...}),
+          typed(&typedStorages...) {}
+
+    // Calls `visit(entity, Ts&...)` for every entity that has every type, in
+    // the order of `iterator()`, with the same rules: removing or destroying
+    // the entity just visited is safe, adding components of these types is not.
+    template <class Visit> void each(Visit&& visit) const { walk(visit, std::index_sequence_for<Ts...>{}); }
+
+  private:
+    template <class Visit, size_t... I> void walk(Visit& visit, std::index_sequence<I...>) const {
+        const std::array<const SparseSet*, typeCount> sets{&std::get<I>(typed)->set()...};
+        // The first of the shortest, as the stable sort of the iterator picks it.
+        size_t driving = 0;
+        for (size_t k = 1; k < typeCount; ++k) {
+            if (sets[k]->size() < sets[driving]->size()) {
+                driving = k;
+            }
+        }
+        for (size_t position = sets[driving]->size();;) {
+            const std::span<const Entity> dense = sets[driving]->dense();
+            position = std::min(position, dense.size());
+            if (position == 0) {
+                return;
+            }
+            --position;
+            const Entity entity = dense[position];
+            std::array<size_t, typeCount> at{};
+            bool inAll = true;
+            for (size_t k = 0; k < typeCount && inAll; ++k) {
+                at[k] = k == driving ? position : sets[k]->find(entity, position);
+                inAll = at[k] != SparseSet::absent;
+            }
+            if (inAll) {
+                visit(entity, std::get<I>(typed)->valueAt(at[I])...);
+            }
+        }
+    }
+
+    std::tuple<TypedStorage<Ts>*...> typed;
 };
 
 } // namespace zvz

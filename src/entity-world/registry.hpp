@@ -20,6 +20,7 @@
 #include "platform/panic.hpp"
 
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -70,7 +71,7 @@ class Registry {
     // this one); no storage is made for it.
     bool hasComponent(TypeId type, Entity entity) const;
 
-    template <class... Ts> MultiView view();
+    template <class... Ts> View<Ts...> view();
 
     // Context records, one per type. Registering a type twice is refused with
     // "reached unreachable code": references to the first must stay good.
@@ -151,12 +152,11 @@ template <class T> Entity Registry::createWithComponent(T value) {
     return entity;
 }
 
-template <class... Ts> MultiView Registry::view() {
+template <class... Ts> View<Ts...> Registry::view() {
     static_assert(sizeof...(Ts) == 2 || sizeof...(Ts) == 3, "a view walks two or three types");
     // Braced lists evaluate in order: storages are made in the order named.
-    const std::array<const ComponentStorage*, sizeof...(Ts)> viewStorages{&storageFor<Ts>()...};
-    const std::array<TypeId, sizeof...(Ts)> types{typeIdOf<Ts>...};
-    return MultiView(viewStorages, types);
+    const std::tuple<TypedStorage<Ts>*...> typed{&storageFor<Ts>()...};
+    return std::apply([](TypedStorage<Ts>*... each) { return View<Ts...>(*each...); }, typed);
 }
 
 template <class T> void Registry::setContext(T value) {

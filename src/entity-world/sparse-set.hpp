@@ -28,6 +28,23 @@ class SparseSet {
     // The dense position of a member; only after `contains` said yes.
     size_t index(Entity entity) const { return (*pages[pageOf(entity)])[slotOf(entity)] & Entity::indexMask; }
 
+    static constexpr size_t absent = SIZE_MAX;
+    // The dense position of `entity`, or `absent`: `contains` and `index` in
+    // one look-up. When the member at `hint` has the entity's index the pages
+    // are not consulted at all, which is the common case of storages filled
+    // in the same order (a view's walk passes the driving position).
+    size_t find(Entity entity, size_t hint) const {
+        if (hint < members.size() && members[hint].index() == entity.index()) {
+            return hint;
+        }
+        const uint32_t page = pageOf(entity);
+        if (page >= pages.size() || !pages[page]) {
+            return absent;
+        }
+        const uint32_t slot = (*pages[page])[slotOf(entity)];
+        return slot == emptySlot ? absent : slot & Entity::indexMask;
+    }
+
     // Appends `entity`; "reached unreachable code" when it is a member already.
     void add(Entity entity);
     // Moves the last member into `entity`'s place; "reached unreachable code"

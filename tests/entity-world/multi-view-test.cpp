@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace zvz {
 namespace {
@@ -152,6 +153,107 @@ TEST_F(WalkWithChanges, RemovingMembersNotYetReachedNeverReadsPastTheList) {
         rest.push_back(*entity);
     }
     EXPECT_EQ(sorted(rest), (std::vector<Entity>{entities[3], entities[4], entities[5], entities[6]}));
+}
+
+// Scenes whose storages are filled in different orders, with removals
+// leaving holes, so that the walk meets aligned and unaligned members.
+struct RandomScene {
+    explicit RandomScene(uint32_t seed) {
+        std::mt19937 random(seed);
+        std::bernoulli_distribution half(0.5);
+        std::bernoulli_distribution rare(0.1);
+        for (int i = 0; i < 300; ++i) {
+            const Entity entity = registry.create();
+            entities.push_back(entity);
+            if (half(random)) {
+                registry.add(entity, Position{static_cast<float>(entity.index()), 0});
+            }
+            if (half(random)) {
+                registry.add(entity, Velocity{static_cast<float>(entity.index()), 0});
+            }
+            if (half(random)) {
+                registry.add(entity, Marked{});
+            }
+        }
+        std::shuffle(entities.begin(), entities.end(), random);
+        for (const Entity entity : entities) {
+            if (!registry.has<Position>(entity) && half(random)) {
+                registry.add(entity, Position{static_cast<float>(entity.index()), 0});
+            }
+            if (rare(random)) {
+                registry.remove<Velocity>(entity);
+            }
+            if (rare(random)) {
+                registry.destroy(entity);
+            }
+        }
+    }
+    Registry registry;
+    std::vector<Entity> entities;
+};
+
+TEST(ViewEach, VisitsWhatTheIteratorYieldsInItsOrderWithEachEntitysOwnComponents) {
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        RandomScene scene(seed);
+        Registry& registry = scene.registry;
+        std::vector<Entity> visited;
+        registry.view<Velocity, Position>().each([&](Entity entity, Velocity& velocity, Position& position) {
+            visited.push_back(entity);
+            EXPECT_EQ(velocity.dx, static_cast<float>(entity.index()));
+            EXPECT_EQ(position.x, static_cast<float>(entity.index()));
+        });
+        EXPECT_EQ(visited, walk(registry.view<Velocity, Position>())) << seed;
+
+        std::vector<Entity> visitedThree;
+        registry.view<Position, Marked, Velocity>().each(
+            [&](Entity entity, Position& position, Marked&, Velocity&) {
+                visitedThree.push_back(entity);
+                EXPECT_EQ(position.x, static_cast<float>(entity.index()));
+            });
+        EXPECT_EQ(visitedThree, walk(registry.view<Position, Marked, Velocity>())) << seed;
+    }
+}
+
+TEST(ViewEach, WritesReachTheStoredComponents) {
+    Registry registry;
+    const Entity first = registry.createWithComponent(Position{1, 2});
+    registry.add(first, Velocity{10, 20});
+    const Entity second = registry.createWithComponent(Velocity{30, 40});
+    registry.add(second, Position{3, 4});
+    registry.view<Position, Velocity>().each([](Entity, Position& position, const Velocity& velocity) {
+        position.x += velocity.dx;
+        position.y += velocity.dy;
+    });
+    EXPECT_EQ(registry.get<Position>(first), (Position{11, 22}));
+    EXPECT_EQ(registry.get<Position>(second), (Position{33, 44}));
+}
+
+TEST_F(WalkWithChanges, EachSurvivesDestroyingOrRemovingTheVisitedEntity) {
+    std::vector<Entity> visited;
+    registry.view<Position, Marked>().each([&](Entity entity, Position&, Marked&) {
+        visited.push_back(entity);
+        if (entity.index() % 2 == 0) {
+            registry.destroy(entity);
+        } else {
+            registry.remove<Position>(entity);
+        }
+    });
+    EXPECT_EQ(sorted(visited), entities);
+    EXPECT_TRUE(registry.validate());
+}
+
+TEST_F(WalkWithChanges, EachNeverReadsPastAShortenedDrivingList) {
+    std::vector<Entity> visited;
+    registry.view<Position, Marked>().each([&](Entity entity, Position&, Marked&) {
+        visited.push_back(entity);
+        if (entity == entities[7]) {
+            for (const Entity gone : {entities[7], entities[0], entities[1], entities[2]}) {
+                registry.remove<Position>(gone);
+            }
+        }
+    });
+    EXPECT_EQ(sorted(visited),
+              (std::vector<Entity>{entities[3], entities[4], entities[5], entities[6], entities[7]}));
 }
 
 } // namespace

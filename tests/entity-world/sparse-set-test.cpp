@@ -91,5 +91,24 @@ TEST(SparseSet, AddingTwiceOrRemovingANonMemberIsFatal) {
                 "panic: reached unreachable code");
 }
 
+TEST(SparseSet, FindAgreesWithContainsAndIndexWhateverTheHint) {
+    SparseSet set;
+    const Entity a = Entity::make(3, 0);
+    const Entity b = Entity::make(5000, 2); // on a second page
+    const Entity c = Entity::make(7, 1);
+    for (const Entity entity : {a, b, c}) {
+        set.add(entity);
+    }
+    const Entity notMember = Entity::make(4, 0);
+    const Entity onNoPage = Entity::make(70000, 0);
+    const Entity otherVersion = Entity::make(3, 5); // the version is not compared
+    for (const Entity entity : {a, b, c, notMember, onNoPage, otherVersion}) {
+        const size_t expected = set.contains(entity) ? set.index(entity) : SparseSet::absent;
+        for (const size_t hint : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, SparseSet::absent}) {
+            EXPECT_EQ(set.find(entity, hint), expected) << entity.value << " " << hint;
+        }
+    }
+}
+
 } // namespace
 } // namespace zvz
