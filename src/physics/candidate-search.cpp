@@ -110,40 +110,191 @@ void CandidateSearch::collect(const Quadtree& tree, const CandidateTask& task, s
     }
 }
 
-void CandidateSearch::run(const Quadtree& tree) {
-    const size_t bodies = tree.ids.size();
-    lists_.resize(bodies);
-    std::vector<CandidateTask> tasks;
-    if (threading == Threading::pool) {
-        tasks = planCandidateTasks(bodies);
+constexpr size_t noPosition = SIZE_MAX;
+
+bool CandidateSearch::metBefore(const Quadtree& tree, Vector2 centre, const Found& a, const Found& b) {
+    if (a.section != b.section) {
+        return a.section < b.section;
     }
-    if (tasks.empty()) {
-        tasks.push_back({0, bodies});
+    if (a.section != 1 || a.rank == b.rank) {
+        return a.rank != b.rank ? a.rank < b.rank : a.slot < b.slot;
     }
-    written_.resize(tasks.size());
-    indexSharedBoxes(tree);
-    // The second pass always fits: widening gives every task room for what it counted.
-    while (!searchOnce(tree, tasks)) {
-        widenStride(tasks, bodies);
+    // Below the body's node the walk goes depth first: a node before its
+    // descendants, and siblings in quadrant order or, where the body's centre
+    // is not above and left of their parent's centre, the reverse.
+    uint32_t x = a.rank;
+    uint32_t y = b.rank;
+    if (x < y && y < tree.nodes[x].subtreeEnd) {
+        return true;
+    }
+    if (y < x && x < tree.nodes[y].subtreeEnd) {
+        return false;
+    }
+    while (tree.nodes[x].depth > tree.nodes[y].depth) {
+        x = tree.nodes[x].parent;
+    }
+    while (tree.nodes[y].depth > tree.nodes[x].depth) {
+        y = tree.nodes[y].parent;
+    }
+    while (tree.nodes[x].parent != tree.nodes[y].parent) {
+        x = tree.nodes[x].parent;
+        y = tree.nodes[y].parent;
+    }
+    // Siblings are created in quadrant order, so their indices follow it.
+    const Vector2 parentCentre = centreOf(tree.nodes[tree.nodes[x].parent].rect);
+    const bool upperLeftFirst = centre.x < parentCentre.x && centre.y < parentCentre.y;
+    return upperLeftFirst ? x < y : y < x;
+}
+
+// Each partner is found where the tree walk would find it: through the node
+// listing it, when that node is the body's node, an ancestor of it, or a
+// descendant the walk reaches (every node on the way overlapping the box),
+// and through its overflow entry. The found candidates are then put in the
+// walk's order.
+void CandidateSearch::collectFromPairs(const Quadtree& tree, const CandidateTask& task,
+                                       std::span<CandidateList> lists, CandidateWriter& out, size_t base,
+                                       std::vector<Found>& found) const {
+    for (size_t r = 0; r < task.bodyCount; ++r) {
+        const auto item = static_cast<uint32_t>(task.firstBody + r);
+        CandidateList& list = lists[r];
+        list.begin = base + out.written;
+        list.overflowBegin = list.begin;
+        if (tree.nodesUsed() == 0) {
+            list.end = list.begin;
+            continue;
+        }
+        const Bounds& box = tree.items[item];
+        // A body in the overflow list searches from the root, when it overlaps it.
+        uint32_t anchor = tree.itemNodes[item];
+        bool searchesTree = true;
+        if (anchor == noNode) {
+            anchor = 0;
+            searchesTree = overlapsStrictly(box, tree.nodes[0].rect);
+        }
+        const QuadtreeNode& anchorNode = tree.nodes[anchor];
+        found.clear();
+        const auto meet = [&](uint32_t section, uint32_t rank, uint32_t slot, const Bounds& other,
+                              Entity entity) {
+            if (!overlapsStrictly(box, other)) {
+                return;
+            }
+            if (const auto contact = overlapContact(box, other)) {
+                found.push_back({section, rank, slot, {contact->normal, entity, contact->depth}});
+            }
+        };
+        const auto meetOverflow = [&](uint32_t other) {
+            const uint32_t entry = overflowOf_[other];
+            if (entry != noNode) {
+                meet(2, entry, 0, tree.overflow[entry].box, tree.overflow[entry].entity);
+            }
+        };
+        for (const uint32_t other : pairs_->partners(item)) {
+            const ItemListing listing = tree.listings[other];
+            if (searchesTree && other > item && listing.node != noNode) {
+                const QuadtreeNode& node = tree.nodes[listing.node];
+                if (listing.node <= anchor && anchor < node.subtreeEnd) {
+                    meet(0, anchorNode.depth - node.depth, listing.slot, tree.items[other], tree.ids[other]);
+                } else if (anchor < listing.node && listing.node < anchorNode.subtreeEnd) {
+                    bool reached = true;
+                    for (uint32_t n = listing.node; n != anchor && reached; n = tree.nodes[n].parent) {
+                        reached = overlapsStrictly(box, tree.nodes[n].rect);
+                    }
+                    if (reached) {
+                        meet(1, listing.node, listing.slot, tree.items[other], tree.ids[other]);
+                    }
+                }
+            }
+            meetOverflow(other);
+        }
+        meetOverflow(item);
+
+        const Vector2 centre = centreOf(box);
+        for (size_t k = 1; k < found.size(); ++k) {
+            for (size_t m = k; m > 0 && metBefore(tree, centre, found[m], found[m - 1]); --m) {
+                std::swap(found[m], found[m - 1]);
+            }
+        }
+        list.overflowBegin = noPosition;
+        for (const Found& candidate : found) {
+            if (candidate.section == 2 && list.overflowBegin == noPosition) {
+                list.overflowBegin = base + out.written;
+            }
+            out.push_back(candidate.candidate);
+        }
+        list.end = base + out.written;
+        if (list.overflowBegin == noPosition) {
+            list.overflowBegin = list.end;
+        }
     }
 }
 
-bool CandidateSearch::searchOnce(const Quadtree& tree, std::span<const CandidateTask> tasks) {
+void CandidateSearch::run(const Quadtree& tree) {
+    pairs_ = nullptr;
+    indexSharedBoxes(tree);
+    runTasks(tree);
+}
+
+void CandidateSearch::run(const Quadtree& tree, const CandidatePairs& pairs) {
+    const size_t bodies = tree.ids.size();
+    if (pairs.itemCount() != bodies) {
+        panic(fmt::format("candidate search: pairs of {} items for {} bodies", pairs.itemCount(), bodies));
+    }
+    overflowOf_.assign(bodies, noNode);
+    for (size_t o = 0; o < tree.overflowItems.size(); ++o) {
+        overflowOf_[tree.overflowItems[o]] = static_cast<uint32_t>(o);
+    }
+    pairs_ = &pairs;
+    runTasks(tree);
+    pairs_ = nullptr;
+}
+
+void CandidateSearch::runTasks(const Quadtree& tree) {
+    const size_t bodies = tree.ids.size();
+    lists_.resize(bodies);
+    tasks_.clear();
+    if (threading == Threading::pool) {
+        tasks_ = planCandidateTasks(bodies);
+    }
+    if (tasks_.empty()) {
+        tasks_.push_back({0, bodies});
+    }
+    written_.resize(tasks_.size());
+    if (pairs_) {
+        // A body meets each partner at most twice (in a node and in the
+        // overflow list) and itself once; reserving that here keeps the
+        // tasks from allocating.
+        found_.resize(std::max(found_.size(), tasks_.size()));
+        for (std::vector<Found>& found : found_) {
+            found.reserve(2 * pairs_->mostPartners() + 1);
+        }
+    }
+    // The second pass always fits: widening gives every task room for what it counted.
+    while (!searchOnce(tree)) {
+        widenStride(bodies);
+    }
+}
+
+bool CandidateSearch::searchOnce(const Quadtree& tree) {
     buffer_.resize(tree.ids.size() * stride_);
     const auto search = [this, &tree](size_t t, const CandidateTask& task) {
         const size_t base = task.firstBody * stride_;
         CandidateWriter out{std::span<Candidate>(buffer_).subspan(base, task.bodyCount * stride_)};
-        collect(tree, task, std::span<CandidateList>(lists_).subspan(task.firstBody, task.bodyCount), out,
-                base);
+        const std::span<CandidateList> lists =
+            std::span<CandidateList>(lists_).subspan(task.firstBody, task.bodyCount);
+        if (pairs_) {
+            collectFromPairs(tree, task, lists, out, base, found_[t]);
+        } else {
+            collect(tree, task, lists, out, base);
+        }
         written_[t] = out.written;
     };
 
-    if (tasks.size() == 1) {
-        search(0, tasks[0]);
+    if (tasks_.size() == 1) {
+        search(0, tasks_[0]);
     } else {
         tbb::task_group group;
-        for (size_t t = 0; t < tasks.size(); ++t) {
-            group.run([&search, t, task = tasks[t]] { search(t, task); });
+        for (size_t t = 0; t < tasks_.size(); ++t) {
+            group.run([&search, t, task = tasks_[t]] { search(t, task); });
         }
         try {
             if (group.wait() != tbb::task_group_status::complete) {
@@ -154,18 +305,18 @@ bool CandidateSearch::searchOnce(const Quadtree& tree, std::span<const Candidate
         }
     }
 
-    for (size_t t = 0; t < tasks.size(); ++t) {
-        if (written_[t] > tasks[t].bodyCount * stride_) {
+    for (size_t t = 0; t < tasks_.size(); ++t) {
+        if (written_[t] > tasks_[t].bodyCount * stride_) {
             return false;
         }
     }
     return true;
 }
 
-void CandidateSearch::widenStride(std::span<const CandidateTask> tasks, size_t bodies) {
+void CandidateSearch::widenStride(size_t bodies) {
     size_t needed = 0;
-    for (size_t t = 0; t < tasks.size(); ++t) {
-        needed = std::max(needed, (written_[t] + tasks[t].bodyCount - 1) / tasks[t].bodyCount);
+    for (size_t t = 0; t < tasks_.size(); ++t) {
+        needed = std::max(needed, (written_[t] + tasks_[t].bodyCount - 1) / tasks_[t].bodyCount);
     }
     // Twice the need leaves room for the next steps; no list is ever longer
     // than twice the body count, so more than that is never needed.

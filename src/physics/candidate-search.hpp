@@ -16,6 +16,7 @@
 // candidates actually found, and keeps its size from step to step.
 #pragma once
 
+#include "physics/candidate-pairs.hpp"
 #include "physics/quadtree.hpp"
 #include "physics/sorted-box-block.hpp"
 
@@ -57,8 +58,13 @@ class CandidateSearch {
     enum class Threading { pool, callingThread };
     Threading threading = Threading::pool;
 
-    // Fills the list of every item of `tree`, which must not change meanwhile.
+    // Fills the list of every item of `tree`, which must not change
+    // meanwhile, by walking the tree.
     void run(const Quadtree& tree);
+    // The same lists, found among the partners `pairs` gives each item:
+    // `pairs` must hold every pair of items whose current boxes, or whose
+    // overflow entries' boxes, can overlap.
+    void run(const Quadtree& tree, const CandidatePairs& pairs);
 
     const CandidateList& list(size_t item) const { return lists_[item]; }
     std::span<const Candidate> candidates(const CandidateList& list) const {
@@ -71,16 +77,33 @@ class CandidateSearch {
     size_t bufferLength() const { return buffer_.size(); }
 
   private:
+    // One candidate of a body found among its partners, with where the tree
+    // walk would have met it: `section` 0 in the body's node or an ancestor
+    // (`rank` steps up, then `slot`), 1 below the body's node (in node
+    // `rank`, at `slot`), 2 in the overflow list (at `rank`).
+    struct Found {
+        uint32_t section;
+        uint32_t rank;
+        uint32_t slot;
+        Candidate candidate;
+    };
+
+    void runTasks(const Quadtree& tree);
     // Indexes the items of crowded nodes and the overflow entries, which
     // every body below them tests.
     void indexSharedBoxes(const Quadtree& tree);
     // True when every task's lists fitted its region.
-    bool searchOnce(const Quadtree& tree, std::span<const CandidateTask> tasks);
-    void widenStride(std::span<const CandidateTask> tasks, size_t bodies);
+    bool searchOnce(const Quadtree& tree);
+    void widenStride(size_t bodies);
     // The lists of the bodies `task` names, packed into `out` from its start;
     // `base` is the buffer index of the region's first entry.
     void collect(const Quadtree& tree, const CandidateTask& task, std::span<CandidateList> lists,
                  CandidateWriter& out, size_t base) const;
+    void collectFromPairs(const Quadtree& tree, const CandidateTask& task, std::span<CandidateList> lists,
+                          CandidateWriter& out, size_t base, std::vector<Found>& found) const;
+    // Meets `found` in the order the tree walk from a body with box centre
+    // `centre` would.
+    static bool metBefore(const Quadtree& tree, Vector2 centre, const Found& a, const Found& b);
     // What `Quadtree::queryNode` and `Quadtree::queryOverflow` find, in the
     // same order, through the indexes where there are some.
     void queryNode(const Quadtree& tree, uint32_t after, const Bounds& box, uint32_t node,
@@ -96,6 +119,10 @@ class CandidateSearch {
     std::vector<Candidate> buffer_;
     std::vector<CandidateList> lists_;
     std::vector<size_t> written_; // per task: the entries its lists needed
+    std::vector<CandidateTask> tasks_;
+    const CandidatePairs* pairs_ = nullptr; // while a search from pairs runs
+    std::vector<uint32_t> overflowOf_;      // per item, its overflow entry or `noNode`
+    std::vector<std::vector<Found>> found_; // per task
     size_t stride_ = 8;
 };
 

@@ -183,6 +183,7 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
     refillActiveIds(index, bodies);
 
     const float h = dt * 0.125f;
+    index.substepLength = h;
     for (int s = 0; s < substeps; ++s) {
         integrate(world.lanes, h);
         refreshBounds(bodies);

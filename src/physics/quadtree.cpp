@@ -42,9 +42,12 @@ uint32_t Quadtree::createNode(uint32_t parent, const Bounds& rect) {
     if (nodes.size() >= noNode) {
         panic("quadtree node pool exhausted");
     }
+    const uint32_t depth = parent == noNode ? 0 : nodes[parent].depth + 1;
     QuadtreeNode& node = nodes.emplace_back();
     node.parent = parent;
     node.rect = rect;
+    node.depth = depth;
+    node.subtreeEnd = static_cast<uint32_t>(nodes.size());
     return static_cast<uint32_t>(nodes.size() - 1);
 }
 
@@ -54,8 +57,10 @@ void Quadtree::beginRebuild(Bounds root, std::span<const Entity> bodies) {
     }
     nodes.clear();
     overflow.clear();
+    overflowItems.clear();
     ids.assign(bodies.begin(), bodies.end());
     itemNodes.assign(bodies.size(), noNode);
+    listings.assign(bodies.size(), ItemListing{});
     // The pool keeps its capacity from rebuild to rebuild; the budget only
     // saves a few growth steps, since the pool grows whenever a tree needs more.
     nodes.reserve(nodeCountFor(bodies.size()));
@@ -84,6 +89,7 @@ void Quadtree::placeAbove(uint32_t node, uint32_t item) {
     for (uint32_t p = nodes[node].parent; p != noNode; p = nodes[p].parent) {
         QuadtreeNode& ancestor = nodes[p];
         if (ancestor.itemCount < QuadtreeNode::capacity) {
+            listings[item] = {p, ancestor.itemCount};
             ancestor.items[ancestor.itemCount++] = item;
             itemNodes[item] = p;
             return;
@@ -91,6 +97,7 @@ void Quadtree::placeAbove(uint32_t node, uint32_t item) {
     }
     itemNodes[item] = noNode;
     overflow.push_back({items[item], ids[item]});
+    overflowItems.push_back(item);
 }
 
 // Distributes the `count` items order_[first ..] into the subtree of `node`.
@@ -139,12 +146,14 @@ void Quadtree::insert(uint32_t node, size_t first, size_t count) {
         } else {
             QuadtreeNode& leaf = nodes[child];
             for (size_t j = start; j < start + received; ++j) {
+                listings[order_[j]] = {child, leaf.itemCount};
                 leaf.items[leaf.itemCount++] = order_[j];
                 itemNodes[order_[j]] = child;
             }
         }
         start += received;
     }
+    nodes[node].subtreeEnd = static_cast<uint32_t>(nodes.size());
 }
 
 void Quadtree::refresh(std::span<const Bounds> boxes) {
@@ -162,6 +171,7 @@ void Quadtree::refresh(std::span<const Bounds> boxes) {
         itemNodes[i] = p;
         if (p == noNode && held != noNode) {
             overflow.push_back({items[i], ids[i]});
+            overflowItems.push_back(static_cast<uint32_t>(i));
         }
     }
 }
@@ -286,6 +296,10 @@ bool Quadtree::validate() const {
             }
             expected += subtreeSize[child];
         }
+        if (node.subtreeEnd != i + subtreeSize[i] ||
+            node.depth != (node.parent == noNode ? 0 : nodes[node.parent].depth + 1)) {
+            return fail(fmt::format("node {} has the wrong subtree end or depth", i));
+        }
         if (node.itemCount > QuadtreeNode::capacity) {
             return fail(fmt::format("node {} holds {} items", i, node.itemCount));
         }
@@ -294,14 +308,28 @@ bool Quadtree::validate() const {
             if (item >= count || listedIn[item] != noNode) {
                 return fail(fmt::format("item {} of node {} is out of range or held twice", item, i));
             }
+            if (listings.size() != count || listings[item].node != i || listings[item].slot != k) {
+                return fail(fmt::format("item {} is not listed at node {}, slot {}", item, i, k));
+            }
             listedIn[item] = i;
+        }
+    }
+    for (uint32_t item = 0; item < count; ++item) {
+        if (listedIn[item] == noNode && listings[item].node != noNode) {
+            return fail(fmt::format("item {} is listed at a node that does not hold it", item));
         }
     }
 
     std::unordered_set<uint32_t> overflowing;
-    for (const OverflowEntry& entry : overflow) {
-        if (!overflowing.insert(entry.entity.value).second) {
+    if (overflowItems.size() != overflow.size()) {
+        return fail("overflow entries without their items");
+    }
+    for (size_t entry = 0; entry < overflow.size(); ++entry) {
+        if (!overflowing.insert(overflow[entry].entity.value).second) {
             return fail("an overflow entry is repeated");
+        }
+        if (overflowItems[entry] >= count || ids[overflowItems[entry]] != overflow[entry].entity) {
+            return fail(fmt::format("overflow entry {} names the wrong item", entry));
         }
     }
     for (uint32_t item = 0; item < count; ++item) {

@@ -40,6 +40,17 @@ struct QuadtreeNode {
     uint32_t itemCount = 0;
     // Quadrant order: 0 upper left, 1 upper right, 2 lower left, 3 lower right (y grows downward).
     std::array<uint32_t, 4> children{noNode, noNode, noNode, noNode};
+    // Nodes are created depth first, so a node's subtree is the nodes from
+    // itself up to (not including) `subtreeEnd`.
+    uint32_t subtreeEnd = 0;
+    uint32_t depth = 0; // 0 for the root
+};
+
+// Where a rebuild listed an item: the node whose `items` hold it and the
+// slot, or `noNode` for an item that went to the overflow list.
+struct ItemListing {
+    uint32_t node = noNode;
+    uint32_t slot = 0;
 };
 
 // A body no node holds, with its box as it was when the entry was written.
@@ -80,6 +91,8 @@ struct Quadtree {
     std::vector<Entity> ids;             // the bodies of the last rebuild; item index i is ids[i]
     std::vector<OverflowEntry> overflow; // bodies no node holds
     std::vector<uint32_t> itemNodes;     // the node holding each item, or `noNode`
+    std::vector<ItemListing> listings;   // by item index; not changed by `refresh`
+    std::vector<uint32_t> overflowItems; // the item index of each overflow entry
 
     // The node budget for a body count: with C(k) = 30 (1 + 4 + ... + 4^k) and
     // L the smallest L >= 1 with n - (C(0) + ... + C(L - 1)) <= C(L), the node

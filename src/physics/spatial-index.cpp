@@ -4,6 +4,8 @@
 #include "physics/rigid-body.hpp"
 #include "platform/panic.hpp"
 
+#include <algorithm>
+
 namespace zvz {
 
 void SpatialIndex::rebuildTree(Bounds root) {
@@ -32,12 +34,49 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
     bodyContacts.clear();
     if (how.mode == QuadtreeUpdate::Mode::rebuild) {
         rebuildTree(how.root);
+        substepsSinceRebuild_ = 0;
+        findCandidatePairs();
     } else {
         refreshTree();
+        ++substepsSinceRebuild_;
+        if (!candidatePairsHold()) {
+            findCandidatePairs();
+        }
     }
-    candidateSearch.run(tree);
+    candidateSearch.run(tree, candidatePairs);
     narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts);
     return bodyContacts;
+}
+
+void SpatialIndex::findCandidatePairs() {
+    // A step has eight substeps, the rebuild's being the first.
+    constexpr int substepsPerRebuild = 8;
+    const int substepsLeft = std::max(0, substepsPerRebuild - 1 - substepsSinceRebuild_);
+    TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
+    boxScratch_.clear();
+    for (size_t item = 0; item < tree.ids.size(); ++item) {
+        const RigidBody& body = bodies.valueOf(tree.ids[item]);
+        const BodyMotion motion{body.velocity(),
+                                {*body.accelerationX, *body.accelerationY},
+                                *body.angularVelocity,
+                                *body.angularAcceleration};
+        boxScratch_.push_back(reachOf(tree.items[item], motion, substepLength, substepsLeft));
+    }
+    // The search tests overflow entries by the box they were written with.
+    for (size_t entry = 0; entry < tree.overflow.size(); ++entry) {
+        boxScratch_[tree.overflowItems[entry]] =
+            enclosing(boxScratch_[tree.overflowItems[entry]], tree.overflow[entry].box);
+    }
+    candidatePairs.build(boxScratch_);
+}
+
+bool SpatialIndex::candidatePairsHold() const {
+    for (size_t item = 0; item < tree.items.size(); ++item) {
+        if (!candidatePairs.covers(static_cast<uint32_t>(item), tree.items[item])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<QueryHit> SpatialIndex::query(const Bounds& rect) const {

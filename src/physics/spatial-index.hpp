@@ -5,6 +5,7 @@
 
 #include "entity-world/entity.hpp"
 #include "physics/bounds.hpp"
+#include "physics/candidate-pairs.hpp"
 #include "physics/candidate-search.hpp"
 #include "physics/contact.hpp"
 #include "physics/narrow-phase.hpp"
@@ -55,6 +56,12 @@ struct SpatialIndex {
     // The body-against-body contacts of the current substep, in body order.
     std::vector<Contact> bodyContacts;
     CandidateSearch candidateSearch;
+    // The pairs of bodies that can meet in the substeps after the last
+    // rebuild, which the candidate search of each substep looks through.
+    CandidatePairs candidatePairs;
+    // The length of the substeps to come, set by the physics step; how far
+    // the bodies can move from one rebuild to the next follows from it.
+    float substepLength = 0.0f;
 
     // Rebuilds the tree under `root` over every body, in the dense order of
     // the `RigidBody` storage.
@@ -76,6 +83,12 @@ struct SpatialIndex {
     bool validate() const;
 
   private:
+    // Finds the pairs again from every body's reach over the substeps left.
+    void findCandidatePairs();
+    // True when every item's box lies within its reach.
+    bool candidatePairsHold() const;
+
+    int substepsSinceRebuild_ = 0;
     std::vector<Bounds> boxScratch_;
     RepeatedPairs repeatedPairs_;
 };

@@ -4,6 +4,7 @@
 #include "platform/panic.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <fmt/format.h>
 #include <optional>
 #include <utility>
@@ -11,13 +12,25 @@
 namespace zvz {
 namespace {
 
+// std::floor without the library call it compiles to on the baseline
+// instruction set: every body asks for two cell ranges in every substep.
+// Floats of magnitude 2^23 and more (and infinities) are whole already.
+float floorOf(float value) {
+    constexpr float wholeFrom = 8388608.0f;
+    if (!(std::fabs(value) < wholeFrom)) {
+        return value;
+    }
+    const auto truncated = static_cast<float>(static_cast<int32_t>(value));
+    return truncated > value ? truncated - 1.0f : truncated;
+}
+
 // The cells first to last (inclusive) of one axis that [lo, hi] (in cell
 // units, before flooring) touches, clamped to 0 .. count - 1. The clamping is
 // done on floats, so a rectangle far outside the grid never reaches an
 // integer conversion out of range.
 std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi, uint64_t count) {
-    const float flooredLo = std::floor(lo);
-    const float flooredHi = std::floor(hi);
+    const float flooredLo = floorOf(lo);
+    const float flooredHi = floorOf(hi);
     const auto last = static_cast<float>(count - 1);
     if (!(flooredHi >= 0.0f && flooredLo <= last && flooredLo <= flooredHi)) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace zvz {
 namespace {
@@ -85,6 +86,37 @@ TEST(TileGrid, ShapesAndPlacesThatGiveNoHits) {
     EXPECT_EQ(tileCorners(grid.contacts(box(10, -40, 60, -10))),
               (std::vector<std::pair<float, float>>{{16, -24}}))
         << "partly outside";
+}
+
+// Every solid cell the box rule says the rectangle overlaps, column by
+// column: what the cell range must find, whatever the rectangle's place.
+std::vector<std::pair<float, float>> everyOverlappedCell(const TileGrid& grid, const Bounds& rect) {
+    std::vector<std::pair<float, float>> corners;
+    for (uint64_t x = 0; x < grid.width; ++x) {
+        for (uint64_t y = 0; y < grid.height; ++y) {
+            const Bounds tile = grid.cellBounds(x, y);
+            if (grid.cells[y * grid.width + x] == TileGrid::solid && boxContact(rect, tile)) {
+                corners.emplace_back(tile.min.x, tile.min.y);
+            }
+        }
+    }
+    return corners;
+}
+
+TEST(TileGrid, CellRangesFindEveryOverlappedCellAroundAndFarFromTheGrid) {
+    TileGrid grid = smallGrid();
+    grid.tileSize = {16, 5.5f}; // rows whose edges are not whole pixels
+    std::mt19937 random(7);
+    for (const float spread : {0.5f, 40.0f, 1e4f, 1e9f}) {
+        std::uniform_real_distribution<float> at(-spread, spread);
+        std::uniform_real_distribution<float> size(0, 3 * spread);
+        for (int i = 0; i < 2000; ++i) {
+            const Vector2 min{at(random), at(random)};
+            const Bounds rect{min, {min.x + size(random), min.y + size(random)}};
+            ASSERT_EQ(tileCorners(grid.contacts(rect)), everyOverlappedCell(grid, rect))
+                << rect.min.x << " " << rect.min.y << " " << rect.max.x << " " << rect.max.y;
+        }
+    }
 }
 
 TEST(TileGridDeathTest, TooFewCellsForItsSizeIsFatalNotARead) {

@@ -1,0 +1,222 @@
+#include "physics/candidate-pairs.hpp"
+#include "physics/candidate-search.hpp"
+#include "support/physics-bodies.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <set>
+
+namespace zvz {
+namespace {
+
+using test::addBox;
+using test::PhysicsScene;
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+std::set<std::pair<uint32_t, uint32_t>> pairsOf(const CandidatePairs& pairs) {
+    std::set<std::pair<uint32_t, uint32_t>> found;
+    for (uint32_t item = 0; item < pairs.itemCount(); ++item) {
+        for (const uint32_t other : pairs.partners(item)) {
+            EXPECT_NE(other, item);
+            found.insert({std::min(item, other), std::max(item, other)});
+        }
+    }
+    return found;
+}
+
+TEST(CandidatePairs, FindsExactlyThePairsWhoseReachesOverlapStrictly) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> at(-200, 200);
+        std::uniform_real_distribution<float> size(0, seed % 2 == 0 ? 40 : 400); // wide or tall spreads
+        std::vector<Bounds> reaches;
+        for (int i = 0; i < 150; ++i) {
+            const Vector2 min{at(random), at(random) * (seed % 3 == 0 ? 0.1f : 1.0f)};
+            reaches.push_back({min, {min.x + size(random), min.y + size(random) * 0.2f}});
+        }
+        reaches.push_back({{-inf, -inf}, {inf, inf}});
+        reaches.push_back({{nan, 0}, {10, 10}});
+        reaches.push_back({{0, 0}, {0, 0}});       // empty: overlaps nothing
+        reaches.push_back(reaches.front());        // the same box twice
+        reaches.push_back({{-10, -10}, {-5, -5}}); // touching the next one only
+        reaches.push_back({{-5, -10}, {0, -5}});
+        CandidatePairs pairs;
+        pairs.build(reaches);
+
+        std::set<std::pair<uint32_t, uint32_t>> expected;
+        for (uint32_t a = 0; a < reaches.size(); ++a) {
+            for (uint32_t b = a + 1; b < reaches.size(); ++b) {
+                if (overlapsStrictly(reaches[a], reaches[b])) {
+                    expected.insert({a, b});
+                }
+            }
+        }
+        EXPECT_EQ(pairsOf(pairs), expected) << "seed " << seed;
+        EXPECT_TRUE(pairs.validate());
+        EXPECT_EQ(pairs.pairCount(), expected.size());
+    }
+}
+
+TEST(CandidatePairs, CoversBoxesWithinTheReachAndBoxesWithANaN) {
+    CandidatePairs pairs;
+    pairs.build(std::vector<Bounds>{{{0, 0}, {10, 10}}});
+    struct Case {
+        Bounds box;
+        bool covered;
+    };
+    const std::vector<Case> cases{
+        {{{0, 0}, {10, 10}}, true},    {{{1, 1}, {9, 9}}, true},   {{{-0.5f, 0}, {9, 9}}, false},
+        {{{1, 1}, {9, 10.5f}}, false}, {{{nan, 1}, {2, 2}}, true}, {{{-inf, 1}, {2, 2}}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pairs.covers(0, c.box), c.covered) << c.box.min.x << " " << c.box.max.y;
+    }
+}
+
+TEST(CandidatePairs, AReachHoldsEveryBoxTheMotionLeadsTo) {
+    struct Case {
+        BodyMotion motion;
+        float substepLength;
+        int substeps;
+    };
+    const std::vector<Case> cases{
+        {{{0, 0}, {0, 0}, 0, 0}, 0.00125f, 7},
+        {{{120, -40}, {0, 313.92f}, 0, 0}, 0.00125f, 7},
+        {{{-3000, 5000}, {-900, -7000}, 0, 0}, 0.00125f, 7},
+        {{{0, 0}, {0, 0}, 30, 0}, 0.00125f, 7},
+        {{{10, 0}, {0, 0}, -2, 400}, 0.00125f, 3},
+        {{{10, 10}, {5, 5}, 0, 0}, 0.0f, 7},
+    };
+    for (const Case& c : cases) {
+        // A 20 x 10 rectangle centred on (5, 7) moving as the substeps move it.
+        Vector2 position{5, 7};
+        Vector2 velocity = c.motion.velocity;
+        float rotation = 0.3f;
+        float spin = c.motion.spin;
+        const auto boxAt = [](Vector2 centre, float angle) {
+            const float halfWidth = 10 * std::fabs(std::cos(angle)) + 5 * std::fabs(std::sin(angle));
+            const float halfHeight = 10 * std::fabs(std::sin(angle)) + 5 * std::fabs(std::cos(angle));
+            return Bounds{{centre.x - halfWidth, centre.y - halfHeight},
+                          {centre.x + halfWidth, centre.y + halfHeight}};
+        };
+        CandidatePairs pairs;
+        pairs.build(
+            std::vector<Bounds>{reachOf(boxAt(position, rotation), c.motion, c.substepLength, c.substeps)});
+        for (int s = 0; s < c.substeps; ++s) {
+            velocity.x += c.motion.acceleration.x * c.substepLength;
+            velocity.y += c.motion.acceleration.y * c.substepLength;
+            position.x += velocity.x * c.substepLength;
+            position.y += velocity.y * c.substepLength;
+            spin += c.motion.spinUp * c.substepLength;
+            rotation += spin * c.substepLength;
+            EXPECT_TRUE(pairs.covers(0, boxAt(position, rotation))) << "substep " << s;
+        }
+    }
+}
+
+bool sameFloat(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The lists of `search` are those the tree walk gives, entry for entry, and
+// so is where each list's overflow part begins.
+void expectSameLists(const Quadtree& tree, const CandidateSearch& search, const std::string& where) {
+    CandidateSearch walk;
+    walk.threading = CandidateSearch::Threading::callingThread;
+    walk.run(tree);
+    ASSERT_EQ(search.listCount(), walk.listCount()) << where;
+    for (uint32_t item = 0; item < walk.listCount(); ++item) {
+        const CandidateList& expectedList = walk.list(item);
+        const CandidateList& actualList = search.list(item);
+        const std::span<const Candidate> expected = walk.candidates(expectedList);
+        const std::span<const Candidate> actual = search.candidates(actualList);
+        ASSERT_EQ(actual.size(), expected.size()) << where << ", item " << item;
+        EXPECT_EQ(actualList.overflowBegin - actualList.begin,
+                  expectedList.overflowBegin - expectedList.begin)
+            << where << ", item " << item;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(actual[k].entity, expected[k].entity) << where << ", item " << item << ", entry " << k;
+            EXPECT_TRUE(sameFloat(actual[k].depth, expected[k].depth));
+            EXPECT_TRUE(sameFloat(actual[k].normal.x, expected[k].normal.x));
+            EXPECT_TRUE(sameFloat(actual[k].normal.y, expected[k].normal.y));
+        }
+    }
+}
+
+// Boxes of many sizes crowding a small level, many across its centre lines,
+// moved between substeps by small drifts and by jumps that carry them out of
+// their nodes, out of the root and beyond their reaches.
+TEST(CandidatePairs, TheSearchAmongPairsGivesTheTreeWalksListsOnRandomScenes) {
+    size_t overflowSeen = 0;
+    size_t climbsSeen = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        for (const auto threading :
+             {CandidateSearch::Threading::callingThread, CandidateSearch::Threading::pool}) {
+            PhysicsScene scene({320, 320});
+            SpatialIndex& index = *scene.index;
+            index.candidateSearch.threading = threading;
+            index.substepLength = 0.00125f;
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<float> at(-170, 170);
+            std::uniform_real_distribution<float> size(2, seed % 4 == 0 ? 90 : 30);
+            std::uniform_real_distribution<float> drift(-3, 3);
+            std::uniform_real_distribution<float> speed(-400, 400);
+            std::bernoulli_distribution sometimes(0.05);
+            std::vector<Entity> bodies;
+            const size_t count = 40 + 30 * seed;
+            for (size_t i = 0; i < count; ++i) {
+                Vector2 centre{at(random), at(random)};
+                if (i % 9 == 0) {
+                    centre.x = 0;
+                } else if (i % 13 == 0) {
+                    centre.y = 80; // a centre line of the upper quadrants' children
+                }
+                const Entity body = addBox(scene.registry, centre, {size(random), size(random)}, i % 17 == 0);
+                *scene.body(body).velocityX = speed(random);
+                *scene.body(body).velocityY = speed(random);
+                bodies.push_back(body);
+            }
+            for (int rebuild = 0; rebuild < 3; ++rebuild) {
+                for (int substep = 0; substep < 8; ++substep) {
+                    for (const Entity entity : bodies) {
+                        RigidBody& body = scene.body(entity);
+                        *body.positionX += *body.velocityX * index.substepLength;
+                        *body.positionY += *body.velocityY * index.substepLength;
+                        if (sometimes(random)) {
+                            *body.positionX += 20 * drift(random);
+                            *body.positionY += 20 * drift(random);
+                        } else {
+                            *body.positionX += drift(random) * 0.2f;
+                        }
+                        body.updateBounds();
+                    }
+                    const std::vector<uint32_t> before = index.tree.itemNodes;
+                    index.update(substep == 0 ? QuadtreeUpdate::rebuildUnder(scene.world->levelBounds)
+                                              : QuadtreeUpdate::refresh());
+                    for (size_t item = 0; substep != 0 && item < before.size(); ++item) {
+                        climbsSeen += before[item] != index.tree.itemNodes[item];
+                    }
+                    overflowSeen += index.tree.overflow.size();
+                    ASSERT_TRUE(index.tree.validate());
+                    ASSERT_TRUE(index.candidatePairs.validate());
+                    expectSameLists(index.tree, index.candidateSearch,
+                                    "seed " + std::to_string(seed) + ", rebuild " + std::to_string(rebuild) +
+                                        ", substep " + std::to_string(substep));
+                    if (testing::Test::HasFatalFailure()) {
+                        return;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(overflowSeen, 0u);
+    EXPECT_GT(climbsSeen, 0u);
+}
+
+} // namespace
+} // namespace zvz
