@@ -27,7 +27,10 @@ bool yielded(Registry& registry, const Contact& contact) {
 } // namespace
 
 void recordCollision(Registry& registry, const Contact& contact) {
-    TypedStorage<Collisions>& lists = registry.storageFor<Collisions>();
+    recordCollision(registry, registry.storageFor<Collisions>(), contact);
+}
+
+void recordCollision(Registry& registry, TypedStorage<Collisions>& lists, const Contact& contact) {
     appendTo(registry, lists, contact.bodyA, contact);
     if (!contact.isLevel()) {
         appendTo(registry, lists, contact.bodyB, contact);

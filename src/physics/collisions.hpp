@@ -16,6 +16,7 @@
 namespace zvz {
 
 class Registry;
+template <class T> class TypedStorage;
 
 struct Collisions {
     static constexpr std::string_view typeName = "collisions.Collisions";
@@ -27,6 +28,8 @@ struct Collisions {
 
 // Appends `contact` to the list of each live entity of it that has `Collisions`.
 void recordCollision(Registry& registry, const Contact& contact);
+// The same with the storage of the lists already found, for a pass over many contacts.
+void recordCollision(Registry& registry, TypedStorage<Collisions>& lists, const Contact& contact);
 
 // Empties every list and releases its memory; the components stay.
 void clearCollisions(Registry& registry);

@@ -88,8 +88,8 @@ std::optional<CallbackCall> callbackOf(TypedStorage<OnCollision>& handlers, Enti
 
 // Every callback whose entity index is that of a body of the contact, in the
 // storage's order; all of them are taken before the first one runs.
-void callCollisionCallbacks(Registry& registry, const Contact& contact, double clock) {
-    TypedStorage<OnCollision>& handlers = registry.storageFor<OnCollision>();
+void callCollisionCallbacks(Registry& registry, TypedStorage<OnCollision>& handlers, const Contact& contact,
+                            double clock) {
     const std::optional<Entity> otherOfA = contact.isLevel() ? std::optional<Entity>() : contact.bodyB;
     std::optional<CallbackCall> first = callbackOf(handlers, contact.bodyA, otherOfA);
     std::optional<CallbackCall> second;
@@ -118,7 +118,10 @@ bool bodiesStillThere(Registry& registry, TypedStorage<RigidBody>& bodies, const
 } // namespace
 
 void passContactsOn(Registry& registry, PhysicsWorld& world, double clock) {
+    // Storages never move, so callbacks that add or remove components leave these good.
     TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
+    TypedStorage<Collisions>& lists = registry.storageFor<Collisions>();
+    TypedStorage<OnCollision>& handlers = registry.storageFor<OnCollision>();
     for (size_t i = 0; i < world.contacts.size(); ++i) {
         const Contact contact = world.contacts[i];
         if (!bodiesStillThere(registry, bodies, contact)) {
@@ -127,8 +130,8 @@ void passContactsOn(Registry& registry, PhysicsWorld& world, double clock) {
         if (const std::optional<Grounding> grounding = groundingOf(contact, bodies)) {
             ground(registry, world, *grounding);
         }
-        recordCollision(registry, contact);
-        callCollisionCallbacks(registry, contact, clock);
+        recordCollision(registry, lists, contact);
+        callCollisionCallbacks(registry, handlers, contact, clock);
     }
 }
 

@@ -45,8 +45,10 @@ bool RigidBody::updateBounds() {
     bool exact = true;
     if (auto* rectangle = std::get_if<RectangleShape>(&definition.shape)) {
         rectangle->cornersRotation = r;
-        const float sine = std::sin(r);
-        const float cosine = std::cos(r);
+        // sin(+-0) is +-0 and cos(+-0) is 1 exactly: unrotated bodies, nearly
+        // all of them, skip the library call and get the same corners.
+        const float sine = r == 0.0f ? r : std::sin(r);
+        const float cosine = r == 0.0f ? 1.0f : std::cos(r);
         for (size_t k = 0; k < 4; ++k) {
             const Vector2 local{scale * rectangle->localCorners[k].x, scale * rectangle->localCorners[k].y};
             rectangle->worldCorners[k] = {p.x + local.x * cosine - local.y * sine,

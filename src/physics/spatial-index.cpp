@@ -16,6 +16,7 @@ void SpatialIndex::rebuildTree(Bounds root) {
         boxScratch_.push_back(bodies.valueOf(entity).bounds());
     }
     tree.rebuild(root, ids, boxScratch_);
+    candidatePairsStale_ = true;
 }
 
 void SpatialIndex::refreshTree() {
@@ -39,7 +40,7 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
     } else {
         refreshTree();
         ++substepsSinceRebuild_;
-        if (!candidatePairsHold()) {
+        if (candidatePairsStale_ || !candidatePairsHold()) {
             findCandidatePairs();
         }
     }
@@ -68,6 +69,7 @@ void SpatialIndex::findCandidatePairs() {
             enclosing(boxScratch_[tree.overflowItems[entry]], tree.overflow[entry].box);
     }
     candidatePairs.build(boxScratch_);
+    candidatePairsStale_ = false;
 }
 
 bool SpatialIndex::candidatePairsHold() const {

@@ -89,6 +89,8 @@ struct SpatialIndex {
     bool candidatePairsHold() const;
 
     int substepsSinceRebuild_ = 0;
+    // Set by every rebuild: the pairs name items of an older tree.
+    bool candidatePairsStale_ = true;
     std::vector<Bounds> boxScratch_;
     RepeatedPairs repeatedPairs_;
 };

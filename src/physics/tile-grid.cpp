@@ -61,7 +61,9 @@ void TileGrid::appendContacts(const Bounds& rect, std::vector<TileHit>& hits) co
     if (width == 0 || height == 0 || !isFinite(rect)) {
         return;
     }
-    if (height > cells.size() / width) {
+    // width x height > cells, without a division in every body's every substep.
+    uint64_t needed = 0;
+    if (__builtin_mul_overflow(width, height, &needed) || needed > cells.size()) {
         panic(fmt::format("tile grid: {} cells for {} x {}", cells.size(), width, height));
     }
     const auto columns =

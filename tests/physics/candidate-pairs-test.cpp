@@ -218,5 +218,25 @@ TEST(CandidatePairs, TheSearchAmongPairsGivesTheTreeWalksListsOnRandomScenes) {
     EXPECT_GT(climbsSeen, 0u);
 }
 
+TEST(CandidatePairs, ARefreshAfterARebuildOfItsOwnFindsThePairsOfTheNewTree) {
+    PhysicsScene scene({320, 320});
+    SpatialIndex& index = *scene.index;
+    std::vector<Entity> bodies;
+    for (int i = 0; i < 6; ++i) {
+        bodies.push_back(addBox(scene.registry, {-100.0f + 40 * static_cast<float>(i), -100}, {16, 16}));
+    }
+    index.update(QuadtreeUpdate::rebuildUnder(scene.world->levelBounds));
+    // As many bodies, in other places and overlapping, and on the centre
+    // lines; the tree is rebuilt as the end of a step rebuilds it.
+    for (int i = 0; i < 3; ++i) {
+        scene.world->removeEntity(bodies[i]);
+        addBox(scene.registry, {60 + 4 * static_cast<float>(i), 0}, {16, 16});
+    }
+    index.rebuildTree(index.tree.nodes[0].rect);
+    const std::vector<Contact>& contacts = index.update(QuadtreeUpdate::refresh());
+    expectSameLists(index.tree, index.candidateSearch, "after the rebuild");
+    EXPECT_EQ(contacts.size(), 3u);
+}
+
 } // namespace
 } // namespace zvz
