@@ -26,9 +26,19 @@ void PhysicsWorld::findContacts(int substep) {
 
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     std::vector<TileHit>& hits = tileHitScratch_;
+    // The active bodies are a part of the tree's items, in the same order;
+    // those whose reach overlaps no solid tile have no tile contact to find.
+    const std::vector<Entity>& items = spatialIndex->tree.ids;
+    size_t item = 0;
     for (const Entity entity : spatialIndex->activeIds) {
         if (!registry->valid(entity) || !bodies.set().contains(entity)) {
             panicUnreachable();
+        }
+        while (item < items.size() && items[item] != entity) {
+            ++item;
+        }
+        if (item < items.size() && !spatialIndex->mayTouchSolidTiles(item)) {
+            continue;
         }
         hits.clear();
         spatialIndex->grid.appendContacts(bodies.valueOf(entity).bounds(), hits);

@@ -70,6 +70,10 @@ void SpatialIndex::findCandidatePairs() {
     }
     candidatePairs.build(boxScratch_);
     candidatePairsStale_ = false;
+    nearSolid_.resize(boxScratch_.size());
+    for (size_t item = 0; item < boxScratch_.size(); ++item) {
+        nearSolid_[item] = grid.maySolidOverlap(boxScratch_[item]) ? 1 : 0;
+    }
 }
 
 bool SpatialIndex::candidatePairsHold() const {

@@ -82,6 +82,11 @@ struct SpatialIndex {
 
     bool validate() const;
 
+    // False when item `item`'s box cannot overlap a solid tile in the
+    // substeps the candidate pairs were found for; then its tile test can be
+    // left out, for its box lies within its reach.
+    bool mayTouchSolidTiles(size_t item) const { return item >= nearSolid_.size() || nearSolid_[item] != 0; }
+
   private:
     // Finds the pairs again from every body's reach over the substeps left.
     void findCandidatePairs();
@@ -91,6 +96,7 @@ struct SpatialIndex {
     int substepsSinceRebuild_ = 0;
     // Set by every rebuild: the pairs name items of an older tree.
     bool candidatePairsStale_ = true;
+    std::vector<uint8_t> nearSolid_; // by item: whether its reach may overlap a solid tile
     std::vector<Bounds> boxScratch_;
     RepeatedPairs repeatedPairs_;
 };

@@ -86,6 +86,37 @@ void TileGrid::appendContacts(const Bounds& rect, std::vector<TileHit>& hits) co
     }
 }
 
+bool TileGrid::maySolidOverlap(const Bounds& rect) const {
+    if (width == 0 || height == 0) {
+        return false; // an empty grid has no hits for anything
+    }
+    constexpr uint64_t mostCells = 4096;
+    uint64_t needed = 0;
+    if (__builtin_mul_overflow(width, height, &needed) || needed > cells.size() ||
+        !(tileSize.x > 0.0f && tileSize.y > 0.0f) || std::isnan(rect.min.x) || std::isnan(rect.min.y) ||
+        std::isnan(rect.max.x) || std::isnan(rect.max.y)) {
+        return true;
+    }
+    const auto columns =
+        cellRange((rect.min.x - origin.x) / tileSize.x, (rect.max.x - origin.x) / tileSize.x, width);
+    const auto rows =
+        cellRange((rect.min.y - origin.y) / tileSize.y, (rect.max.y - origin.y) / tileSize.y, height);
+    if (!columns || !rows) {
+        return false;
+    }
+    if ((columns->second - columns->first + 1) * (rows->second - rows->first + 1) > mostCells) {
+        return true;
+    }
+    for (uint64_t x = columns->first; x <= columns->second; ++x) {
+        for (uint64_t y = rows->first; y <= rows->second; ++y) {
+            if (cells[y * width + x] == solid && overlapsStrictly(rect, cellBounds(x, y))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool TileGrid::validate() const {
     if (width == 0 || height == 0) {
         return true;

@@ -34,6 +34,13 @@ struct TileGrid {
     // The same hits appended to `hits`, for callers that reuse one list.
     void appendContacts(const Bounds& rect, std::vector<TileHit>& hits) const;
 
+    // False only when no rectangle lying within `rect` can have a hit:
+    // `rect`'s cell range holds no solid cell that overlaps it. The range
+    // is found as the hits' range is, and that computation keeps order, so
+    // a rectangle within `rect` never looks beyond it. When that would mean
+    // many cells, or the grid is not sound, the answer is true.
+    bool maySolidOverlap(const Bounds& rect) const;
+
     // Enough cells for width x height, and a positive, finite tile size when
     // the grid is not empty. False, with an error line naming it, when one breaks.
     bool validate() const;

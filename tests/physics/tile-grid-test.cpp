@@ -119,6 +119,39 @@ TEST(TileGrid, CellRangesFindEveryOverlappedCellAroundAndFarFromTheGrid) {
     }
 }
 
+TEST(TileGrid, NoRectangleWithinOneSaidToMissSolidTilesHasAHit) {
+    TileGrid grid = smallGrid();
+    grid.tileSize = {16, 5.5f};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    size_t missing = 0;
+    for (const float spread : {0.5f, 40.0f, 1e4f, 1e9f}) {
+        std::uniform_real_distribution<float> at(-spread, spread);
+        std::uniform_real_distribution<float> size(0, spread);
+        for (int i = 0; i < 2000; ++i) {
+            const Vector2 min{at(random), at(random)};
+            const Bounds rect{min, {min.x + size(random), min.y + size(random)}};
+            const bool may = grid.maySolidOverlap(rect);
+            EXPECT_TRUE(may || grid.contacts(rect).empty());
+            if (may) {
+                continue;
+            }
+            ++missing;
+            for (int k = 0; k < 20; ++k) {
+                const float w = rect.max.x - rect.min.x;
+                const float h = rect.max.y - rect.min.y;
+                const Vector2 inner{rect.min.x + w * unit(random), rect.min.y + h * unit(random)};
+                const Bounds within{inner,
+                                    {std::min(rect.max.x, inner.x + w * unit(random)),
+                                     std::min(rect.max.y, inner.y + h * unit(random))}};
+                ASSERT_TRUE(grid.contacts(within).empty()) << within.min.x << " " << within.min.y;
+            }
+        }
+    }
+    EXPECT_GT(missing, 100u);
+    EXPECT_FALSE(TileGrid{}.maySolidOverlap(box(0, 0, 1, 1)));
+}
+
 TEST(TileGridDeathTest, TooFewCellsForItsSizeIsFatalNotARead) {
     TileGrid grid = smallGrid();
     grid.height = 4;
