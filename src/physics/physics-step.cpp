@@ -14,6 +14,7 @@
 #include "platform/log.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace zvz {
 namespace {
@@ -46,8 +47,10 @@ void applyDrag(Registry& registry) {
     const SparseSet& flying = registry.storageFor<Flying>().set();
     const SparseSet& noFriction = registry.storageFor<NoFriction>().set();
     const SparseSet& noAirDrag = registry.storageFor<NoAirDrag>().set();
-    for (const Entity entity : bodies.set().dense()) {
-        RigidBody& body = bodies.valueOf(entity);
+    const std::span<const Entity> dense = bodies.set().dense();
+    for (size_t position = 0; position < dense.size(); ++position) {
+        const Entity entity = dense[position];
+        RigidBody& body = bodies.valueAt(position);
         const bool isStatic = body.definition.isStatic;
         const float mass = massOf(body.definition);
         const Vector2 a{*body.accelerationX, *body.accelerationY};
@@ -77,8 +80,8 @@ void applyDrag(Registry& registry) {
 }
 
 void rememberAccelerations(TypedStorage<RigidBody>& bodies) {
-    for (const Entity entity : bodies.set().dense()) {
-        RigidBody& body = bodies.valueOf(entity);
+    for (size_t position = 0; position < bodies.set().size(); ++position) {
+        RigidBody& body = bodies.valueAt(position);
         body.lastAcceleration = {*body.accelerationX, *body.accelerationY};
     }
 }
@@ -140,17 +143,18 @@ void checkEqualLanes(const BodyLanes& lanes) {
 
 void refillActiveIds(SpatialIndex& index, TypedStorage<RigidBody>& bodies) {
     index.activeIds.clear();
-    for (const Entity entity : bodies.set().dense()) {
-        const BodyDef& definition = bodies.valueOf(entity).definition;
+    const std::span<const Entity> dense = bodies.set().dense();
+    for (size_t position = 0; position < dense.size(); ++position) {
+        const BodyDef& definition = bodies.valueAt(position).definition;
         if (definition.collides && !definition.isStatic) {
-            index.activeIds.push_back(entity);
+            index.activeIds.push_back(dense[position]);
         }
     }
 }
 
 void refreshBounds(TypedStorage<RigidBody>& bodies) {
-    for (const Entity entity : bodies.set().dense()) {
-        bodies.valueOf(entity).updateBounds();
+    for (size_t position = 0; position < bodies.set().size(); ++position) {
+        bodies.valueAt(position).updateBounds();
     }
 }
 

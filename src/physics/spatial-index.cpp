@@ -12,8 +12,8 @@ void SpatialIndex::rebuildTree(Bounds root) {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     const std::span<const Entity> ids = bodies.set().dense();
     boxScratch_.clear();
-    for (const Entity entity : ids) {
-        boxScratch_.push_back(bodies.valueOf(entity).bounds());
+    for (size_t position = 0; position < ids.size(); ++position) {
+        boxScratch_.push_back(bodies.valueAt(position).bounds());
     }
     tree.rebuild(root, ids, boxScratch_);
     candidatePairsStale_ = true;
@@ -22,11 +22,15 @@ void SpatialIndex::rebuildTree(Bounds root) {
 void SpatialIndex::refreshTree() {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     boxScratch_.clear();
-    for (const Entity entity : tree.ids) {
-        if (!registry->valid(entity) || !bodies.set().contains(entity)) {
+    // Nothing adds or removes bodies between substeps, so each item is still
+    // at its own dense position and the look-up finds it there.
+    for (size_t item = 0; item < tree.ids.size(); ++item) {
+        const Entity entity = tree.ids[item];
+        const size_t position = bodies.set().find(entity, item);
+        if (!registry->valid(entity) || position == SparseSet::absent) {
             panicUnreachable();
         }
-        boxScratch_.push_back(bodies.valueOf(entity).bounds());
+        boxScratch_.push_back(bodies.valueAt(position).bounds());
     }
     tree.refresh(boxScratch_);
 }
