@@ -86,10 +86,23 @@ void rememberAccelerations(TypedStorage<RigidBody>& bodies) {
     }
 }
 
-// The whole-block passes run over every slot, bodies or not: the loops have
-// no branch and the compiler turns them into vector arithmetic.
-void addGravity(BodyLanes& lanes, Vector2 gravity) {
-    const size_t blocks = lanes[Lane::gravityScale].length();
+// The whole-block passes run over every slot of the blocks that hold bodies,
+// bodies or not: the loops have no branch and the compiler turns them into
+// vector arithmetic. Blocks past the highest body index are left alone: the
+// lanes grow for the highest index ever used, and a body added there later
+// gets all its slots written anew.
+size_t blocksWithBodies(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) {
+    uint32_t highest = 0;
+    bool any = false;
+    for (const Entity entity : bodies.set().dense()) {
+        highest = std::max(highest, entity.index());
+        any = true;
+    }
+    const size_t needed = any ? highest / laneBlockValues + 1 : 0;
+    return std::min(needed, lanes[Lane::gravityScale].length());
+}
+
+void addGravity(BodyLanes& lanes, size_t blocks, Vector2 gravity) {
     const LaneBlock* scales = lanes[Lane::gravityScale].blocks();
     LaneBlock* ax = lanes[Lane::accelerationX].blocks();
     LaneBlock* ay = lanes[Lane::accelerationY].blocks();
@@ -101,8 +114,7 @@ void addGravity(BodyLanes& lanes, Vector2 gravity) {
     }
 }
 
-void integrate(BodyLanes& lanes, float h) {
-    const size_t blocks = lanes[Lane::positionX].length();
+void integrate(BodyLanes& lanes, size_t blocks, float h) {
     LaneBlock* px = lanes[Lane::positionX].blocks();
     LaneBlock* py = lanes[Lane::positionY].blocks();
     LaneBlock* vx = lanes[Lane::velocityX].blocks();
@@ -124,11 +136,11 @@ void integrate(BodyLanes& lanes, float h) {
     }
 }
 
-void clearAccelerations(BodyLanes& lanes) {
+void clearAccelerations(BodyLanes& lanes, size_t blocks) {
     for (const Lane lane : {Lane::accelerationX, Lane::accelerationY}) {
-        LaneBlock* blocks = lanes[lane].blocks();
-        for (size_t b = 0; b < lanes[lane].length(); ++b) {
-            std::fill(std::begin(blocks[b].values), std::end(blocks[b].values), 0.0f);
+        LaneBlock* list = lanes[lane].blocks();
+        for (size_t b = 0; b < blocks; ++b) {
+            std::fill(std::begin(list[b].values), std::end(list[b].values), 0.0f);
         }
     }
 }
@@ -183,19 +195,20 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
     world.substepFirstContact = 0;
     world.droppedContacts = 0;
     rememberAccelerations(bodies);
-    addGravity(world.lanes, world.gravity);
+    const size_t blocks = blocksWithBodies(bodies, world.lanes);
+    addGravity(world.lanes, blocks, world.gravity);
     refillActiveIds(index, bodies);
 
     const float h = dt * 0.125f;
     index.substepLength = h;
     for (int s = 0; s < substeps; ++s) {
-        integrate(world.lanes, h);
+        integrate(world.lanes, blocks, h);
         refreshBounds(bodies);
         world.findContacts(s);
         resolveSubstepContacts(world, bodies);
         world.substepFirstContact = world.contacts.size();
     }
-    clearAccelerations(world.lanes);
+    clearAccelerations(world.lanes, blocks);
     if (world.droppedContacts != 0) {
         logWarning("More than {} contacts in one physics step: {} dropped", maxContactsPerStep,
                    world.droppedContacts);

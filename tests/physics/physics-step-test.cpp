@@ -71,6 +71,40 @@ TEST(PhysicsStep, ABodyRestingOnTilesStaysPutAndIsOnTheGround) {
     EXPECT_TRUE(scene.index->tree.overflow.empty());
 }
 
+// Lanes grow for the highest index ever given a body; a body that comes
+// back at a high index after the high blocks sat idle moves exactly as a twin
+// at a low index does.
+TEST(PhysicsStep, ABodyAtAHighIndexMovesAsItsTwinAtALowIndexDoes) {
+    PhysicsScene scene({2000, 2000});
+    const Entity low = scene.registry.create();
+    std::vector<Entity> filler;
+    for (int i = 0; i < 300; ++i) {
+        filler.push_back(scene.registry.create());
+    }
+    const Entity high = filler.back();
+    const BodyDef definition{rectangleShape({8, 8}), 1.0f, 0.0f, false, false};
+    scene.world->addBody(high, {500, -500}, 1.0f, definition);
+    *scene.body(high).velocityX = 77;
+    *scene.body(high).accelerationY = -900;
+    scene.step();
+    scene.world->removeEntity(high);
+    scene.world->addBody(low, {-500, -500}, 1.0f, definition);
+    for (int i = 0; i < 5; ++i) {
+        scene.step();
+    }
+    scene.world->addBody(high, {500, -300}, 1.0f, definition);
+    const Entity lowTwin = filler.front();
+    scene.world->addBody(lowTwin, {-400, -300}, 1.0f, definition);
+    for (int i = 0; i < 5; ++i) {
+        scene.step();
+    }
+    EXPECT_EQ(scene.body(high).position().y, scene.body(lowTwin).position().y);
+    EXPECT_EQ(scene.body(high).position().x - 500, scene.body(lowTwin).position().x + 400);
+    EXPECT_EQ(scene.body(high).velocity().x, 0.0f);
+    EXPECT_EQ(scene.body(high).velocity().y, scene.body(lowTwin).velocity().y);
+    EXPECT_GT(scene.body(high).velocity().y, 0.0f);
+}
+
 TEST(PhysicsStep, AStepOfLengthZeroStillPushesOutAndGrounds) {
     FloorScene scene;
     const Entity box = addBox(scene.registry, {8, 42}, {16, 16}); // 2 pixels into the floor
