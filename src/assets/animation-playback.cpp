@@ -12,16 +12,6 @@ namespace {
 
 constexpr int statusAnimationNotFound = 1;
 
-// The first animation of that name in the set's file, in file order.
-const Animation& findAnimationOrExit(const AnimationSet& set, std::string_view name) {
-    const Animation* animation = set.find(name);
-    if (animation == nullptr) {
-        logAnimationNotFound(name);
-        exitWithoutTeardown(statusAnimationNotFound);
-    }
-    return *animation;
-}
-
 void showFrame(TextureComponent& sprite, const AnimationComponent& playback) {
     const Animation& animation = *playback.animation;
     const SpriteRectangle rectangle = frameRectangle(animation, playback.frameIndex);
@@ -142,16 +132,29 @@ void updateAnimations(Registry& registry, double now) {
     }
 }
 
+const Animation& findAnimationOrExit(const AnimationSet& set, std::string_view name) {
+    const Animation* animation = set.find(name);
+    if (animation == nullptr) {
+        logAnimationNotFound(name);
+        exitWithoutTeardown(statusAnimationNotFound);
+    }
+    return *animation;
+}
+
+float totalLength(const Animation& animation) {
+    float total = 0.0f;
+    for (const AnimationFrame& frame : animation.frames) {
+        total += frame.durationScale * animation.frameDuration;
+    }
+    return total;
+}
+
 double animationLength(Registry& registry, Entity entity) {
     if (!registry.has<AnimationComponent>(entity)) {
         return 0.0;
     }
     const AnimationComponent& playback = registry.get<AnimationComponent>(entity);
-    float total = 0.0f;
-    for (const AnimationFrame& frame : playback.animation->frames) {
-        total += frame.durationScale * playback.animation->frameDuration;
-    }
-    return static_cast<double>(playback.speed * total);
+    return static_cast<double>(playback.speed * totalLength(*playback.animation));
 }
 
 void waitForAnimation(const StateMachineContext& context) {

@@ -72,6 +72,14 @@ double playAnimation(Registry& registry, Entity entity, std::string_view name, b
 // faces right.
 void updateAnimations(Registry& registry, double now);
 
+// The first animation called `name` in the set's file; a name the set lacks
+// ends the program with status 1.
+const Animation& findAnimationOrExit(const AnimationSet& set, std::string_view name);
+
+// The sum over the frames of frame duration x duration scale, in single
+// precision: one run through at speed 1.
+float totalLength(const Animation& animation);
+
 // How long the entity's current animation runs once through, from frame 0,
 // at its speed; 0 for an entity without an AnimationComponent.
 double animationLength(Registry& registry, Entity entity);

@@ -25,4 +25,13 @@ struct HealthComponent {
     float damageMultiplier = 1.0f; // applied by attacks and touches when they set pending damage
 };
 
+// ceil(damage x multiplier) in single precision. A product that a 32-bit
+// count cannot hold is clamped: below 0 or not a number gives 0, 2^32 or more
+// the largest count, never an undefined conversion.
+uint32_t scaledDamage(uint32_t damage, float multiplier);
+
+// A hit or touch: the first one in a step sets the pending damage, scaled by
+// the entity's multiplier; later ones, and damage 0, add nothing.
+void inflictDamage(HealthComponent& health, uint32_t damage);
+
 } // namespace zvz

@@ -1,0 +1,114 @@
+#include "app/spawn-requests.hpp"
+
+#include "assets/animation-playback.hpp"
+#include "entity-world/registry.hpp"
+#include "physics/physics-world.hpp"
+#include "physics/rigid-body.hpp"
+#include "platform/log.hpp"
+#include "state-machine/death.hpp"
+#include "state-machine/service-hooks.hpp"
+#include "state-machine/spawn-request.hpp"
+
+#include <vector>
+
+namespace zvz {
+namespace {
+
+// A bare entity with a body that neither collides nor falls once frozen: the
+// carrier of a one-shot effect.
+Entity spawnEffectCarrier(Registry& registry, Vector2 position, Vector2 size) {
+    const Entity entity = registry.create();
+    const BodyDef definition{rectangleShape(size), 1.0f, 0.0f, false, false};
+    registry.context<PhysicsWorld>().addBody(entity, position, 1.0f, definition);
+    return entity;
+}
+
+void playEffect(Registry& registry, const SpawnComponent::Effect& request, double now) {
+    // The target may have been destroyed since the request was made.
+    if (!registry.valid(request.target)) {
+        logError("Could not play effect \"{}\": its target is gone", request.animation);
+        return;
+    }
+    if (!registry.has<AnimationSet>(request.target)) {
+        return;
+    }
+    const RigidBody& targetBody = registry.get<RigidBody>(request.target);
+    const Vector2 size{targetBody.aabbMax.x - targetBody.aabbMin.x,
+                       targetBody.aabbMax.y - targetBody.aabbMin.y};
+    const Entity effect = spawnEffectCarrier(registry, targetBody.position(), size);
+
+    const Animation& animation =
+        findAnimationOrExit(registry.get<AnimationSet>(request.target), request.animation);
+    const Texture2D texture = registry.get<AnimationComponent>(request.target).texture;
+    constexpr float speed = 1.0f;
+    registry.add(effect, AnimationComponent{.animation = &animation,
+                                            .frameIndex = 0,
+                                            .nextFrameTime = now + frameLength(animation, 0, speed),
+                                            .startTime = now,
+                                            .texture = texture,
+                                            .speed = speed,
+                                            .playing = true,
+                                            .loop = false});
+    const SpriteRectangle frame = frameRectangle(animation, 0);
+    registry.add(effect,
+                 TextureComponent{.sourceMin = frame.min,
+                                  .sourceMax = frame.max,
+                                  .sourceTag = 1,
+                                  .hasSource = true,
+                                  .origin = animation.frames.empty() ? Vector2{} : animation.frames[0].origin,
+                                  .texture = texture,
+                                  .flipped = false});
+    // Gone once the effect has played through.
+    registry.add(effect, DeathComponent{.until = now + static_cast<double>(speed * totalLength(animation)),
+                                        .hasTimer = true});
+    const RigidBody& body = registry.get<RigidBody>(effect);
+    *body.positionX += request.offset.x;
+    *body.positionY += request.offset.y;
+}
+
+void spawnLensBeam(Registry& registry, double now) {
+    if (!registry.hasContext<PlayerHooks>()) {
+        logError("Could not spawn the lens beam");
+        return;
+    }
+    registry.context<PlayerHooks>().spawnLensBeam(registry, now);
+}
+
+} // namespace
+
+bool materializeRequested(Registry& registry, const SceneEntityRequest& entity, std::optional<bool> barling,
+                          double now) {
+    if (!registry.hasContext<SceneHooks>()) {
+        logError("Could not materialize spawned entity with id {}", entity.id);
+        return false;
+    }
+    registry.context<SceneHooks>().materializeEntity(registry, entity, barling, now);
+    return true;
+}
+
+void runSpawnRequests(Registry& registry, double now) {
+    TypedStorage<SpawnComponent>& requests = registry.storageFor<SpawnComponent>();
+    // Requests that carrying out one makes wait for the next step.
+    const size_t present = requests.set().size();
+    for (size_t position = 0; position < present && position < requests.set().size(); ++position) {
+        // A copy: carrying it out may add requests and move the values.
+        const SpawnComponent request = requests.valueOf(requests.set().dense()[position]);
+        if (const auto* made = std::get_if<SpawnComponent::Materialize>(&request.request)) {
+            materializeRequested(registry, made->entity, made->barling, now);
+        } else if (const auto* effect = std::get_if<SpawnComponent::Effect>(&request.request)) {
+            playEffect(registry, *effect, now);
+        } else {
+            spawnLensBeam(registry, now);
+        }
+    }
+}
+
+void destroySpawnRequests(Registry& registry) {
+    const std::span<const Entity> members = registry.storageFor<SpawnComponent>().set().dense();
+    const std::vector<Entity> requests(members.begin(), members.end());
+    for (const Entity request : requests) {
+        destroyEntity(registry, request);
+    }
+}
+
+} // namespace zvz

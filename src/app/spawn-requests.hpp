@@ -1,0 +1,41 @@
+// Spawn requests and spawners, run by the world step in this order: every
+// request present is carried out (step 13), the spawners release their
+// pickups (14), every request entity is destroyed (15). Requests made later in
+// the step are carried out in the next one.
+#pragma once
+
+#include "entity-world/entity.hpp"
+
+#include <optional>
+
+namespace zvz {
+
+class Registry;
+struct SceneEntityRequest;
+
+// Carries out, in the request storage's order, the requests present when it
+// begins: a scene entity comes alive, a one-shot effect plays on its target,
+// or the lens beam appears.
+void runSpawnRequests(Registry& registry, double now);
+
+// Every spawner whose next release is due releases one entity of its first
+// kind at its centre, pushed off at a random angle and collectable only
+// after half a second; its schedule advances from the previous due time, so
+// a late spawner catches up one release per step. A spawner found complete
+// starts dying at once.
+void runSpawners(Registry& registry, double now);
+
+// Makes a scene entity come alive through the scene module; false, with an
+// error line, while no scene module serves it.
+bool materializeRequested(Registry& registry, const SceneEntityRequest& entity, std::optional<bool> barling,
+                          double now);
+
+// Destroys every request entity present.
+void destroySpawnRequests(Registry& registry);
+
+namespace Spawner {
+// The delayed call that gives a released entity its kept Pickup back.
+void releaseSpawnedRecord(Registry& registry, Entity entity, void* record);
+} // namespace Spawner
+
+} // namespace zvz
