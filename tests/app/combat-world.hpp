@@ -7,6 +7,7 @@
 #include "assets/sprite.hpp"
 #include "entity-world/random-source.hpp"
 #include "physics/markers.hpp"
+#include "player/player-component.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/service-hooks.hpp"
@@ -31,6 +32,7 @@ struct CombatWorld : PhysicsScene {
     double clock = 0.0;
 
     CombatWorld() : PhysicsScene({640, 320}) {
+        registry.add(player, PlayerComponent{});
         registry.setContext(CombatJournal{});
         registry.setContext(Io{});
         registry.setContext(RandomSource{});
