@@ -22,7 +22,7 @@ void updateAttacks(Registry& registry, double now);
 // hurts on touch and overlaps the player either meets the shield (it is
 // destroyed when it also vanishes on touch; one "shield-block.wav" per step)
 // or touches: pending damage, has-hit, forced hurt and its callback.
-void applyContactDamage(Registry& registry, Entity player);
+void applyContactDamage(Registry& registry, Entity player, double now);
 
 // Destroys the bodies that vanish on touching the player (unless it is
 // intangible), the ground (a solid tile or a static boundary wall) or either.

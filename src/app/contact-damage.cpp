@@ -12,7 +12,7 @@
 
 namespace zvz {
 
-void applyContactDamage(Registry& registry, Entity player) {
+void applyContactDamage(Registry& registry, Entity player, double now) {
     // Any Invincible, even one that runs out this step, keeps the player
     // untouched: no damage, no has-hit update, no block.
     if (registry.has<Invincible>(player)) {
@@ -46,7 +46,7 @@ void applyContactDamage(Registry& registry, Entity player) {
         // Copies: what is called may move the component values.
         const DamageOnTouch touched = touch;
         if (touched.callPlayerHurt && registry.hasContext<PlayerHooks>()) {
-            registry.context<PlayerHooks>().forceHurt(registry, touched.hurtDuration);
+            registry.context<PlayerHooks>().forceHurt(registry, now, touched.hurtDuration);
         }
         if (touched.callback) {
             touched.callback(registry);

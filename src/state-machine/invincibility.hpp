@@ -26,7 +26,7 @@ struct Invincible {
 void grantInvincible(Registry& registry, Entity entity, Invincible granted);
 
 struct Intangible {
-    static constexpr std::string_view typeName = "invincibility.Intangible";
+    static constexpr std::string_view typeName = "intangible.Intangible";
 
     double from = 0.0; // game seconds
     bool active = false;

@@ -73,8 +73,9 @@ struct PlayerHooks {
     // The shield rectangle of the player entity, always present: where the
     // player faces, lower while it ducks.
     GuardRect (*guardRect)(Registry&, Entity player) = nullptr;
-    // Puts the player into its hurt state until at least now + `duration`.
-    void (*forceHurt)(Registry&, double duration) = nullptr;
+    // Puts the player into its hurt state until at least `now` + `duration`,
+    // on the game clock.
+    void (*forceHurt)(Registry&, double now, double duration) = nullptr;
     // Creates the lens beam in front of the player.
     void (*spawnLensBeam)(Registry&, double now) = nullptr;
 };

@@ -45,7 +45,7 @@ struct CombatWorld : PhysicsScene {
         registry.setContext(assets);
         PlayerHooks playerHooks;
         playerHooks.guardRect = [](Registry& r, Entity) { return r.context<CombatJournal>().guard; };
-        playerHooks.forceHurt = [](Registry& r, double duration) {
+        playerHooks.forceHurt = [](Registry& r, double, double duration) {
             r.context<CombatJournal>().hurts.push_back(duration);
         };
         playerHooks.spawnLensBeam = [](Registry& r, double now) {

@@ -47,7 +47,7 @@ TEST_F(ContactDamageTest, TheFirstTouchingBodySetsTheDamageAndEveryTouchHurtsAnd
     const Entity dying = toucher({0, 3}, DamageOnTouch{.damage = 9});
     registry.add(dying, DeathComponent{.until = 100.0});
 
-    applyContactDamage(registry, world.player);
+    applyContactDamage(registry, world.player, 0.0);
     // The view walks the last of its storage first.
     EXPECT_EQ(playerPending(), 3u);
     EXPECT_TRUE(hasHit(first));
@@ -63,7 +63,7 @@ TEST_F(ContactDamageTest, AnyInvincibilityOfThePlayerSkipsTheWholeCheck) {
     registry.get<DamageOnTouch>(monster).hasHit = true;
     // Long expired, yet still held: the expiry comes later in the step.
     registry.add(world.player, Invincible{.until = -5.0, .timed = true});
-    applyContactDamage(registry, world.player);
+    applyContactDamage(registry, world.player, 0.0);
     EXPECT_EQ(playerPending(), 0u);
     EXPECT_TRUE(hasHit(monster));
     EXPECT_TRUE(world.journal().hurts.empty());
@@ -76,7 +76,7 @@ TEST_F(ContactDamageTest, ShieldedProjectilesVanishWithOneSoundAndOneFromBehindH
     const Entity blockedB = toucher({-3, -2}, DamageOnTouch{.damage = 1, .blockable = true});
     registry.add(blockedB, DestroyOnTouch{DestroyOnTouch::Kind::player});
     const Entity blockedBody = toucher({-4, 2}, DamageOnTouch{.damage = 1, .blockable = true});
-    applyContactDamage(registry, world.player);
+    applyContactDamage(registry, world.player, 0.0);
     EXPECT_FALSE(registry.valid(blockedA));
     EXPECT_FALSE(registry.valid(blockedB));
     EXPECT_TRUE(registry.valid(blockedBody)); // blocked, but nothing makes it vanish
@@ -84,7 +84,7 @@ TEST_F(ContactDamageTest, ShieldedProjectilesVanishWithOneSoundAndOneFromBehindH
     EXPECT_EQ(playerPending(), 0u);
 
     const Entity behind = toucher({3, 0}, DamageOnTouch{.damage = 1, .blockable = true});
-    applyContactDamage(registry, world.player);
+    applyContactDamage(registry, world.player, 0.0);
     EXPECT_EQ(playerPending(), 1u);
     EXPECT_TRUE(hasHit(behind));
 }
