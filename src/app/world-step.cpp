@@ -4,8 +4,10 @@
 // is applied, dying before animation, the camera after everything that moves
 // the player, and the clearing of per-step data last.
 #include "app/camera.hpp"
+#include "app/combat.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
+#include "app/spawn-requests.hpp"
 #include "app/world-step-systems.hpp"
 #include "assets/animation-playback.hpp"
 #include "entity-world/frame-counter.hpp"
@@ -36,17 +38,19 @@ void Game::update(float stepLength) {
     // Quests: updateQuests(registry, now).
     // Pause menu toggle: PauseMenu::update(*this).
     // Non-player characters turning to the player, "Talking" and "Idle".
-    // Attacks, hits and shield blocks: updateAttacks(registry, now).
+    updateAttacks(registry, now);
     // Item pickups leaving "Spawn".
     // Pickups: collectPickups(registry, now).
-    // Spawn requests, spawners, then the destruction of every spawn-request entity.
+    runSpawnRequests(registry, now);
+    runSpawners(registry, now);
+    destroySpawnRequests(registry);
     // Lens devices: pressDevicesInLensBeam(registry, now, isHitByLensBeam).
     // Fireballs: updateFireballs(registry, now).
-    // Contact damage to the player: applyContactDamage(registry, player, now).
-    // Destroy-on-touch bodies: destroyTouchingBodies(registry, player, now).
-    // Invincibility expiry: expireInvincibility(registry, now).
+    applyContactDamage(registry, player, now);
+    destroyTouchingBodies(registry, player, now);
+    expireInvincibility(registry, now);
     updateStateMachines(registry, now);
-    // Damage and dying: applyDamage(registry, now).
+    applyDamage(registry, now);
     spawnDeathDrops(registry);
     removeDeadEntities(registry, now);
     if (!registry.valid(player)) {

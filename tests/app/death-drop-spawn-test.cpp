@@ -1,14 +1,14 @@
-#include "app/combat.hpp"
 #include "app/context-records.hpp"
 #include "app/game.hpp"
-#include "app/spawn-requests.hpp"
 #include "entity-world/entity-id.hpp"
 #include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
 #include "state-machine/death-drop.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/health.hpp"
 #include "state-machine/service-hooks.hpp"
 #include "state-machine/spawn-request.hpp"
+#include "support/physics-bodies.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ void materializeDrop(Registry& registry, const SceneEntityRequest& entity, std::
     registry.add(made, EntityId{entity.id});
 }
 
-// The records the game's start-up registers, and nothing a test makes up
-// besides the scene module's materialiser: a monster's drop needs no seam of
-// its own any more.
+// The records the game's start-up registers and its world step, with
+// nothing made up besides the scene module's materialiser: a monster's drop
+// needs no seam of its own.
 TEST(DeathDropSpawn, AKilledMonstersDropComesAliveInTheStepAfterItsDeath) {
     Game game;
     registerContextRecords(game);
@@ -36,30 +36,30 @@ TEST(DeathDropSpawn, AKilledMonstersDropComesAliveInTheStepAfterItsDeath) {
     connectDeathHook(game.registry, game.fixedClock);
     Registry& registry = game.registry;
     registry.setContext(SceneHooks{materializeDrop});
+    test::registerGroundFlagsHolder(registry);
+    game.player = registry.createWithComponent(test::GroundFlagsHolder{});
+    registry.add(game.player, PlayerComponent{});
+    registry.context<PhysicsWorld>().addBody(game.player, {-100, -50}, 1.0f,
+                                             BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
 
     const int gemTemplate = 0;
     const Entity klet = registry.create();
     registry.context<PhysicsWorld>().addBody(klet, {12, -4}, 1.0f,
-                                             BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, false, true});
+                                             BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
     registry.add(klet, HealthComponent{.health = 1, .maxHealth = 1, .pendingDamage = 1});
     registry.add(klet, DeathDrop::ofSingle({&gemTemplate}));
 
-    // Step one: the damage pass kills it, its drop is requested, it is removed.
-    const auto step = [&](double now) {
-        game.fixedClock = now;
-        runSpawnRequests(registry, now);
-        runSpawners(registry, now);
-        destroySpawnRequests(registry);
-        applyDamage(registry, now);
-        spawnDeathDrops(registry);
-        removeDeadEntities(registry, now);
+    const auto step = [&] {
+        game.fixedClock += fixedStepLength;
+        game.update(static_cast<float>(fixedStepLength));
     };
-    step(0.01);
+    // The damage pass kills it, its drop is requested, it is removed.
+    step();
     EXPECT_FALSE(registry.valid(klet));
     EXPECT_EQ(registry.storageFor<SpawnComponent>().set().size(), 1u);
     EXPECT_EQ(registry.storageFor<Dropped>().set().size(), 0u);
 
-    step(0.02);
+    step();
     EXPECT_EQ(registry.storageFor<SpawnComponent>().set().size(), 0u);
     ASSERT_EQ(registry.storageFor<Dropped>().set().size(), 1u);
     const Dropped& gem = registry.get<Dropped>(registry.storageFor<Dropped>().set().dense()[0]);
