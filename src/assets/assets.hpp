@@ -19,6 +19,7 @@
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-reader.hpp"
+#include "assets/json-value.hpp"
 #include "assets/json-values.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"

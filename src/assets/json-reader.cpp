@@ -206,6 +206,10 @@ Result<JsonToken> JsonReader::next() {
     switch (*token) {
     case JsonToken::objectBegin:
     case JsonToken::arrayBegin:
+        if (containers_.size() == jsonMaxNesting) {
+            peeked_ = true;
+            return std::unexpected(Error::NestingTooDeep);
+        }
         containers_.push_back(buffer_[cursor_]);
         ++cursor_;
         expect_ = *token == JsonToken::objectBegin ? Expect::keyOrObjectEnd : Expect::valueOrArrayEnd;

@@ -4,7 +4,8 @@
 // can be shown with the bytes around it.
 //
 // The reader checks the JSON grammar (SyntaxError, UnexpectedEndOfInput) and
-// the length of every string and number (ValueTooLong); what a token means is
+// the length of every string and number (ValueTooLong) and the nesting of
+// containers (NestingTooDeep); what a token means is
 // up to the typed readers built on it (json-object.hpp, json-values.hpp).
 #pragma once
 
@@ -21,6 +22,11 @@ namespace zvz {
 inline constexpr size_t jsonChunkSize = 4096;
 // The longest string (decoded) or number a file may hold.
 inline constexpr size_t jsonMaxValueLength = 4'194'304;
+// The deepest nesting of objects and arrays any file may have. Files are
+// written by users, and the typed readers above this one (scene "spawns",
+// custom "properties") follow the nesting with calls of their own, so the
+// limit is what keeps a hostile file from running the stack out.
+inline constexpr size_t jsonMaxNesting = 64;
 
 enum class JsonToken : uint8_t {
     objectBegin,

@@ -45,10 +45,8 @@ Result<void> readNumber(JsonReader& reader, Number& value, Result<Number> (*pars
     return {};
 }
 
-} // namespace
-
-Result<float> parseJsonF32(std::string_view number) {
-    float value = 0;
+template <class Float> Result<Float> parseJsonFloat(std::string_view number) {
+    Float value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) {
         // Past the float range: the wider conversion rounds to an infinity or a zero.
@@ -56,12 +54,22 @@ Result<float> parseJsonF32(std::string_view number) {
         if (!wide) {
             return std::unexpected(wide.error());
         }
-        return static_cast<float>(*wide);
+        return static_cast<Float>(*wide);
     }
     if (error != std::errc{} || end != number.data() + number.size()) {
         return std::unexpected(Error::InvalidCharacter);
     }
     return value;
+}
+
+} // namespace
+
+Result<float> parseJsonF32(std::string_view number) {
+    return parseJsonFloat<float>(number);
+}
+
+Result<double> parseJsonF64(std::string_view number) {
+    return parseJsonFloat<double>(number);
 }
 
 Result<uint64_t> parseJsonU64(std::string_view number) {
@@ -98,6 +106,10 @@ Result<uint64_t> parseJsonU64(std::string_view number) {
 
 Result<void> readJsonValue(JsonReader& reader, float& value) {
     return readNumber(reader, value, parseJsonF32);
+}
+
+Result<void> readJsonValue(JsonReader& reader, double& value) {
+    return readNumber(reader, value, parseJsonF64);
 }
 
 Result<void> readJsonValue(JsonReader& reader, uint64_t& value) {

@@ -18,6 +18,8 @@ namespace zvz {
 
 // The nearest 32-bit float.
 Result<void> readJsonValue(JsonReader& reader, float& value);
+// The nearest 64-bit float.
+Result<void> readJsonValue(JsonReader& reader, double& value);
 // A whole number from 0 to 18446744073709551615 (see `parseJsonU64`).
 Result<void> readJsonValue(JsonReader& reader, uint64_t& value);
 // The literal true or false; nothing else, not null, 0 or 1.
@@ -40,6 +42,10 @@ Result<Uuid> readJsonUuid(JsonReader& reader);
 // A JSON number's text as the nearest 32-bit float; beyond the float range
 // that is an infinity or a zero.
 Result<float> parseJsonF32(std::string_view number);
+
+// A JSON number's text as the nearest 64-bit float; beyond the range that is
+// an infinity or a zero.
+Result<double> parseJsonF64(std::string_view number);
 
 // A JSON number's text as an unsigned 64-bit integer. Written as an integer,
 // a negative value or one above the range is Overflow. Written with a fraction

@@ -35,11 +35,17 @@ template <class Value> struct PropertyRecord {
 
     // Reads one record; the reader then stands just behind its closing brace.
     static Result<PropertyRecord> parse(JsonReader& reader);
+
+    friend bool operator==(const PropertyRecord&, const PropertyRecord&) = default;
 };
 
 // The two array kinds share the key "array"; the record type decides which
 // element kind is read.
-template <class Item> struct PropertyArray { std::vector<PropertyRecord<Item>> items; };
+template <class Item> struct PropertyArray {
+    std::vector<PropertyRecord<Item>> items;
+
+    friend bool operator==(const PropertyArray&, const PropertyArray&) = default;
+};
 using StringArray = PropertyArray<std::string>;
 using EntityReferenceArray = PropertyArray<EntityReference>;
 
@@ -49,6 +55,8 @@ struct PropertyObject {
     PropertyRecord<bool> top;
     PropertyRecord<bool> left;
     PropertyRecord<bool> bottom;
+
+    friend bool operator==(const PropertyObject&, const PropertyObject&) = default;
 };
 
 // A record as the value of a field or an array element. Defined for the

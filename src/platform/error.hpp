@@ -41,7 +41,11 @@ namespace zvz {
     X(LoadImage)                                                                                             \
     X(LoadCodepoints)                                                                                        \
     X(NoAssetsFound)                                                                                         \
-    X(MultipleAssetsFound)
+    X(MultipleAssetsFound)                                                                                   \
+    X(UnknownField)                                                                                          \
+    X(InvalidEnumTag)                                                                                        \
+    X(NestingTooDeep)                                                                                        \
+    X(WriteFailed)
 
 enum class Error {
 #define ZVZ_ERROR_ENUMERATOR(name) name,
