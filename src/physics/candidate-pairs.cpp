@@ -1,9 +1,11 @@
 #include "physics/candidate-pairs.hpp"
 
 #include "platform/log.hpp"
+#include "platform/panic.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 
 namespace zvz {
@@ -53,7 +55,7 @@ Bounds enclosing(const Bounds& a, const Bounds& b) {
 }
 
 bool CandidatePairs::covers(uint32_t item, const Bounds& box) const {
-    if (hasNaN(box)) {
+    if (hasNaN(box) || roles_[item] == ContactRole::none) {
         return true;
     }
     const Bounds& reach = reaches_[item];
@@ -61,8 +63,12 @@ bool CandidatePairs::covers(uint32_t item, const Bounds& box) const {
            box.max.y <= reach.max.y;
 }
 
-void CandidatePairs::build(std::span<const Bounds> reaches) {
+void CandidatePairs::build(std::span<const Bounds> reaches, std::span<const ContactRole> roles) {
+    if (roles.size() != reaches.size()) {
+        panic(fmt::format("candidate pairs: {} roles for {} reaches", roles.size(), reaches.size()));
+    }
     reaches_.assign(reaches.begin(), reaches.end());
+    roles_.assign(roles.begin(), roles.end());
     const size_t count = reaches_.size();
 
     // Sweep along the axis on which the reaches' centres spread more.
@@ -79,7 +85,7 @@ void CandidatePairs::build(std::span<const Bounds> reaches) {
     sorted_.clear();
     for (uint32_t item = 0; item < count; ++item) {
         const Bounds& reach = reaches_[item];
-        if (!hasNaN(reach)) {
+        if (!hasNaN(reach) && roles_[item] != ContactRole::none) {
             sorted_.push_back(alongX ? Extent{reach.min.x, reach.max.x, item}
                                      : Extent{reach.min.y, reach.max.y, item});
         }
@@ -92,7 +98,8 @@ void CandidatePairs::build(std::span<const Bounds> reaches) {
         const Extent& extent = sorted_[s];
         for (size_t t = s + 1; t < sorted_.size() && sorted_[t].lower < extent.upper; ++t) {
             const uint32_t other = sorted_[t].item;
-            if (overlapsStrictly(reaches_[extent.item], reaches_[other])) {
+            if (canMeet(roles_[extent.item], roles_[other]) &&
+                overlapsStrictly(reaches_[extent.item], reaches_[other])) {
                 found_.push_back((uint64_t{std::min(extent.item, other)} << 32) |
                                  std::max(extent.item, other));
             }
@@ -122,7 +129,7 @@ void CandidatePairs::build(std::span<const Bounds> reaches) {
 
 bool CandidatePairs::validate() const {
     const size_t count = reaches_.size();
-    if (offsets_.size() != count + 1 || offsets_.back() != partners_.size()) {
+    if (roles_.size() != count || offsets_.size() != count + 1 || offsets_.back() != partners_.size()) {
         logError("candidate pairs: partner lists do not cover {} items", count);
         return false;
     }
@@ -131,13 +138,14 @@ bool CandidatePairs::validate() const {
         for (const uint32_t other : partners(item)) {
             const std::span<const uint32_t> back = partners(other);
             if (other == item || !overlapsStrictly(reaches_[item], reaches_[other]) ||
-                std::count(back.begin(), back.end(), item) != 1) {
+                !canMeet(roles_[item], roles_[other]) || std::count(back.begin(), back.end(), item) != 1) {
                 logError("candidate pairs: items {} and {} are not a pair", item, other);
                 return false;
             }
         }
         for (uint32_t other = item + 1; other < count; ++other) {
-            listed += overlapsStrictly(reaches_[item], reaches_[other]);
+            listed +=
+                canMeet(roles_[item], roles_[other]) && overlapsStrictly(reaches_[item], reaches_[other]);
         }
     }
     if (2 * listed != partners_.size()) {

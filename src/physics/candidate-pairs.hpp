@@ -12,6 +12,11 @@
 // found again. Reaches also take in the boxes of the tree's overflow entries,
 // which the search tests as they were written.
 //
+// Only pairs that can make a contact are kept: both bodies collide and at
+// least one of them moves. The narrow phase drops every other pair without a
+// trace, so the contacts are the same; bodies that collide with nothing take
+// no part at all.
+//
 // The pairs come from one sort and sweep along the axis on which the reaches
 // spread more. A reach with a NaN coordinate overlaps nothing and takes no
 // part.
@@ -41,18 +46,32 @@ Bounds reachOf(const Bounds& box, const BodyMotion& motion, float substepLength,
 // The smallest box holding both; a box with a NaN coordinate counts as none.
 Bounds enclosing(const Bounds& a, const Bounds& b);
 
+// What a body can do in a contact.
+enum class ContactRole : uint8_t {
+    none,   // it does not collide
+    fixed,  // a static body that collides: only moving bodies meet it
+    moving, // a colliding body that is not static
+};
+
 class CandidatePairs {
   public:
     // Pixels added on every side of a reach: the pushes of contact
     // resolution, which no motion predicts, are mostly well below this.
     static constexpr float slack = 2.0f;
 
-    // Finds every pair of items whose reaches overlap strictly.
-    void build(std::span<const Bounds> reaches);
+    // Finds every pair of items whose reaches overlap strictly and whose
+    // roles (one per item) can make a contact.
+    void build(std::span<const Bounds> reaches, std::span<const ContactRole> roles);
 
-    // True when `box` lies within the reach of `item`, or has a NaN
-    // coordinate (such a box overlaps nothing).
+    // True when `box` lies within the reach of `item`, has a NaN coordinate
+    // (such a box overlaps nothing), or belongs to an item that takes no
+    // part in contacts.
     bool covers(uint32_t item, const Bounds& box) const;
+    // Whether the roles of two items can make a contact.
+    static bool canMeet(ContactRole a, ContactRole b) {
+        return a != ContactRole::none && b != ContactRole::none &&
+               (a == ContactRole::moving || b == ContactRole::moving);
+    }
 
     std::span<const uint32_t> partners(uint32_t item) const {
         return std::span<const uint32_t>(partners_).subspan(offsets_[item],
@@ -64,8 +83,9 @@ class CandidatePairs {
     size_t pairCount() const { return partners_.size() / 2; }
     const Bounds& reach(uint32_t item) const { return reaches_[item]; }
 
-    // Every partner list names other items whose reaches overlap strictly,
-    // each pair appears from both sides, and no overlapping pair is missing.
+    // Every partner list names other items whose reaches overlap strictly
+    // and whose roles can meet, each pair appears from both sides, and no
+    // such pair is missing.
     // False, with an error line naming the broken invariant.
     bool validate() const;
 
@@ -79,6 +99,7 @@ class CandidatePairs {
     };
 
     std::vector<Bounds> reaches_;
+    std::vector<ContactRole> roles_;
     std::vector<Extent> sorted_;    // items with a usable reach, by their reach's lower edge
     std::vector<uint32_t> next_;    // write cursors while the partner lists fill
     std::vector<uint64_t> found_;   // the pairs, lower item in the high half

@@ -206,7 +206,8 @@ void CandidateSearch::collectFromPairs(const Quadtree& tree, const CandidateTask
             }
             meetOverflow(other);
         }
-        meetOverflow(item);
+        // A body in the overflow list meets its own entry too; the narrow
+        // phase drops that meeting without a trace, so it is not made.
 
         const Vector2 centre = centreOf(box);
         for (size_t k = 1; k < found.size(); ++k) {
@@ -261,11 +262,11 @@ void CandidateSearch::runTasks(const Quadtree& tree) {
     written_.resize(tasks_.size());
     if (pairs_) {
         // A body meets each partner at most twice (in a node and in the
-        // overflow list) and itself once; reserving that here keeps the
+        // overflow list); reserving that here keeps the
         // tasks from allocating.
         found_.resize(std::max(found_.size(), tasks_.size()));
         for (std::vector<Found>& found : found_) {
-            found.reserve(2 * pairs_->mostPartners() + 1);
+            found.reserve(2 * pairs_->mostPartners());
         }
     }
     // The second pass always fits: widening gives every task room for what it counted.

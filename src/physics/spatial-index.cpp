@@ -59,8 +59,13 @@ void SpatialIndex::findCandidatePairs() {
     const int substepsLeft = std::max(0, substepsPerRebuild - 1 - substepsSinceRebuild_);
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     boxScratch_.clear();
+    roleScratch_.clear();
     for (size_t item = 0; item < tree.ids.size(); ++item) {
         const RigidBody& body = bodies.valueOf(tree.ids[item]);
+        const BodyDef& definition = body.definition;
+        roleScratch_.push_back(!definition.collides  ? ContactRole::none
+                               : definition.isStatic ? ContactRole::fixed
+                                                     : ContactRole::moving);
         const BodyMotion motion{body.velocity(),
                                 {*body.accelerationX, *body.accelerationY},
                                 *body.angularVelocity,
@@ -72,7 +77,7 @@ void SpatialIndex::findCandidatePairs() {
         boxScratch_[tree.overflowItems[entry]] =
             enclosing(boxScratch_[tree.overflowItems[entry]], tree.overflow[entry].box);
     }
-    candidatePairs.build(boxScratch_);
+    candidatePairs.build(boxScratch_, roleScratch_);
     candidatePairsStale_ = false;
     nearSolid_.resize(boxScratch_.size());
     for (size_t item = 0; item < boxScratch_.size(); ++item) {

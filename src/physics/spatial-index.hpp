@@ -98,6 +98,7 @@ struct SpatialIndex {
     bool candidatePairsStale_ = true;
     std::vector<uint8_t> nearSolid_; // by item: whether its reach may overlap a solid tile
     std::vector<Bounds> boxScratch_;
+    std::vector<ContactRole> roleScratch_;
     RepeatedPairs repeatedPairs_;
 };
 

@@ -29,7 +29,7 @@ std::set<std::pair<uint32_t, uint32_t>> pairsOf(const CandidatePairs& pairs) {
     return found;
 }
 
-TEST(CandidatePairs, FindsExactlyThePairsWhoseReachesOverlapStrictly) {
+TEST(CandidatePairs, FindsExactlyThePairsWhoseReachesOverlapStrictlyAndWhoseRolesCanMeet) {
     for (uint32_t seed = 1; seed <= 10; ++seed) {
         std::mt19937 random(seed);
         std::uniform_real_distribution<float> at(-200, 200);
@@ -45,13 +45,19 @@ TEST(CandidatePairs, FindsExactlyThePairsWhoseReachesOverlapStrictly) {
         reaches.push_back(reaches.front());        // the same box twice
         reaches.push_back({{-10, -10}, {-5, -5}}); // touching the next one only
         reaches.push_back({{-5, -10}, {0, -5}});
+        std::vector<ContactRole> roles;
+        std::uniform_int_distribution<int> role(0, 5);
+        for (size_t i = 0; i < reaches.size(); ++i) {
+            const int r = role(random);
+            roles.push_back(r == 0 ? ContactRole::none : r == 1 ? ContactRole::fixed : ContactRole::moving);
+        }
         CandidatePairs pairs;
-        pairs.build(reaches);
+        pairs.build(reaches, roles);
 
         std::set<std::pair<uint32_t, uint32_t>> expected;
         for (uint32_t a = 0; a < reaches.size(); ++a) {
             for (uint32_t b = a + 1; b < reaches.size(); ++b) {
-                if (overlapsStrictly(reaches[a], reaches[b])) {
+                if (CandidatePairs::canMeet(roles[a], roles[b]) && overlapsStrictly(reaches[a], reaches[b])) {
                     expected.insert({a, b});
                 }
             }
@@ -64,7 +70,9 @@ TEST(CandidatePairs, FindsExactlyThePairsWhoseReachesOverlapStrictly) {
 
 TEST(CandidatePairs, CoversBoxesWithinTheReachAndBoxesWithANaN) {
     CandidatePairs pairs;
-    pairs.build(std::vector<Bounds>{{{0, 0}, {10, 10}}});
+    pairs.build(std::vector<Bounds>{{{0, 0}, {10, 10}}, {{0, 0}, {10, 10}}},
+                std::vector<ContactRole>{ContactRole::moving, ContactRole::none});
+    EXPECT_TRUE(pairs.covers(1, {{-50, 0}, {1, 1}})) << "a body in no contact needs no reach";
     struct Case {
         Bounds box;
         bool covered;
@@ -106,7 +114,8 @@ TEST(CandidatePairs, AReachHoldsEveryBoxTheMotionLeadsTo) {
         };
         CandidatePairs pairs;
         pairs.build(
-            std::vector<Bounds>{reachOf(boxAt(position, rotation), c.motion, c.substepLength, c.substeps)});
+            std::vector<Bounds>{reachOf(boxAt(position, rotation), c.motion, c.substepLength, c.substeps)},
+            std::vector<ContactRole>{ContactRole::moving});
         for (int s = 0; s < c.substeps; ++s) {
             velocity.x += c.motion.acceleration.x * c.substepLength;
             velocity.y += c.motion.acceleration.y * c.substepLength;
@@ -123,9 +132,18 @@ bool sameFloat(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The lists of `search` are those the tree walk gives, entry for entry, and
-// so is where each list's overflow part begins.
-void expectSameLists(const Quadtree& tree, const CandidateSearch& search, const std::string& where) {
+ContactRole roleOf(Registry& registry, Entity entity) {
+    const BodyDef& definition = registry.get<RigidBody>(entity).definition;
+    return !definition.collides  ? ContactRole::none
+           : definition.isStatic ? ContactRole::fixed
+                                 : ContactRole::moving;
+}
+
+// The lists of `search` are those the tree walk gives, entry for entry, less
+// the candidates that cannot make a contact with their body (itself among
+// them), and so is where each list's overflow part begins.
+void expectSameLists(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
+                     const std::string& where) {
     CandidateSearch walk;
     walk.threading = CandidateSearch::Threading::callingThread;
     walk.run(tree);
@@ -133,11 +151,21 @@ void expectSameLists(const Quadtree& tree, const CandidateSearch& search, const 
     for (uint32_t item = 0; item < walk.listCount(); ++item) {
         const CandidateList& expectedList = walk.list(item);
         const CandidateList& actualList = search.list(item);
-        const std::span<const Candidate> expected = walk.candidates(expectedList);
+        const ContactRole role = roleOf(registry, tree.ids[item]);
+        std::vector<Candidate> expected;
+        size_t expectedOverflowBegin = 0;
+        size_t position = expectedList.begin;
+        for (const Candidate& candidate : walk.candidates(expectedList)) {
+            if (candidate.entity != tree.ids[item] &&
+                CandidatePairs::canMeet(role, roleOf(registry, candidate.entity))) {
+                expected.push_back(candidate);
+                expectedOverflowBegin += position < expectedList.overflowBegin;
+            }
+            ++position;
+        }
         const std::span<const Candidate> actual = search.candidates(actualList);
         ASSERT_EQ(actual.size(), expected.size()) << where << ", item " << item;
-        EXPECT_EQ(actualList.overflowBegin - actualList.begin,
-                  expectedList.overflowBegin - expectedList.begin)
+        EXPECT_EQ(actualList.overflowBegin - actualList.begin, expectedOverflowBegin)
             << where << ", item " << item;
         for (size_t k = 0; k < expected.size(); ++k) {
             ASSERT_EQ(actual[k].entity, expected[k].entity) << where << ", item " << item << ", entry " << k;
@@ -177,6 +205,9 @@ TEST(CandidatePairs, TheSearchAmongPairsGivesTheTreeWalksListsOnRandomScenes) {
                     centre.y = 80; // a centre line of the upper quadrants' children
                 }
                 const Entity body = addBox(scene.registry, centre, {size(random), size(random)}, i % 17 == 0);
+                if (i % 11 == 0) {
+                    scene.body(body).definition.collides = false;
+                }
                 *scene.body(body).velocityX = speed(random);
                 *scene.body(body).velocityY = speed(random);
                 bodies.push_back(body);
@@ -204,7 +235,7 @@ TEST(CandidatePairs, TheSearchAmongPairsGivesTheTreeWalksListsOnRandomScenes) {
                     overflowSeen += index.tree.overflow.size();
                     ASSERT_TRUE(index.tree.validate());
                     ASSERT_TRUE(index.candidatePairs.validate());
-                    expectSameLists(index.tree, index.candidateSearch,
+                    expectSameLists(scene.registry, index.tree, index.candidateSearch,
                                     "seed " + std::to_string(seed) + ", rebuild " + std::to_string(rebuild) +
                                         ", substep " + std::to_string(substep));
                     if (testing::Test::HasFatalFailure()) {
@@ -234,7 +265,7 @@ TEST(CandidatePairs, ARefreshAfterARebuildOfItsOwnFindsThePairsOfTheNewTree) {
     }
     index.rebuildTree(index.tree.nodes[0].rect);
     const std::vector<Contact>& contacts = index.update(QuadtreeUpdate::refresh());
-    expectSameLists(index.tree, index.candidateSearch, "after the rebuild");
+    expectSameLists(scene.registry, index.tree, index.candidateSearch, "after the rebuild");
     EXPECT_EQ(contacts.size(), 3u);
 }
 
