@@ -1,9 +1,9 @@
 // Reading speed of the JSON layer: a generated level-shaped file of about
-// 20 MB (layers of rows of small tile objects) read into typed records,
+// 20 MB (layers of rows of small tile objects) read by the level reader,
 // beside a plain RapidJSON SAX parse of the same file through the same
 // 4096-byte buffer that builds nothing. Prints both in MB/s and their ratio.
 #include "assets/json-file.hpp"
-#include "assets/json-object.hpp"
+#include "scene/level-file.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -21,64 +21,6 @@
 namespace zvz {
 namespace {
 
-struct TileSource {
-    Uuid tileset;
-    std::array<float, 2> gridPosition{};
-};
-
-struct Tile {
-    std::optional<TileSource> source;
-    bool isSolid = false;
-};
-
-struct Grid {
-    std::array<float, 2> size{};
-};
-
-struct Layer {
-    Uuid id;
-    std::string name;
-    Grid grid;
-    std::vector<std::vector<Tile>> tiles;
-};
-
-struct Tilemap {
-    Grid grid;
-    uint64_t tileSize = 0;
-    std::vector<Layer> layers;
-};
-
-Result<void> readJsonValue(JsonReader& reader, TileSource& source) {
-    return readJsonObject(
-        reader, {jsonField("tileset", source.tileset), jsonField("gridPosition", source.gridPosition)});
-}
-
-Result<void> readJsonValue(JsonReader& reader, Tile& tile) {
-    return readJsonObject(reader, {jsonField("source", tile.source), jsonField("isSolid", tile.isSolid)});
-}
-
-Result<void> readJsonValue(JsonReader& reader, Grid& grid) {
-    return readJsonObject(reader, {jsonField("size", grid.size)});
-}
-
-Result<void> readJsonValue(JsonReader& reader, Layer& layer) {
-    return readJsonObject(reader, {jsonField("id", layer.id), jsonField("name", layer.name),
-                                   jsonField("grid", layer.grid), jsonField("tiles", layer.tiles)});
-}
-
-Result<void> readJsonValue(JsonReader& reader, Tilemap& tilemap) {
-    return readJsonObject(reader, {jsonField("grid", tilemap.grid), jsonField("tileSize", tilemap.tileSize),
-                                   jsonField("layers", tilemap.layers)});
-}
-
-Result<Tilemap> readLevel(JsonReader& reader) {
-    Tilemap tilemap;
-    if (Result<void> read = readJsonObject(reader, {jsonField("tilemap", tilemap)}); !read) {
-        return std::unexpected(read.error());
-    }
-    return tilemap;
-}
-
 constexpr int layerCount = 6;
 constexpr int columns = 300;
 constexpr int rows = 120;
@@ -87,8 +29,8 @@ std::string writeLevelFile() {
     const std::string path = (std::filesystem::temp_directory_path() / "zvz-bench-level.json").string();
     std::ofstream out(path, std::ios::binary);
     const std::string tileset = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
-    out << fmt::format(R"({{"tilemap": {{"grid": {{"size": [{}, {}]}}, "tileSize": 16, "layers": [)", columns,
-                       rows);
+    out << fmt::format(R"({{"tilemap": {{"grid": {{"size": [{}, {}]}}, "tileSize": [16, 16], "layers": [)",
+                       columns, rows);
     for (int layer = 0; layer < layerCount; ++layer) {
         out << (layer == 0 ? "" : ",")
             << fmt::format(
@@ -123,13 +65,13 @@ void typedRead(benchmark::State& state) {
     const std::string& path = levelFile();
     size_t tiles = 0;
     for (auto _ : state) {
-        const Result<Tilemap> level = readJsonFile(path, readLevel);
+        const Result<Tilemap> level = readJsonFile(path, readLevelDocument);
         if (!level) {
             state.SkipWithError("the level file did not read");
             return;
         }
         tiles = 0;
-        for (const Layer& layer : level->layers) {
+        for (const TilemapLayer& layer : level->layers) {
             for (const auto& row : layer.tiles) {
                 tiles += row.size();
             }

@@ -1,0 +1,191 @@
+#include "scene/level-file.hpp"
+
+#include "assets/json-file.hpp"
+#include "assets/json-object.hpp"
+#include "assets/json-values.hpp"
+#include "assets/project.hpp"
+#include "physics/physics-world.hpp"
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+#include "platform/paths.hpp"
+#include "scene/scene-file.hpp"
+
+#include <cmath>
+
+namespace zvz {
+namespace {
+
+constexpr int statusLoadFailed = 1;
+constexpr std::string_view charactersLayerName = "Characters";
+constexpr float maxGridCount = 2147483648.0f;
+
+template <class T> Result<T> readWhole(JsonReader& reader) {
+    T value;
+    if (Result<void> read = readJsonValue(reader, value); !read) {
+        return std::unexpected(read.error());
+    }
+    return value;
+}
+
+bool isCount(float value) {
+    return std::isfinite(value) && value >= 0.0f && value < maxGridCount;
+}
+
+bool isUsableGrid(const TilemapGrid& grid) {
+    return isCount(grid.size.x) && isCount(grid.size.y);
+}
+
+// At least `rows` rows of at least `columns` tiles each.
+bool covers(const std::vector<std::vector<Tile>>& tiles, uint64_t columns, uint64_t rows) {
+    if (tiles.size() < rows) {
+        return false;
+    }
+    for (uint64_t y = 0; y < rows; ++y) {
+        if (tiles[y].size() < columns) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Result<void> readJsonValue(JsonReader& reader, TilemapGrid& grid) {
+    return readJsonObject(reader, {jsonField("size", grid.size)});
+}
+
+Result<void> readJsonValue(JsonReader& reader, TileSource& source) {
+    return readJsonObject(
+        reader, {jsonField("tileset", source.tileset), jsonField("gridPosition", source.gridPosition)});
+}
+
+Result<void> readJsonValue(JsonReader& reader, Tile& tile) {
+    return readJsonObject(reader, {jsonField("source", tile.source), jsonField("isSolid", tile.isSolid)});
+}
+
+Result<void> readJsonValue(JsonReader& reader, TilemapLayer& layer) {
+    return readJsonObject(reader, {jsonField("id", layer.id), jsonField("name", layer.name),
+                                   jsonField("grid", layer.grid), jsonField("tiles", layer.tiles)});
+}
+
+Result<void> readJsonValue(JsonReader& reader, Tilemap& tilemap) {
+    return readJsonObject(reader, {jsonField("grid", tilemap.grid), jsonField("tileSize", tilemap.tileSize),
+                                   jsonField("layers", tilemap.layers)});
+}
+
+Result<TilemapGrid> TilemapGrid::parse(JsonReader& reader) {
+    return readWhole<TilemapGrid>(reader);
+}
+
+Result<std::optional<TileSource>> TileSource::parseOptional(JsonReader& reader) {
+    return readWhole<std::optional<TileSource>>(reader);
+}
+
+Result<std::vector<std::vector<Tile>>> Tile::parseRows(JsonReader& reader) {
+    return readWhole<std::vector<std::vector<Tile>>>(reader);
+}
+
+Result<std::vector<TilemapLayer>> TilemapLayer::parseList(JsonReader& reader) {
+    return readWhole<std::vector<TilemapLayer>>(reader);
+}
+
+Result<Tilemap> Tilemap::parse(JsonReader& reader) {
+    return readWhole<Tilemap>(reader);
+}
+
+Result<Tilemap> readLevelDocument(JsonReader& reader) {
+    Tilemap tilemap;
+    if (Result<void> read = readJsonObject(reader, {jsonField("tilemap", tilemap)}); !read) {
+        return std::unexpected(read.error());
+    }
+    return tilemap;
+}
+
+Result<void> validateTilemap(const Tilemap& tilemap) {
+    const auto invalid = std::unexpected(Error::InvalidLevel);
+    if (!isUsableGrid(tilemap.grid) || tilemap.grid.columns() == 0 || tilemap.grid.rows() == 0) {
+        return invalid;
+    }
+    const Vector2 tileSize = tilemap.tileSize;
+    if (!(std::isfinite(tileSize.x) && std::isfinite(tileSize.y) && tileSize.x > 0.0f && tileSize.y > 0.0f)) {
+        return invalid;
+    }
+    for (const TilemapLayer& layer : tilemap.layers) {
+        if (!isUsableGrid(layer.grid)) {
+            return invalid;
+        }
+        // The baked image is truncated from these products.
+        if (!(tileSize.x * layer.grid.size.x < maxLayerImageSide &&
+              tileSize.y * layer.grid.size.y < maxLayerImageSide)) {
+            return invalid;
+        }
+        if (!covers(layer.tiles, tilemap.grid.columns(), tilemap.grid.rows()) ||
+            !covers(layer.tiles, layer.grid.columns(), layer.grid.rows())) {
+            return invalid;
+        }
+    }
+    return {};
+}
+
+Result<uint32_t> loadLevel(Registry& registry) {
+    if (!registry.hasContext<Level>()) {
+        registry.setContext(Level{});
+    }
+    Level& level = registry.context<Level>();
+    const std::optional<std::string_view> path = registry.context<Project>().assetIndex.get(level.tilemapId);
+    if (!path) {
+        return std::unexpected(Error::IdNotFound);
+    }
+    Result<Tilemap> tilemap = readJsonFile(fileSystemPath(*path), readLevelDocument);
+    if (!tilemap) {
+        return std::unexpected(tilemap.error());
+    }
+    if (Result<void> valid = validateTilemap(*tilemap); !valid) {
+        return std::unexpected(valid.error());
+    }
+    level.tilemap = std::move(*tilemap);
+    const auto& layers = level.tilemap.layers;
+    for (uint32_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].name == charactersLayerName) {
+            return i;
+        }
+    }
+    return static_cast<uint32_t>(layers.size());
+}
+
+void loadLevelOfScene(Registry& registry) {
+    const Scene& scene = registry.context<Scene>();
+    const auto tilemapEntity = std::ranges::find(scene.entities, EntityType::tilemap,
+                                                 [](const SceneEntity& entity) { return entity.type.type; });
+    if (tilemapEntity == scene.entities.end()) {
+        logTilemapIdNotFound();
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    if (!registry.hasContext<Level>()) {
+        registry.setContext(Level{});
+    }
+    registry.context<Level>().tilemapId = tilemapEntity->type.as<EntityTilemap>().tilemapId;
+    const Result<uint32_t> charactersLayer = loadLevel(registry);
+    if (!charactersLayer) {
+        logLevelLoadFailed(charactersLayer.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    Level& level = registry.context<Level>();
+    level.charactersLayer = *charactersLayer;
+    level.size = {level.tilemap.grid.size.x * pixelsPerTile, level.tilemap.grid.size.y * pixelsPerTile};
+    setLevelBounds(registry);
+}
+
+void setLevelBounds(Registry& registry) {
+    registry.context<PhysicsWorld>().setLevelBounds(registry.context<Level>().size);
+}
+
+void logTilemapIdNotFound() {
+    logError("Could not find tilemap id from scene");
+}
+
+void logLevelLoadFailed(Error error) {
+    logError("Could not load level: {}", error);
+}
+
+} // namespace zvz

@@ -1,0 +1,117 @@
+// A tilemap level file: the level's size in tiles, the pixel size of a tile,
+// and its layers back to front, each a grid of tiles naming a tile of a
+// tileset image. The `Level` context record holds the current scene's level
+// from its loading until the scene is unloaded.
+#pragma once
+
+#include "assets/json-reader.hpp"
+#include "entity-world/registry.hpp"
+#include "entity-world/uuid.hpp"
+#include "platform/error.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <raylib.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zvz {
+
+// A size in tiles: columns, rows. Where tiles are counted the value is
+// truncated toward zero; the level's pixel size uses it unchanged.
+struct TilemapGrid {
+    Vector2 size{};
+
+    uint64_t columns() const { return static_cast<uint64_t>(size.x); }
+    uint64_t rows() const { return static_cast<uint64_t>(size.y); }
+
+    static Result<TilemapGrid> parse(JsonReader& reader);
+};
+
+struct TileSource {
+    Uuid tileset;         // the tileset texture's asset id
+    Vector2 gridPosition; // column and row of the tile within the tileset
+
+    // null (an empty cell) or a source object.
+    static Result<std::optional<TileSource>> parseOptional(JsonReader& reader);
+};
+
+struct Tile {
+    std::optional<TileSource> source; // absent: an empty cell
+    bool isSolid = false;             // kept, without effect: solidity follows the tileset position
+
+    // One layer's "tiles": rows top to bottom, tiles left to right.
+    static Result<std::vector<std::vector<Tile>>> parseRows(JsonReader& reader);
+};
+
+struct TilemapLayer {
+    Uuid id;
+    std::string name;
+    TilemapGrid grid; // the size of this layer's baked image
+    std::vector<std::vector<Tile>> tiles;
+
+    static Result<std::vector<TilemapLayer>> parseList(JsonReader& reader);
+};
+
+struct Tilemap {
+    TilemapGrid grid;
+    Vector2 tileSize{}; // pixels of one tile in the tileset and baked images
+    std::vector<TilemapLayer> layers;
+
+    static Result<Tilemap> parse(JsonReader& reader);
+};
+
+Result<void> readJsonValue(JsonReader& reader, TilemapGrid& grid);
+Result<void> readJsonValue(JsonReader& reader, TileSource& source);
+Result<void> readJsonValue(JsonReader& reader, Tile& tile);
+Result<void> readJsonValue(JsonReader& reader, TilemapLayer& layer);
+Result<void> readJsonValue(JsonReader& reader, Tilemap& tilemap);
+
+// The current scene's level. Registered by the first `loadLevel`.
+struct Level {
+    static constexpr std::string_view typeName = "level.Level";
+
+    Uuid tilemapId;
+    Tilemap tilemap;
+    uint32_t charactersLayer = 0; // the first layer named "Characters", else the layer count
+    Vector2 size{};               // the grid size times 16 pixels
+    std::vector<Texture2D> backgroundTextures;
+    std::vector<Texture2D> foregroundTextures;
+};
+
+// The largest side, in pixels, of a layer's baked image.
+inline constexpr float maxLayerImageSide = 2147483648.0f;
+
+// The level file's document: {"tilemap": {...}}.
+Result<Tilemap> readLevelDocument(JsonReader& reader);
+
+// InvalidLevel unless every grid size is a finite count from 0 (the level's
+// own at least 1) below 2^31, the tile size is positive and finite, every
+// layer image is smaller than 2^31 pixels on a side, and every layer's rows
+// and tiles cover both the level's grid and its own. What the level build
+// reads of a level that passes lies within its rows.
+Result<void> validateTilemap(const Tilemap& tilemap);
+
+// Reads the level file of `Level.tilemapId` (found through the project's
+// asset index) into `Level.tilemap` and returns the index of the
+// "Characters" layer. IdNotFound writes no line; a file that cannot be
+// opened or read logs its lines; a level that breaks the rules above is
+// InvalidLevel.
+Result<uint32_t> loadLevel(Registry& registry);
+
+// The level of the current `Scene`: the first "tilemap" entity's level is
+// loaded, `Level.charactersLayer` and `Level.size` are set and the physics
+// world gets the level bounds. Any failure ends the program with status 1
+// after its lines.
+void loadLevelOfScene(Registry& registry);
+
+// The physics world's level bounds: -Level.size / 2 to +Level.size / 2.
+void setLevelBounds(Registry& registry);
+
+// "Could not find tilemap id from scene"
+void logTilemapIdNotFound();
+// "Could not load level: error.<Name>"
+void logLevelLoadFailed(Error error);
+
+} // namespace zvz

@@ -1,0 +1,202 @@
+#include "assets/json-object.hpp"
+#include "assets/json-text.hpp"
+#include "assets/project.hpp"
+#include "physics/physics-world.hpp"
+#include "scene/level-file.hpp"
+#include "scene/scene-file.hpp"
+#include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+constexpr std::string_view levelId = "00000000-0000-4000-8000-0000000000bb";
+constexpr std::string_view tilesetId = "00000000-0000-4000-8000-0000000000cc";
+
+std::string tile(std::string_view source = "null", std::string_view isSolid = "false") {
+    return fmt::format(R"({{"source": {}, "isSolid": {}}})", source, isSolid);
+}
+
+std::string source(float column, float row) {
+    return fmt::format(R"({{"tileset": "{}", "gridPosition": [{}, {}]}})", tilesetId, column, row);
+}
+
+// `rows` rows of `columns` empty tiles.
+std::string rows(int columns, int rowCount) {
+    std::vector<std::string> row(static_cast<size_t>(columns), tile());
+    std::vector<std::string> all(static_cast<size_t>(rowCount), fmt::format("[{}]", fmt::join(row, ", ")));
+    return fmt::format("[{}]", fmt::join(all, ", "));
+}
+
+std::string layer(std::string_view name, std::string_view grid, std::string_view tiles) {
+    return fmt::format(R"({{"id": "{}", "name": "{}", "grid": {{"size": {}}}, "tiles": {}}})", levelId, name,
+                       grid, tiles);
+}
+
+std::string level(std::string_view grid, std::string_view layers, std::string_view tileSize = "[16, 16]") {
+    return fmt::format(
+        R"({{"version": 2, "tilemap": {{"grid": {{"size": {}}}, "tileSize": {}, "layers": [{}]}}}})", grid,
+        tileSize, layers);
+}
+
+Result<Tilemap> readLevelText(std::string_view text) {
+    Result<Tilemap> tilemap = readJsonText(text, readLevelDocument);
+    if (tilemap) {
+        if (Result<void> valid = validateTilemap(*tilemap); !valid) {
+            return std::unexpected(valid.error());
+        }
+    }
+    return tilemap;
+}
+
+TEST(LevelFile, ReadsLayersTilesAndSources) {
+    const std::string text =
+        level("[3, 2]", layer("Back", "[3, 2]",
+                              fmt::format("[[{}, {}, {}], [{}, {}, {}, {}]]", tile(source(3, 0), "false"),
+                                          tile(), tile(), tile(), tile(), tile(), tile())) +
+                            ", " + layer("Characters", "[1, 1]", rows(3, 2)));
+    const Result<Tilemap> tilemap = readLevelText(text);
+    ASSERT_TRUE(tilemap.has_value()) << errorName(tilemap.error());
+    EXPECT_EQ(tilemap->grid.size.x, 3.0f);
+    EXPECT_EQ(tilemap->tileSize.x, 16.0f);
+    ASSERT_EQ(tilemap->layers.size(), 2u);
+    const Tile& first = tilemap->layers[0].tiles[0][0];
+    ASSERT_TRUE(first.source.has_value());
+    EXPECT_EQ(first.source->gridPosition.x, 3.0f);
+    EXPECT_EQ(first.source->tileset, *Uuid::parse(tilesetId));
+    EXPECT_FALSE(tilemap->layers[0].tiles[0][1].source.has_value());
+    EXPECT_EQ(tilemap->layers[0].tiles[1].size(), 4u);
+    EXPECT_EQ(tilemap->layers[1].name, "Characters");
+}
+
+struct BrokenLevel {
+    std::string name;
+    std::string text;
+    Error error;
+};
+
+class BrokenLevels : public testing::TestWithParam<BrokenLevel> {};
+
+TEST_P(BrokenLevels, FailWithTheirError) {
+    const Result<Tilemap> tilemap = readLevelText(GetParam().text);
+    ASSERT_FALSE(tilemap.has_value());
+    EXPECT_EQ(tilemap.error(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenLevels,
+    testing::Values(
+        BrokenLevel{"TileWithoutSource", level("[1, 1]", layer("a", "[1, 1]", R"([[{"isSolid": true}]])")),
+                    Error::MissingField},
+        BrokenLevel{"IsSolidAsNumber", level("[1, 1]", layer("a", "[1, 1]", "[[" + tile("null", "1") + "]]")),
+                    Error::UnexpectedToken},
+        BrokenLevel{"ThreeNumberTileSize", level("[1, 1]", "", "[16, 16, 0]"), Error::UnexpectedToken},
+        BrokenLevel{"OneNumberGrid", level("[40]", ""), Error::UnexpectedToken},
+        BrokenLevel{"NoTilemap", R"({"layers": []})", Error::MissingField},
+        BrokenLevel{"TooFewRows", level("[2, 3]", layer("a", "[2, 3]", rows(2, 2))), Error::InvalidLevel},
+        BrokenLevel{
+            "TooFewTilesInARow",
+            level("[2, 2]", layer("a", "[1, 1]", "[[" + tile() + "], [" + tile() + ", " + tile() + "]]")),
+            Error::InvalidLevel},
+        BrokenLevel{"LayerGridBeyondItsTiles", level("[1, 1]", layer("a", "[5, 5]", rows(1, 1))),
+                    Error::InvalidLevel},
+        BrokenLevel{"NegativeGrid", level("[-1, 2]", ""), Error::InvalidLevel},
+        BrokenLevel{"SlightlyNegativeLayerGrid", level("[1, 1]", layer("a", "[-0.5, 1]", rows(1, 1))),
+                    Error::InvalidLevel},
+        BrokenLevel{"HugeGrid", level("[1e30, 1e30]", ""), Error::InvalidLevel},
+        BrokenLevel{"InfiniteGrid", level("[1e39, 1]", ""), Error::InvalidLevel},
+        BrokenLevel{"EmptyGrid", level("[0, 0]", ""), Error::InvalidLevel},
+        BrokenLevel{"NegativeTileSize", level("[1, 1]", "", "[-16, 16]"), Error::InvalidLevel},
+        BrokenLevel{"HugeLayerImage", level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[3e9, 16]"),
+                    Error::InvalidLevel}),
+    [](const testing::TestParamInfo<BrokenLevel>& param) { return param.param.name; });
+
+TEST(LevelFile, FractionalGridsCountWholeTilesAndKeepTheirSize) {
+    const Result<Tilemap> tilemap = readLevelText(level("[2.5, 1]", layer("a", "[1, 1]", rows(2, 1))));
+    ASSERT_TRUE(tilemap.has_value());
+    EXPECT_EQ(tilemap->grid.columns(), 2u);
+}
+
+class LevelLoading : public testing::Test {
+  protected:
+    LevelLoading() {
+        registry.setContext(Project{});
+        PhysicsWorld::create(registry, {0, 0});
+    }
+
+    void writeScene(std::string_view entities) {
+        directory.write("scene.json",
+                        fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", levelId, entities));
+        loadSceneFile(registry, directory.path("scene.json"));
+    }
+
+    void indexLevel(std::string_view text) {
+        directory.write("levels/a.level.json", text);
+        std::string path = directory.path("levels/a.level.json");
+        std::ranges::replace(path, '/', '\\');
+        registry.context<Project>().assetIndex.getOrPut(*Uuid::parse(levelId)) = path;
+    }
+
+    static std::string tilemapEntity(std::string_view id) {
+        return fmt::format(
+            R"({{"id": "{}", "type": {{"tilemap": {{"tilemapId": "{}"}}}}, "position": [0, 0], "scale": [1, 1]}})",
+            levelId, id);
+    }
+
+    TemporaryDirectory directory;
+    Registry registry;
+};
+
+TEST_F(LevelLoading, TheFirstTilemapEntitysLevelSetsSizeLayerAndBounds) {
+    writeScene(tilemapEntity(levelId) + ", " + tilemapEntity("00000000-0000-4000-8000-000000000999"));
+    indexLevel(level("[40.5, 20]", layer("Back", "[1, 1]", rows(40, 20)) + ", " +
+                                       layer("characters", "[1, 1]", rows(40, 20)) + ", " +
+                                       layer("Characters", "[1, 1]", rows(40, 20)) + ", " +
+                                       layer("Characters", "[1, 1]", rows(40, 20))));
+    loadLevelOfScene(registry);
+    const Level& loaded = registry.context<Level>();
+    EXPECT_EQ(loaded.charactersLayer, 2u);
+    EXPECT_EQ(loaded.size.x, 648.0f);
+    EXPECT_EQ(loaded.size.y, 320.0f);
+    const PhysicsWorld& world = registry.context<PhysicsWorld>();
+    EXPECT_TRUE(world.levelBoundsValid);
+    EXPECT_EQ(world.levelBounds.min.x, -324.0f);
+    EXPECT_EQ(world.levelBounds.max.y, 160.0f);
+}
+
+TEST_F(LevelLoading, WithoutACharactersLayerTheLayerCountIsReturned) {
+    writeScene(tilemapEntity(levelId));
+    indexLevel(level("[1, 1]", layer("Back", "[1, 1]", rows(1, 1))));
+    Level current;
+    current.tilemapId = *Uuid::parse(levelId);
+    registry.setContext(std::move(current));
+    EXPECT_EQ(loadLevel(registry), 1u);
+    indexLevel(level("[1, 1]", ""));
+    EXPECT_EQ(loadLevel(registry), 0u);
+}
+
+TEST_F(LevelLoading, FailuresEndWithTheirLinesAndStatus1) {
+    writeScene("");
+    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+                "^error: Could not find tilemap id from scene\n$");
+    writeScene(tilemapEntity(levelId));
+    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+                "^error: Could not load level: error.IdNotFound\n$");
+    registry.context<Project>().assetIndex.getOrPut(*Uuid::parse(levelId)) = directory.path("missing.json");
+    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+                "^error: Could not load json file \".*missing.json\": error.FileNotFound\n"
+                "error: Could not load level: error.FileNotFound\n$");
+    indexLevel(level("[2, 2]", layer("a", "[2, 2]", rows(2, 1))));
+    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+                "^error: Could not load level: error.InvalidLevel\n$");
+    indexLevel(level("[2, 2]", "", "[16]"));
+    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+                "^error: Error parsing json at [0-9]+: error.UnexpectedToken\nerror: Input: .*\n"
+                "error: Could not load level: error.UnexpectedToken\n$");
+}
+
+} // namespace
+} // namespace zvz
