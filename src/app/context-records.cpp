@@ -4,6 +4,7 @@
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
+#include "entity-world/frame-time.hpp"
 #include "entity-world/input-state.hpp"
 #include "entity-world/random-source.hpp"
 #include "state-machine/deferred-actions.hpp"
@@ -27,6 +28,7 @@ void registerContextRecords(Game& game) {
     registry.setContext(FrameAllocator{&game.frameArena});
     registry.setContext(DeferredActions{});
     registry.setContext(FrameCounter{});
+    registry.setContext(FrameTime{});
 }
 
 } // namespace zvz

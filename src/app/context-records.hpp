@@ -26,7 +26,7 @@ inline constexpr float defaultCameraZoom = 6.0f;
 
 // Registers, in order: Allocator, Game, Io, RandomSource, Project (empty),
 // EntityTypeRegistry (empty), Screen, Camera2D, the dialogue and quest states,
-// InputState, FrameAllocator, DeferredActions, FrameCounter.
+// InputState, FrameAllocator, DeferredActions, FrameCounter, FrameTime.
 void registerContextRecords(Game& game);
 
 } // namespace zvz

@@ -1,6 +1,7 @@
 #include "app/frame-drawing.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
+#include "entity-world/frame-time.hpp"
 
 #include <raylib.h>
 
@@ -13,6 +14,10 @@ void Game::frame() {
 
 void Game::advanceFrame(double frameStart, float frameTime) {
     frameStartTime = frameStart;
+    // Registered by the start-up; a bare Game record (the loop's own tests) has none.
+    if (registry.hasContext<FrameTime>()) {
+        registry.context<FrameTime>() = {.start = frameStart, .duration = frameTime};
+    }
     const float dt = paused ? 0.0f : std::min(frameTime, frameTimeClamp);
     realClock += dt;
     stepAccumulator += dt;

@@ -16,6 +16,7 @@
 #include "physics/physics-world.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
+#include "player/player-component.hpp"
 #include "state-machine/death.hpp"
 
 #include <raylib.h>
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
 
     PhysicsWorld::create(game.registry, Vector2{0, 0});
     zvz::Camera::connectLandingHook(game);
+    registerGroundFlagsAccess(game.registry);
     createDrawList(game);
     createDebugDrawQueue(game);
     registerAssetHooks(game.registry);

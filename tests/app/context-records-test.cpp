@@ -3,6 +3,7 @@
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
+#include "entity-world/frame-time.hpp"
 #include "entity-world/input-state.hpp"
 #include "entity-world/random-source.hpp"
 #include "state-machine/deferred-actions.hpp"
@@ -47,6 +48,7 @@ TEST(ContextRecords, TheStartUpRegistersEachWithItsInitialValue) {
     EXPECT_EQ(registry.context<FrameAllocator>().resource, &game.frameArena);
     EXPECT_TRUE(registry.context<DeferredActions>().actions.empty());
     EXPECT_EQ(registry.context<FrameCounter>().value, 0u);
+    EXPECT_EQ(registry.context<FrameTime>().duration, 0.0f);
 }
 
 TEST(ContextRecords, TheGameRecordIsReachableFromAnythingThatHasTheRegistry) {

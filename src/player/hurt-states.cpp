@@ -1,0 +1,70 @@
+#include "assets/animation-playback.hpp"
+#include "player/player-component.hpp"
+#include "player/player-sound.hpp"
+#include "player/player-states.hpp"
+#include "player/spawn-player.hpp"
+#include "state-machine/death.hpp"
+#include "state-machine/state-machine.hpp"
+
+#include <cmath>
+
+namespace zvz::Player {
+
+void onHit(const StateMachineContext& context, uint32_t) {
+    context.get<MistState>().cancelled = true;
+    toHurt(context);
+}
+
+void forceHurt(Registry& registry, double now, double duration) {
+    const std::optional<Entity> player = findPlayer(registry);
+    if (!player) {
+        return;
+    }
+    // On the game clock, which the hurt state's timer runs on: a pause or a
+    // slow load between the two must not stretch the stun.
+    std::optional<double>& end = registry.get<PlayerStateData>(*player).forcedHurtEnd;
+    const double forcedEnd = now + duration;
+    end = end && !std::isnan(*end) ? std::max(*end, forcedEnd) : forcedEnd;
+    toHurt({&registry, now, *player});
+}
+
+void enterHurt(const StateMachineContext& context) {
+    playAnimation(*context.registry, context.entity, "Hurt", true, false, context.time);
+    playSound(*context.registry, "player-hurt.wav");
+    if (const std::optional<double> end = context.get<PlayerStateData>().forcedHurtEnd) {
+        StateMachine::setTimer(context, *end);
+    } else {
+        waitForAnimation(context);
+    }
+}
+
+// Hurt runs no prelude: the layers stay where they were and death is
+// noticed only once the player is back in a ground state.
+void hurtState(const StateMachineContext& context) {
+    if (StateMachine::timerDone(context)) {
+        toIdle(context);
+    }
+}
+
+void exitHurt(const StateMachineContext& context) {
+    context.get<PlayerStateData>().forcedHurtEnd.reset();
+}
+
+void enterDead(const StateMachineContext& context) {
+    playAnimation(*context.registry, context.entity, "Death", true, false, context.time);
+    playSound(*context.registry, "player-death.wav");
+    waitForAnimation(context);
+}
+
+void deadState(const StateMachineContext& context) {
+    if (!StateMachine::timerDone(context)) {
+        return;
+    }
+    StateMachine::transition(context, "default", {nullptr, noopState, nullptr});
+    if (!context.registry->has<DeathComponent>(context.entity)) {
+        context.registry->add(context.entity,
+                              DeathComponent{.until = 0.0, .hasTimer = true, .beforeDestroy = nullptr});
+    }
+}
+
+} // namespace zvz::Player

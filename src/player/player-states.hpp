@@ -1,0 +1,126 @@
+// The player's behaviour: the states of its "default" machine (movement,
+// ladders, attacks, hurt and death), the "charge" machine that measures a
+// held attack, and the transitions between them. Every state function takes
+// the player's context {registry, game clock, player entity}; a transition
+// is named after its target and runs the old state's exit, the target's
+// enter steps, then installs the target.
+#pragma once
+
+#include "entity-world/entity.hpp"
+#include "state-machine/state-machine-context.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <raylib.h>
+#include <string>
+
+namespace zvz {
+
+// What the held directions ask of the player this step.
+struct MoveIntent {
+    enum class Kind : uint8_t { walk, duck, climb };
+    Kind kind = Kind::walk;
+    Entity ladder; // for climb
+};
+
+enum class AttackKind : uint8_t { first = 0, combo = 1, charged = 3 };
+
+namespace Player {
+
+// How the prelude of a ground state ends.
+enum class Prelude : uint8_t { goOn, dead, inDialogue };
+enum class JumpOutcome : uint8_t { none, groundJump, doubleJump };
+
+// "default": the first update labels the player and goes to idle.
+void initialState(const StateMachineContext& context);
+void idleState(const StateMachineContext& context);
+void walkState(const StateMachineContext& context);
+void duckState(const StateMachineContext& context);
+void climbState(const StateMachineContext& context);
+void attackState(const StateMachineContext& context);
+void attackComboState(const StateMachineContext& context);
+void attackChargeState(const StateMachineContext& context);
+void hurtState(const StateMachineContext& context);
+void deadState(const StateMachineContext& context);
+
+void enterIdle(const StateMachineContext& context);
+void enterClimb(const StateMachineContext& context);
+void exitClimb(const StateMachineContext& context);
+void enterAttack(const StateMachineContext& context);
+void enterAttackCombo(const StateMachineContext& context);
+void enterAttackCharge(const StateMachineContext& context);
+void enterHurt(const StateMachineContext& context);
+void exitHurt(const StateMachineContext& context);
+void enterDead(const StateMachineContext& context);
+
+void toIdle(const StateMachineContext& context);
+void toWalk(const StateMachineContext& context);
+void toDuck(const StateMachineContext& context);
+void toClimb(const StateMachineContext& context, Entity ladder);
+void toAttack(const StateMachineContext& context);
+void toAttackCombo(const StateMachineContext& context);
+// Takes the ready charge (clears `ready`), then swings it.
+void toAttackCharge(const StateMachineContext& context);
+// From any state, running its exit first.
+void toHurt(const StateMachineContext& context);
+
+// The prelude of every ground state: places the layers, clears a charge
+// hold that was let go, goes to "dead" when the player is dead or dying.
+Prelude checkDead(const StateMachineContext& context);
+// A ground jump, a double jump (with the upgrade), or the jump cut and the
+// double-jump fall flag.
+JumpOutcome jump(const StateMachineContext& context);
+void jumpCut(const StateMachineContext& context);
+void updateDoubleJumpFall(const StateMachineContext& context);
+// Facing and the walking push from the held directions; the intent they
+// express, a ladder to climb included.
+std::optional<MoveIntent> move(const StateMachineContext& context);
+
+void pollChargeHold(const StateMachineContext& context);
+void pollChargeRelease(const StateMachineContext& context);
+void clearChargeHold(const StateMachineContext& context);
+// The combo window: from the start of the first swing's last frame on.
+bool isInComboWindow(const StateMachineContext& context);
+// An attack entity in front of the player, following its body for `duration`.
+void spawnAttackHitbox(const StateMachineContext& context, AttackKind kind, double duration);
+
+// The player's hit callback: cancels a mist startup and goes to hurt.
+void onHit(const StateMachineContext& context, uint32_t damage);
+// Puts the player into hurt until at least `now` + `duration` (game clock);
+// a longer forced hurt already running is kept. Nothing without a player.
+void forceHurt(Registry& registry, double now, double duration);
+
+// The debug label: the "default" state, " - ", the "charge" state.
+void stateName(const StateMachineContext& context, std::string& out);
+// Whether the "default" machine's current update is `state`.
+bool isInState(const StateMachineContext& context, StateFunction state);
+
+// The shield's rectangle, against which blockable attacks and touches are
+// tested; it sits lower while the player ducks.
+struct GuardRect {
+    Vector2 min{};
+    Vector2 max{};
+};
+GuardRect guardRect(Registry& registry, Entity player);
+bool isDucking(Registry& registry);
+
+} // namespace Player
+
+namespace Charge {
+
+void initialState(const StateMachineContext& context);
+void chargingState(const StateMachineContext& context);
+void fullState(const StateMachineContext& context);
+void consumableState(const StateMachineContext& context);
+void reset(const StateMachineContext& context);
+
+} // namespace Charge
+
+namespace Mist {
+
+// The mist form's resting state.
+void readyState(const StateMachineContext& context);
+
+} // namespace Mist
+
+} // namespace zvz

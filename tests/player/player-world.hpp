@@ -1,0 +1,188 @@
+// A small headless world for the player's tests: a level with a floor of
+// solid tiles, the context records the player reads (animations of a made-up
+// player sheet, input, frame time, sounds recorded instead of played), and a
+// player spawned on the floor. `step` runs the parts of the world step the
+// player takes part in, in their order, with input latched and settled
+// around it as the frame loop does.
+#pragma once
+
+#include "assets/animation-playback.hpp"
+#include "assets/animation-sheets.hpp"
+#include "assets/animations.hpp"
+#include "assets/media-registries.hpp"
+#include "entity-world/frame-time.hpp"
+#include "entity-world/input-state.hpp"
+#include "physics/collisions.hpp"
+#include "physics/ladder.hpp"
+#include "physics/markers.hpp"
+#include "physics/physics-world.hpp"
+#include "player/player.hpp"
+#include "state-machine/death.hpp"
+#include "state-machine/debug-text.hpp"
+#include "state-machine/deferred-actions.hpp"
+#include "state-machine/service-hooks.hpp"
+#include "state-machine/state-machine.hpp"
+#include "support/physics-bodies.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zvz::test {
+
+inline const Uuid playerSheetTexture = *Uuid::parse("00000000-0000-4000-8000-0000000000aa");
+
+struct SoundLog {
+    static constexpr std::string_view typeName = "test.SoundLog";
+    std::vector<std::string> sounds;
+};
+
+// Frames of the made-up sheet: name -> frame count at 0.1 s each. Every other
+// name of the sheet has one frame.
+inline const std::map<std::string_view, int>& playerSheetFrames() {
+    static const std::map<std::string_view, int> frames{
+        {"AttackV2_1", 4}, {"AttackV2_2", 4}, {"Charge Attack Char", 5}, {"Hurt", 3}, {"Death", 5}};
+    return frames;
+}
+
+inline Animation sheetAnimation(std::string_view name, int frameCount) {
+    Animation made;
+    made.name = std::string(name);
+    made.frameDuration = 0.1f;
+    made.gridSize = {32, 32};
+    for (int i = 0; i < frameCount; ++i) {
+        made.frames.push_back(
+            {.gridPos = {static_cast<float>(i), 0}, .origin = {16, 16}, .durationScale = 1});
+    }
+    return made;
+}
+
+// The Animations record with only the player's sheet filled in.
+inline Animations playerAnimations() {
+    AnimationFile file;
+    file.textureId = playerSheetTexture;
+    const AnimationSheetInfo& sheet = animationSheet(AnimationSheet::pyssling);
+    std::vector<std::string_view> names(sheet.names.begin(), sheet.names.end());
+    // The layer pieces are looked up by name in the set, sheet field or not.
+    for (std::string_view extra :
+         {"IdleV2 Arm", "IdleV2 Shield", "IdleV2 Weapon", "WalkV3 Arm", "WalkV3 Shield", "WalkV3 Weapon",
+          "Duck Arm", "Duck Shield", "Duck Weapon", "AttackV2 Arm", "AttackV2 Shield", "SwordV2_1",
+          "SwordV2_2", "Charge Attack", "Lens Idle"}) {
+        names.push_back(extra);
+    }
+    for (std::string_view name : names) {
+        const auto found = playerSheetFrames().find(name);
+        file.animations.push_back(
+            sheetAnimation(name, found == playerSheetFrames().end() ? 1 : found->second));
+    }
+    Animations animations;
+    NamedAnimations& named = animations.sets[static_cast<size_t>(AnimationSheet::pyssling)];
+    named.sheet = &sheet;
+    named.textureId = playerSheetTexture;
+    named.set = {.asset = {}, .file = std::make_shared<const AnimationFile>(std::move(file))};
+    named.fields.assign(sheet.names.size(), &emptyAnimation());
+    for (const Animation& animation : named.set.file->animations) {
+        if (const std::optional<size_t> slot = animationNameSlot(sheet, animation.name)) {
+            named.fields[*slot] = &animation;
+        }
+    }
+    return animations;
+}
+
+// A level 640 x 320 centred on the origin, solid from y = 48 down; the
+// player stands on the floor at x = 0.
+struct PlayerWorld {
+    static constexpr float floorTop = 48.0f;
+    static constexpr uint32_t charactersLayer = 2;
+
+    Registry registry;
+    double clock = 0.0;
+    ActionFlags live{};
+    PlayerEntities spawned;
+
+    explicit PlayerWorld(Vector2 spawnAt = {0, floorTop - 14}) {
+        PhysicsWorld::create(registry, {640, 320});
+        addFloor(registry, floorTop);
+        registerGroundFlagsAccess(registry);
+        registry.setContext(InputState{});
+        registry.setContext(FrameTime{.start = 0.0, .duration = 0.01f});
+        registry.setContext(DeferredActions{});
+        registry.setContext(SoundLog{});
+        TextureRegistry textures;
+        Texture2D sheet{};
+        sheet.id = 9;
+        textures.put(playerSheetTexture, sheet);
+        registry.setContext(std::move(textures));
+        registry.setContext(playerAnimations());
+        AssetHooks hooks;
+        hooks.playAnimation = playAnimation;
+        hooks.playSound = [](Registry& owner, std::string_view name) {
+            owner.context<SoundLog>().sounds.emplace_back(name);
+        };
+        registry.setContext(hooks);
+        connectDeathHook(registry, clock);
+        spawned = spawnPlayer(registry, spawnAt, {0, 0}, charactersLayer);
+    }
+
+    Entity player() const { return spawned.player; }
+    StateMachineContext context() { return {&registry, clock, spawned.player}; }
+    PlayerComponent& record() { return registry.get<PlayerComponent>(spawned.player); }
+    RigidBody& body(Entity entity) { return registry.get<RigidBody>(entity); }
+    RigidBody& body() { return body(spawned.player); }
+    InputState& input() { return registry.context<InputState>(); }
+    std::vector<std::string>& sounds() { return registry.context<SoundLog>().sounds; }
+
+    // The label of the player's state, "default - charge".
+    std::string state() {
+        std::string label;
+        Player::stateName(context(), label);
+        return label;
+    }
+    std::string movement() { return state().substr(0, state().find(" - ")); }
+
+    void hold(GameAction action) { live[static_cast<size_t>(action)] = true; }
+    void release(GameAction action) { live[static_cast<size_t>(action)] = false; }
+
+    // One world step of 0.01 s: input latched, physics, the state machines,
+    // the removal of the dead, the animations, then input settled.
+    void step() {
+        Input::latch(input(), live);
+        clock += 0.01;
+        if (registry.valid(spawned.player)) {
+            PhysicsWorld::step(registry, spawned.player, clock, 0.01f);
+        }
+        collectPickups(registry);
+        updateStateMachines(registry, clock);
+        removeDeadEntities(registry, clock);
+        updateAnimations(registry, clock);
+        clearCollisions(registry);
+        Input::settle(input(), live);
+    }
+    void steps(int count) {
+        for (int i = 0; i < count; ++i) {
+            step();
+        }
+    }
+    // Steps until `done` holds or `limit` steps have run; the steps run.
+    template <class Done> int stepUntil(Done done, int limit = 1000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) {
+                return i;
+            }
+            step();
+        }
+        return limit;
+    }
+
+    // A static ladder body of `size` centred at `centre`.
+    Entity addLadder(Vector2 centre, Vector2 size) {
+        const Entity ladder = registry.create();
+        registry.add(ladder, LadderComponent{});
+        registry.context<PhysicsWorld>().addBody(ladder, centre, 1.0f,
+                                                 BodyDef{rectangleShape(size), 1.1f, 0.0f, true, false});
+        return ladder;
+    }
+};
+
+} // namespace zvz::test
