@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
 
     PhysicsWorld::create(game.registry, Vector2{0, 0});
     zvz::Camera::connectLandingHook(game);
-    registerGroundFlagsAccess(game.registry);
+    registerPlayerHooks(game.registry);
     createDrawList(game);
     createDebugDrawQueue(game);
     registerAssetHooks(game.registry);

@@ -25,7 +25,13 @@ void forceHurt(Registry& registry, double now, double duration) {
     std::optional<double>& end = registry.get<PlayerStateData>(*player).forcedHurtEnd;
     const double forcedEnd = now + duration;
     end = end && !std::isnan(*end) ? std::max(*end, forcedEnd) : forcedEnd;
-    toHurt({&registry, now, *player});
+    const StateMachineContext context{&registry, now, *player};
+    // Hurt again from hurt: the exit would drop the end just set, and the
+    // stun would shrink to the animation's length.
+    if (isInState(context, hurtState)) {
+        StateMachine::get(context, "default")->exit = nullptr;
+    }
+    toHurt(context);
 }
 
 void enterHurt(const StateMachineContext& context) {

@@ -96,7 +96,9 @@ struct PlayerLayers {
     Entity lens;
 };
 
-// Gives the physics step the player's ground flags.
-void registerGroundFlagsAccess(Registry& registry);
+// Registers what the modules below reach the player through: its ground
+// flags for the physics step, its guard and forced hurt for the attacks and
+// touches of the world step. Once, at start-up.
+void registerPlayerHooks(Registry& registry);
 
 } // namespace zvz

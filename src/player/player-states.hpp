@@ -7,6 +7,7 @@
 #pragma once
 
 #include "entity-world/entity.hpp"
+#include "state-machine/service-hooks.hpp"
 #include "state-machine/state-machine-context.hpp"
 
 #include <cstdint>
@@ -97,10 +98,6 @@ bool isInState(const StateMachineContext& context, StateFunction state);
 
 // The shield's rectangle, against which blockable attacks and touches are
 // tested; it sits lower while the player ducks.
-struct GuardRect {
-    Vector2 min{};
-    Vector2 max{};
-};
 GuardRect guardRect(Registry& registry, Entity player);
 bool isDucking(Registry& registry);
 

@@ -11,6 +11,7 @@
 #include "player/player-states.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/health.hpp"
+#include "state-machine/service-hooks.hpp"
 #include "state-machine/state-machine.hpp"
 
 #include <array>
@@ -95,10 +96,14 @@ std::optional<Entity> findPlayer(Registry& registry) {
     return players.front();
 }
 
-void registerGroundFlagsAccess(Registry& registry) {
+void registerPlayerHooks(Registry& registry) {
     registry.setContext(GroundFlagsAccess{[](Registry& owner, Entity entity) -> GroundFlags* {
         return owner.has<PlayerComponent>(entity) ? &owner.get<PlayerComponent>(entity).ground : nullptr;
     }});
+    PlayerHooks hooks;
+    hooks.guardRect = Player::guardRect;
+    hooks.forceHurt = Player::forceHurt;
+    registry.setContext(hooks);
 }
 
 void logEntranceNotFoundById(const Uuid& id) {

@@ -104,7 +104,7 @@ struct PlayerWorld {
     explicit PlayerWorld(Vector2 spawnAt = {0, floorTop - 14}) {
         PhysicsWorld::create(registry, {640, 320});
         addFloor(registry, floorTop);
-        registerGroundFlagsAccess(registry);
+        registerPlayerHooks(registry);
         registry.setContext(InputState{});
         registry.setContext(FrameTime{.start = 0.0, .duration = 0.01f});
         registry.setContext(DeferredActions{});

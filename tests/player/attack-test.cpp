@@ -1,0 +1,147 @@
+#include "player/player-world.hpp"
+#include "state-machine/attack.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+using test::PlayerWorld;
+
+struct StandingWorld : PlayerWorld {
+    explicit StandingWorld(Vector2 at = {0, floorTop - 14}) : PlayerWorld(at) { steps(5); }
+
+    std::vector<AttackComponent> attacks() {
+        std::vector<AttackComponent> all;
+        TypedStorage<AttackComponent>& storage = registry.storageFor<AttackComponent>();
+        for (const Entity entity : storage.set().dense()) {
+            all.push_back(storage.valueOf(entity));
+        }
+        return all;
+    }
+    void tapAttack() {
+        hold(GameAction::faceLeft);
+        step();
+        release(GameAction::faceLeft);
+    }
+};
+
+TEST(PlayerAttacks, ASwingHitsHittablesAndTilesAheadForTheLengthOfItsAnimation) {
+    StandingWorld world;
+    const double pressedAt = world.clock + 0.01;
+    world.tapAttack();
+    EXPECT_EQ(world.movement(), "attack");
+    EXPECT_EQ(world.sounds().back(), "player-attack.wav");
+    EXPECT_EQ(world.registry.get<AnimationComponent>(world.spawned.weapon).animation->name, "SwordV2_1");
+
+    const std::vector<AttackComponent> attacks = world.attacks();
+    ASSERT_EQ(attacks.size(), 1u);
+    const AttackComponent& swing = attacks[0];
+    // 17.6 x 12 centred 16 ahead of the body, facing right.
+    EXPECT_FLOAT_EQ(swing.areaMin.x, 16 - 8.8f);
+    EXPECT_FLOAT_EQ(swing.areaMax.x, 16 + 8.8f);
+    EXPECT_FLOAT_EQ(swing.areaMin.y, -6);
+    EXPECT_FLOAT_EQ(swing.areaMax.y, 6);
+    EXPECT_EQ(swing.damage, 1u);
+    EXPECT_EQ(swing.owner, world.player());
+    EXPECT_TRUE(swing.relativeToOwner && swing.active && swing.blockable);
+    EXPECT_NEAR(swing.end, pressedAt + 0.4, 1e-6);
+    EXPECT_EQ(swing.filter.kind, HitFilter::Kind::anyOf);
+    EXPECT_EQ(swing.filter.list.size(), 2u);
+
+    world.steps(45);
+    EXPECT_EQ(world.movement(), "idle");
+}
+
+TEST(PlayerAttacks, TheComboFollowsOnlyAPressInsideTheLastFrameOfTheFirstSwing) {
+    {
+        StandingWorld world;
+        world.tapAttack();
+        world.steps(5);
+        world.tapAttack(); // 0.06 s in: before the last frame, spent for nothing
+        world.steps(20);
+        EXPECT_EQ(world.movement(), "attack");
+        world.steps(20);
+        EXPECT_EQ(world.movement(), "idle");
+        EXPECT_EQ(world.attacks().size(), 1u);
+    }
+    {
+        StandingWorld world;
+        world.tapAttack();
+        world.steps(30);
+        world.tapAttack(); // 0.32 s in: the last frame began at 0.3
+        EXPECT_EQ(world.movement(), "attack_combo");
+        EXPECT_EQ(world.registry.get<AnimationComponent>(world.player()).animation->name, "AttackV2_2");
+        EXPECT_EQ(world.attacks().size(), 2u);
+    }
+}
+
+TEST(PlayerAttacks, AHeldChargeSwingsHarderAndFartherOnRelease) {
+    StandingWorld world;
+    world.record().upgrades.hasChargeAttack = true;
+    world.registry.get<HorizontalDirection>(world.player()).facingRight = false;
+    world.hold(GameAction::faceLeft);
+    world.step();
+    EXPECT_EQ(world.state(), "attack - charging");
+    world.steps(35);
+    EXPECT_EQ(world.state().substr(world.state().find(" - ")), " - charge_full");
+    world.release(GameAction::faceLeft);
+    world.stepUntil([&] { return world.movement() == "attack_charge"; }, 100);
+    ASSERT_EQ(world.movement(), "attack_charge");
+    world.step();
+    EXPECT_EQ(world.state(), "attack_charge - initial");
+
+    const AttackComponent& charged = world.attacks().back();
+    EXPECT_EQ(charged.damage, 2u);
+    // 28.16 x 19.2 centred 21.6 ahead, facing left.
+    EXPECT_NEAR(charged.areaMin.x, -21.6f - 14.08f, 1e-4);
+    EXPECT_NEAR(charged.areaMax.x, -21.6f + 14.08f, 1e-4);
+    EXPECT_NEAR(charged.areaMax.y - charged.areaMin.y, 19.2f, 1e-4);
+}
+
+TEST(PlayerAttacks, WithoutTheUpgradeHoldingChargesNothing) {
+    StandingWorld world;
+    world.hold(GameAction::faceLeft);
+    world.steps(80);
+    EXPECT_FALSE(world.registry.get<ChargeState>(world.player()).hold);
+    EXPECT_EQ(world.state(), "idle - initial");
+    EXPECT_EQ(world.attacks().size(), 1u) << "only the first swing";
+}
+
+TEST(PlayerAttacks, AChargeLetGoOnALadderIsLost) {
+    StandingWorld world({40, PlayerWorld::floorTop - 14});
+    world.record().upgrades.hasChargeAttack = true;
+    world.addLadder({40, -32}, {16, 160});
+    world.hold(GameAction::up);
+    world.step();
+    ASSERT_EQ(world.movement(), "climb");
+    world.hold(GameAction::faceLeft);
+    world.steps(40);
+    EXPECT_EQ(world.state(), "climb - charge_full");
+    world.release(GameAction::faceLeft);
+    world.steps(2);
+    EXPECT_EQ(world.state(), "climb - initial");
+    EXPECT_FALSE(world.registry.get<ChargeState>(world.player()).ready);
+}
+
+TEST(PlayerAttacks, AJumpKeepsTheSwingGoingAndALadderCutsItShort) {
+    StandingWorld world({40, PlayerWorld::floorTop - 14});
+    world.tapAttack();
+    world.hold(GameAction::faceDown);
+    world.step();
+    EXPECT_EQ(world.movement(), "attack");
+    EXPECT_LT(*world.body().velocityY, -200.0f);
+    world.release(GameAction::faceDown);
+    world.steps(60);
+    EXPECT_EQ(world.movement(), "idle");
+
+    world.steps(100);
+    world.addLadder({40, -32}, {16, 160});
+    world.tapAttack();
+    world.hold(GameAction::up);
+    world.step();
+    EXPECT_EQ(world.movement(), "climb");
+}
+
+} // namespace
+} // namespace zvz
