@@ -32,7 +32,7 @@ bool collectable(Registry& registry, Entity entity) {
 
 } // namespace
 
-void collectPickups(Registry& registry) {
+void collectPickups(Registry& registry, double now) {
     const std::optional<Entity> player = findPlayer(registry);
     if (!player || !registry.has<RigidBody>(*player)) {
         return;
@@ -46,7 +46,7 @@ void collectPickups(Registry& registry) {
         // Dies with its own death animation and sound.
         registry.add(hit.entity, DeathComponent{.until = 0.0, .hasTimer = false, .beforeDestroy = nullptr});
         if (pickup.kind == Pickup::Kind::callback) {
-            pickup.onCollect(registry, hit.entity, *player);
+            pickup.onCollect(registry, hit.entity, *player, now);
             continue;
         }
         ItemSlot& slot = slotOf(registry.get<PlayerComponent>(*player).inventory, pickup.kind);

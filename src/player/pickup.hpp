@@ -17,7 +17,7 @@ struct Pickup {
     static constexpr std::string_view typeName = "pickup.Pickup";
 
     enum class Kind : uint8_t { smallGem = 0, blueberry = 1, raspberry = 2, callback = 3 };
-    using Collect = void (*)(Registry& registry, Entity pickup, Entity player);
+    using Collect = void (*)(Registry& registry, Entity pickup, Entity player, double now);
 
     Kind kind = Kind::smallGem;
     uint16_t amount = 0;         // 10 bits; the three item kinds
@@ -26,7 +26,8 @@ struct Pickup {
 
 // Once per world step: every pickup the player's body overlaps that is live,
 // not dying and carries no `Intangible` starts dying at once and gives what
-// it holds, amounts capped at the slot's maximum. Nothing without a player.
-void collectPickups(Registry& registry);
+// it holds, amounts capped at the slot's maximum; `now` is the game clock,
+// handed to the collect callbacks. Nothing without a player.
+void collectPickups(Registry& registry, double now);
 
 } // namespace zvz

@@ -74,10 +74,10 @@ struct Collected {
 
 TEST(PlayerPickups, ACallbackPickupCallsItsOwnCollect) {
     StandingWorld world;
-    const Entity lens =
-        world.pickup({Pickup::Kind::callback, 0, [](Registry& registry, Entity pickup, Entity player) {
-                          registry.setContext(Collected{pickup, player});
-                      }});
+    const Entity lens = world.pickup(
+        {Pickup::Kind::callback, 0, [](Registry& registry, Entity pickup, Entity player, double) {
+             registry.setContext(Collected{pickup, player});
+         }});
     world.step();
     ASSERT_TRUE(world.registry.hasContext<Collected>());
     EXPECT_EQ(world.registry.context<Collected>().pickup, lens);

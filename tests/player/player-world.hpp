@@ -58,26 +58,20 @@ inline Animation sheetAnimation(std::string_view name, int frameCount) {
     return made;
 }
 
-// The Animations record with only the player's sheet filled in.
-inline Animations playerAnimations() {
+// A sheet's animation set with every one of its names, one frame each
+// unless `frames` says otherwise, and the extra names given.
+inline NamedAnimations sheetAnimations(AnimationSheet which, const std::map<std::string_view, int>& frames,
+                                       const std::vector<std::string_view>& extraNames = {}) {
     AnimationFile file;
     file.textureId = playerSheetTexture;
-    const AnimationSheetInfo& sheet = animationSheet(AnimationSheet::pyssling);
+    const AnimationSheetInfo& sheet = animationSheet(which);
     std::vector<std::string_view> names(sheet.names.begin(), sheet.names.end());
-    // The layer pieces are looked up by name in the set, sheet field or not.
-    for (std::string_view extra :
-         {"IdleV2 Arm", "IdleV2 Shield", "IdleV2 Weapon", "WalkV3 Arm", "WalkV3 Shield", "WalkV3 Weapon",
-          "Duck Arm", "Duck Shield", "Duck Weapon", "AttackV2 Arm", "AttackV2 Shield", "SwordV2_1",
-          "SwordV2_2", "Charge Attack", "Lens Idle"}) {
-        names.push_back(extra);
-    }
+    names.insert(names.end(), extraNames.begin(), extraNames.end());
     for (std::string_view name : names) {
-        const auto found = playerSheetFrames().find(name);
-        file.animations.push_back(
-            sheetAnimation(name, found == playerSheetFrames().end() ? 1 : found->second));
+        const auto found = frames.find(name);
+        file.animations.push_back(sheetAnimation(name, found == frames.end() ? 1 : found->second));
     }
-    Animations animations;
-    NamedAnimations& named = animations.sets[static_cast<size_t>(AnimationSheet::pyssling)];
+    NamedAnimations named;
     named.sheet = &sheet;
     named.textureId = playerSheetTexture;
     named.set = {.asset = {}, .file = std::make_shared<const AnimationFile>(std::move(file))};
@@ -86,6 +80,24 @@ inline Animations playerAnimations() {
         if (const std::optional<size_t> slot = animationNameSlot(sheet, animation.name)) {
             named.fields[*slot] = &animation;
         }
+    }
+    return named;
+}
+
+// The Animations record with the player's and the pickups' sheets filled in.
+inline Animations playerAnimations() {
+    Animations animations;
+    // The layer pieces are looked up by name in the set, sheet field or not.
+    animations.sets[static_cast<size_t>(AnimationSheet::pyssling)] =
+        sheetAnimations(AnimationSheet::pyssling, playerSheetFrames(),
+                        {"IdleV2 Arm", "IdleV2 Shield", "IdleV2 Weapon", "WalkV3 Arm", "WalkV3 Shield",
+                         "WalkV3 Weapon", "Duck Arm", "Duck Shield", "Duck Weapon", "AttackV2 Arm",
+                         "AttackV2 Shield", "SwordV2_1", "SwordV2_2", "Charge Attack", "Lens Idle"});
+    for (const AnimationSheet pickup :
+         {AnimationSheet::smallGem, AnimationSheet::blueberry, AnimationSheet::raspberry,
+          AnimationSheet::upgradeLens, AnimationSheet::fire}) {
+        animations.sets[static_cast<size_t>(pickup)] =
+            sheetAnimations(pickup, {{"Spawn", 3}}, {"Idle", "Death"});
     }
     return animations;
 }
@@ -152,7 +164,7 @@ struct PlayerWorld {
         if (registry.valid(spawned.player)) {
             PhysicsWorld::step(registry, spawned.player, clock, 0.01f);
         }
-        collectPickups(registry);
+        collectPickups(registry, clock);
         updateStateMachines(registry, clock);
         removeDeadEntities(registry, clock);
         updateAnimations(registry, clock);

@@ -1,0 +1,77 @@
+#include "devices/pickups.hpp"
+#include "entity-world/entity-id.hpp"
+#include "player/player-world.hpp"
+#include "state-machine/invincibility.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+using test::PlayerWorld;
+
+const Uuid gemId = *Uuid::parse("6a1d2c3b-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+
+struct StandingWorld : PlayerWorld {
+    StandingWorld() { steps(5); }
+    Vector2 nearPlayer() { return {body().position().x, body().position().y}; }
+};
+
+TEST(ItemPickups, AGemStartsItsSpawnAndKicksUpwards) {
+    StandingWorld world;
+    // Far from the player, high in the air, so nothing collects or stops it.
+    const Entity gem = materializeSmallGem(world.registry, gemId, {200, -100}, 3, world.clock);
+    EXPECT_EQ(world.registry.get<EntityId>(gem).uuid, gemId);
+    EXPECT_EQ(world.registry.get<ItemPickup>(gem).kind, ItemPickupKind::smallGem);
+    const Pickup pickup = world.registry.get<Pickup>(gem);
+    EXPECT_EQ(pickup.kind, Pickup::Kind::smallGem);
+    EXPECT_EQ(pickup.amount, 1);
+    EXPECT_EQ(world.registry.get<AnimationComponent>(gem).animation->name, "Spawn");
+    EXPECT_TRUE(world.registry.context<PhysicsWorld>().collisionGroups.isMember(gem, "items"));
+    EXPECT_TRUE(world.registry.has<NoAirDrag>(gem));
+    EXPECT_EQ(world.body(gem).aabbMax.x - world.body(gem).aabbMin.x, 4);
+    EXPECT_EQ(world.body(gem).aabbMax.y - world.body(gem).aabbMin.y, 10);
+    EXPECT_EQ(*world.body(gem).velocityY, -75.0f);
+    world.step();
+    EXPECT_NEAR(*world.body(gem).velocityY, -75.0f + 3.1392f, 1e-3) << "gravity only, no drag";
+
+    const Entity berry = materializeRaspberry(world.registry, gemId, {-200, -100}, 3, world.clock);
+    EXPECT_EQ(world.registry.get<Pickup>(berry).kind, Pickup::Kind::raspberry);
+    EXPECT_EQ(world.body(berry).aabbMax.x - world.body(berry).aabbMin.x, 12);
+    EXPECT_EQ(world.registry.get<DeathSettingsComponent>(berry).sound, "select.wav");
+}
+
+TEST(UpgradePickups, AnUpgradeThePlayerHasIsNotMadeAgain) {
+    StandingWorld world;
+    world.record().upgrades.hasFocusLens = true;
+    EXPECT_FALSE(materializeUpgradeLens(world.registry, gemId, world.nearPlayer(), 3, world.clock));
+    EXPECT_TRUE(materializeFireStone(world.registry, gemId, {100, 0}, 3, world.clock));
+    world.record().upgrades.hasFireBall = true;
+    EXPECT_FALSE(materializeFireStone(world.registry, gemId, world.nearPlayer(), 3, world.clock));
+}
+
+TEST(UpgradePickups, TheLensGivesItsUpgradeAndTheFireStoneOnlyOnceRevealed) {
+    StandingWorld world;
+    const std::optional<Entity> lens =
+        materializeUpgradeLens(world.registry, gemId, world.nearPlayer(), 3, world.clock);
+    ASSERT_TRUE(lens);
+    EXPECT_TRUE(world.body(*lens).definition.isStatic);
+    EXPECT_FALSE(world.body(*lens).definition.collides);
+    world.step();
+    EXPECT_TRUE(world.record().upgrades.hasFocusLens);
+    EXPECT_TRUE(!world.registry.valid(*lens) || world.registry.has<DeathComponent>(*lens));
+
+    const std::optional<Entity> stone =
+        materializeFireStone(world.registry, gemId, world.nearPlayer(), 3, world.clock);
+    ASSERT_TRUE(stone);
+    EXPECT_TRUE(world.registry.has<Invisible>(*stone));
+    world.steps(3);
+    EXPECT_FALSE(world.record().upgrades.hasFireBall) << "hidden until revealed";
+    world.registry.remove<Intangible>(*stone);
+    world.registry.remove<Invisible>(*stone);
+    world.step();
+    EXPECT_TRUE(world.record().upgrades.hasFireBall);
+}
+
+} // namespace
+} // namespace zvz
