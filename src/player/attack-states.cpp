@@ -29,19 +29,6 @@ constexpr Swing chargedSwing{2.2f * 1.6f, 2.4f, 2.7f, 2};
 
 enum class Step : uint8_t { done, goOn };
 
-Step deadOrInDialogue(const StateMachineContext& context) {
-    switch (checkDead(context)) {
-    case Prelude::dead:
-        return Step::done;
-    case Prelude::inDialogue:
-        toIdle(context);
-        return Step::done;
-    case Prelude::goOn:
-        break;
-    }
-    return Step::goOn;
-}
-
 // Steps 5 and 6 of every swing: a ladder cuts it short, otherwise it runs
 // to the end of its animation. Walking still turns and pushes the player.
 void swingOn(const StateMachineContext& context) {
@@ -63,6 +50,31 @@ bool jumped(const StateMachineContext& context, bool markDoubleJump) {
         context.get<PlayerComponent>().doubleJumpStartPending = true;
     }
     return outcome != JumpOutcome::none;
+}
+
+// The first swing chains into a combo only from a press in the window (a
+// press outside it is spent and does nothing), or into a ready charge.
+Step chainFromFirstSwing(const StateMachineContext& context) {
+    return startSwing(context, toAttackCombo, isInComboWindow) ? Step::done : Step::goOn;
+}
+
+// The update of every swing: the prelude, a jump (which only lets the timer
+// end the swing), the swing's own chaining, then the ladder and the end.
+void swing(const StateMachineContext& context, bool markDoubleJump,
+           Step (*chain)(const StateMachineContext&)) {
+    if (endsInPrelude(context)) {
+        return;
+    }
+    if (jumped(context, markDoubleJump)) {
+        if (StateMachine::timerDone(context)) {
+            toIdle(context);
+        }
+        return;
+    }
+    if (chain && chain(context) == Step::done) {
+        return;
+    }
+    swingOn(context);
 }
 
 } // namespace
@@ -89,56 +101,33 @@ void enterAttackCharge(const StateMachineContext& context) {
 }
 
 void attackState(const StateMachineContext& context) {
-    if (deadOrInDialogue(context) == Step::done) {
-        return;
-    }
-    if (jumped(context, true)) {
-        if (StateMachine::timerDone(context)) {
-            toIdle(context);
-        }
-        return;
-    }
+    swing(context, true, chainFromFirstSwing);
+}
+void attackComboState(const StateMachineContext& context) {
+    swing(context, true, nullptr);
+}
+void attackChargeState(const StateMachineContext& context) {
+    swing(context, false, nullptr);
+}
+
+bool startSwing(const StateMachineContext& context, StateFunction next,
+                bool (*allowed)(const StateMachineContext&)) {
     const ChargeState& charge = context.get<ChargeState>();
     if (charge.ready) {
         toAttackCharge(context);
-        return;
+        return true;
     }
-    if (!charge.hold) {
-        pollChargeHold(context);
-        InputState& input = context.registry->context<InputState>();
-        // A press outside the window is spent and does nothing.
-        if (Input::takePressed(input, input.bindings.attack) && isInComboWindow(context)) {
-            toAttackCombo(context);
-            return;
-        }
+    if (charge.hold) {
+        return false;
     }
-    swingOn(context);
-}
-
-void attackComboState(const StateMachineContext& context) {
-    if (deadOrInDialogue(context) == Step::done) {
-        return;
+    // The press that starts a hold also starts the swing.
+    pollChargeHold(context);
+    InputState& input = context.registry->context<InputState>();
+    if (Input::takePressed(input, input.bindings.attack) && (!allowed || allowed(context))) {
+        next(context);
+        return true;
     }
-    if (jumped(context, true)) {
-        if (StateMachine::timerDone(context)) {
-            toIdle(context);
-        }
-        return;
-    }
-    swingOn(context);
-}
-
-void attackChargeState(const StateMachineContext& context) {
-    if (deadOrInDialogue(context) == Step::done) {
-        return;
-    }
-    if (jumped(context, false)) {
-        if (StateMachine::timerDone(context)) {
-            toIdle(context);
-        }
-        return;
-    }
-    swingOn(context);
+    return false;
 }
 
 bool isInComboWindow(const StateMachineContext& context) {

@@ -24,21 +24,7 @@ enum class Step : uint8_t { done, goOn };
 // Step 4 of every ground state: a charged swing ready to go, a hold being
 // measured, or a plain swing on a press.
 Step chargeOrAttack(const StateMachineContext& context) {
-    const ChargeState& charge = context.get<ChargeState>();
-    if (charge.ready) {
-        toAttackCharge(context);
-        return Step::done;
-    }
-    if (charge.hold) {
-        return Step::goOn;
-    }
-    pollChargeHold(context);
-    InputState& input = context.registry->context<InputState>();
-    if (Input::takePressed(input, input.bindings.attack)) {
-        toAttack(context);
-        return Step::done;
-    }
-    return Step::goOn;
+    return startSwing(context, toAttack, nullptr) ? Step::done : Step::goOn;
 }
 
 // Idle refreshes its pose when the footing changed or a double jump started
@@ -84,6 +70,19 @@ Prelude checkDead(const StateMachineContext& context) {
         return Prelude::inDialogue;
     }
     return Prelude::goOn;
+}
+
+bool endsInPrelude(const StateMachineContext& context) {
+    switch (checkDead(context)) {
+    case Prelude::dead:
+        return true;
+    case Prelude::inDialogue:
+        toIdle(context);
+        return true;
+    case Prelude::goOn:
+        break;
+    }
+    return false;
 }
 
 JumpOutcome jump(const StateMachineContext& context) {
@@ -181,14 +180,8 @@ namespace {
 
 // Walk and duck: everything but the reaction to the move intent.
 Step walkOrDuckPrelude(const StateMachineContext& context) {
-    switch (checkDead(context)) {
-    case Prelude::dead:
+    if (endsInPrelude(context)) {
         return Step::done;
-    case Prelude::inDialogue:
-        toIdle(context);
-        return Step::done;
-    case Prelude::goOn:
-        break;
     }
     switch (jump(context)) {
     case JumpOutcome::groundJump:
@@ -235,14 +228,8 @@ void duckState(const StateMachineContext& context) {
 void climbState(const StateMachineContext& context) {
     pollChargeHold(context);
     pollChargeRelease(context);
-    switch (checkDead(context)) {
-    case Prelude::dead:
+    if (endsInPrelude(context)) {
         return;
-    case Prelude::inDialogue:
-        toIdle(context);
-        return;
-    case Prelude::goOn:
-        break;
     }
     switch (jump(context)) {
     case JumpOutcome::groundJump:

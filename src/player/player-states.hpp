@@ -68,6 +68,9 @@ void toHurt(const StateMachineContext& context);
 // The prelude of every ground state: places the layers, clears a charge
 // hold that was let go, goes to "dead" when the player is dead or dying.
 Prelude checkDead(const StateMachineContext& context);
+// The prelude as every ground state but idle takes it: true when the update
+// ends there (dead, or in a dialogue after going to idle).
+bool endsInPrelude(const StateMachineContext& context);
 // A ground jump, a double jump (with the upgrade), or the jump cut and the
 // double-jump fall flag.
 JumpOutcome jump(const StateMachineContext& context);
@@ -77,6 +80,11 @@ void updateDoubleJumpFall(const StateMachineContext& context);
 // express, a ladder to climb included.
 std::optional<MoveIntent> move(const StateMachineContext& context);
 
+// A ready charge is swung; otherwise, unless a hold is being measured, a
+// hold may begin and an attack press (consumed) goes to `next` when
+// `allowed` (if given) says so. True when the state was left.
+bool startSwing(const StateMachineContext& context, StateFunction next,
+                bool (*allowed)(const StateMachineContext&));
 void pollChargeHold(const StateMachineContext& context);
 void pollChargeRelease(const StateMachineContext& context);
 void clearChargeHold(const StateMachineContext& context);
