@@ -11,13 +11,19 @@
 #include "player/player-component.hpp"
 #include "player/spawn-player.hpp"
 #include "state-machine/death.hpp"
+#include "state-machine/device-signal.hpp"
 #include "state-machine/invincibility.hpp"
+
+#include <array>
 
 namespace zvz {
 namespace {
 
 constexpr float pickupDensity = 1.1f;
 constexpr float spawnKick = 75.0f;
+
+const std::array<Uuid, 2> fireStoneDevices{*Uuid::parse("5fe8e091-1122-41a7-b707-6cbac61f6c08"),
+                                           *Uuid::parse("ca703bb9-dd09-4c22-8890-b353eab1d3c0")};
 
 // The start every pickup shares: id, marker, sprite, death and draw layer.
 template <class Marker>
@@ -117,12 +123,36 @@ std::optional<Entity> materializeFireStone(Registry& registry, const Uuid& id, V
     return entity;
 }
 
+void finishItemPickupSpawns(Registry& registry, double now) {
+    TypedStorage<ItemPickup>& items = registry.storageFor<ItemPickup>();
+    for (const Entity entity : items.set().dense()) {
+        if (!registry.has<AnimationComponent>(entity)) {
+            continue;
+        }
+        const AnimationComponent& playback = registry.get<AnimationComponent>(entity);
+        const bool spawnOver =
+            playback.animation->name == "Spawn" && !playback.loop && !playback.animation->frames.empty() &&
+            playback.frameIndex + 1 == playback.animation->frames.size() && now >= playback.nextFrameTime;
+        if (spawnOver) {
+            playAnimation(registry, entity, "Idle", true, true, now);
+        }
+    }
+}
+
 void UpgradeLens::onPickup(Registry& registry, Entity, Entity player, double) {
     registry.get<PlayerComponent>(player).upgrades.hasFocusLens = true;
 }
 
-void FireStone::onPickup(Registry& registry, Entity, Entity player, double) {
+void FireStone::onPickup(Registry& registry, Entity, Entity player, double now) {
     registry.get<PlayerComponent>(player).upgrades.hasFireBall = true;
+    // Taking the stone opens the way out of the mini boss's arena, in the
+    // scenes that have those devices. Signals carry the game clock, which
+    // the devices compare them with.
+    for (const Uuid& device : fireStoneDevices) {
+        if (const std::optional<Entity> entity = findEntityByUuid(registry, device)) {
+            pressOwnDevice({&registry, now, *entity});
+        }
+    }
 }
 
 } // namespace zvz

@@ -64,6 +64,10 @@ std::optional<Entity> materializeUpgradeLens(Registry& registry, const Uuid& id,
 std::optional<Entity> materializeFireStone(Registry& registry, const Uuid& id, Vector2 position,
                                            uint32_t drawLayer, double clock);
 
+// Once per world step: every item pickup whose "Spawn" has shown its last
+// frame for that frame's time switches to "Idle", playing and looping.
+void finishItemPickupSpawns(Registry& registry, double now);
+
 namespace UpgradeLens {
 void onPickup(Registry& registry, Entity pickup, Entity player, double now);
 } // namespace UpgradeLens

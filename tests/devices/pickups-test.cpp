@@ -1,6 +1,7 @@
 #include "devices/pickups.hpp"
 #include "entity-world/entity-id.hpp"
 #include "player/player-world.hpp"
+#include "state-machine/device-signal.hpp"
 #include "state-machine/invincibility.hpp"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,23 @@ TEST(ItemPickups, AGemStartsItsSpawnAndKicksUpwards) {
     EXPECT_EQ(world.registry.get<DeathSettingsComponent>(berry).sound, "select.wav");
 }
 
+TEST(ItemPickups, AGemLeavesSpawnForIdleWhenItsLastFrameRunsOut) {
+    StandingWorld world;
+    const double start = world.clock;
+    const Entity gem = materializeSmallGem(world.registry, gemId, {200, -100}, 3, start);
+    // "Spawn" has three frames of 0.1 s: the last one's time runs out 0.3 s in.
+    int steps = 0;
+    while (world.registry.get<AnimationComponent>(gem).animation->name == "Spawn" && steps < 100) {
+        world.step();
+        finishItemPickupSpawns(world.registry, world.clock);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 30);
+    const AnimationComponent& idle = world.registry.get<AnimationComponent>(gem);
+    EXPECT_EQ(idle.animation->name, "Idle");
+    EXPECT_TRUE(idle.playing && idle.loop);
+}
+
 TEST(UpgradePickups, AnUpgradeThePlayerHasIsNotMadeAgain) {
     StandingWorld world;
     world.record().upgrades.hasFocusLens = true;
@@ -71,6 +89,23 @@ TEST(UpgradePickups, TheLensGivesItsUpgradeAndTheFireStoneOnlyOnceRevealed) {
     world.registry.remove<Invisible>(*stone);
     world.step();
     EXPECT_TRUE(world.record().upgrades.hasFireBall);
+}
+
+TEST(UpgradePickups, TheFireStonePressesTheArenaDevicesThatExist) {
+    StandingWorld world;
+    const Uuid exitDoor = *Uuid::parse("5fe8e091-1122-41a7-b707-6cbac61f6c08");
+    const Entity door = world.registry.create();
+    world.registry.add(door, EntityId{exitDoor});
+    world.registry.add(door, DeviceComponent{});
+    const std::optional<Entity> stone =
+        materializeFireStone(world.registry, gemId, world.nearPlayer(), 3, world.clock);
+    ASSERT_TRUE(stone);
+    world.registry.remove<Intangible>(*stone);
+    world.step();
+    EXPECT_TRUE(world.record().upgrades.hasFireBall);
+    const DeviceComponent& pressed = world.registry.get<DeviceComponent>(door);
+    EXPECT_EQ(pressed.kind, SignalKind::press);
+    EXPECT_DOUBLE_EQ(pressed.time, world.clock) << "on the game clock";
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST(PlayerAttacks, AHeldChargeSwingsHarderAndFartherOnRelease) {
     world.step();
     EXPECT_EQ(world.state(), "attack_charge - initial");
 
-    const AttackComponent& charged = world.attacks().back();
+    const AttackComponent charged = world.attacks().back();
     EXPECT_EQ(charged.damage, 2u);
     // 28.16 x 19.2 centred 21.6 ahead, facing left.
     EXPECT_NEAR(charged.areaMin.x, -21.6f - 14.08f, 1e-4);

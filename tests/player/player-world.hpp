@@ -10,6 +10,7 @@
 #include "assets/animation-sheets.hpp"
 #include "assets/animations.hpp"
 #include "assets/media-registries.hpp"
+#include "entity-world/frame-counter.hpp"
 #include "entity-world/frame-time.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/collisions.hpp"
@@ -120,6 +121,7 @@ struct PlayerWorld {
         registry.setContext(InputState{});
         registry.setContext(FrameTime{.start = 0.0, .duration = 0.01f});
         registry.setContext(DeferredActions{});
+        registry.setContext(FrameCounter{});
         registry.setContext(SoundLog{});
         TextureRegistry textures;
         Texture2D sheet{};
