@@ -10,9 +10,11 @@
 #include "app/spawn-requests.hpp"
 #include "app/world-step-systems.hpp"
 #include "assets/animation-playback.hpp"
+#include "devices/pickups.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "physics/collisions.hpp"
 #include "physics/physics-world.hpp"
+#include "player/pickup.hpp"
 #include "state-machine/death-drop.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/delayed-call.hpp"
@@ -39,8 +41,8 @@ void Game::update(float stepLength) {
     // Pause menu toggle: PauseMenu::update(*this).
     // Non-player characters turning to the player, "Talking" and "Idle".
     updateAttacks(registry, now);
-    // Item pickups leaving "Spawn".
-    // Pickups: collectPickups(registry, now).
+    finishItemPickupSpawns(registry, now);
+    collectPickups(registry, now);
     runSpawnRequests(registry, now);
     runSpawners(registry, now);
     destroySpawnRequests(registry);

@@ -8,6 +8,7 @@
 #include "entity-world/entity.hpp"
 #include "physics/ground-flags.hpp"
 #include "player/dialogue-state.hpp"
+#include "player/pause-menu-selections.hpp"
 #include "player/progress.hpp"
 #include "player/to-scene.hpp"
 
@@ -25,6 +26,7 @@ struct PlayerComponent {
 
     bool menuOpen = false;
     uint8_t menuTab = initialMenuTab; // 0 ingredients .. 5 system menu
+    PauseMenuSelections menuSelections;
     std::optional<ToScene> pendingTransition;
     DialogueState dialogue;
     std::optional<Entity> interactionTarget;

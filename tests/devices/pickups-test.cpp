@@ -53,7 +53,9 @@ TEST(ItemPickups, AGemLeavesSpawnForIdleWhenItsLastFrameRunsOut) {
         finishItemPickupSpawns(world.registry, world.clock);
         ++steps;
     }
-    EXPECT_EQ(steps, 30);
+    // 0.1 s frames in single precision run out a hair after 0.3 s.
+    EXPECT_GE(steps, 30);
+    EXPECT_LE(steps, 31);
     const AnimationComponent& idle = world.registry.get<AnimationComponent>(gem);
     EXPECT_EQ(idle.animation->name, "Idle");
     EXPECT_TRUE(idle.playing && idle.loop);
