@@ -6,6 +6,7 @@
 
 #include "entity-world/entity.hpp"
 #include "entity-world/registry.hpp"
+#include "physics/ladder.hpp"
 #include "physics/tile-grid.hpp"
 #include "scene/level-file.hpp"
 
@@ -15,13 +16,6 @@
 #include <string_view>
 
 namespace zvz {
-
-// The ladder entity's marker.
-struct LadderComponent {
-    static constexpr std::string_view typeName = "ladder.LadderComponent";
-
-    uint8_t value = 1;
-};
 
 bool isSolidTilePosition(Vector2 gridPosition);
 bool isLadderTilePosition(Vector2 gridPosition);
