@@ -111,6 +111,9 @@ struct PlayerWorld {
 
     Registry registry;
     double clock = 0.0;
+    // World-step systems a test adds around the state machines.
+    void (*beforeMachines)(Registry&, double now) = nullptr;
+    void (*afterMachines)(Registry&, double now) = nullptr;
     ActionFlags live{};
     PlayerEntities spawned;
 
@@ -166,8 +169,14 @@ struct PlayerWorld {
         if (registry.valid(spawned.player)) {
             PhysicsWorld::step(registry, spawned.player, clock, 0.01f);
         }
+        if (beforeMachines) {
+            beforeMachines(registry, clock);
+        }
         collectPickups(registry, clock);
         updateStateMachines(registry, clock);
+        if (afterMachines) {
+            afterMachines(registry, clock);
+        }
         removeDeadEntities(registry, clock);
         updateAnimations(registry, clock);
         clearCollisions(registry);
