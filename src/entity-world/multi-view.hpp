@@ -100,30 +100,33 @@ template <class... Ts> class View : public MultiView {
     template <class Visit> void each(Visit&& visit) const { walk(visit, std::index_sequence_for<Ts...>{}); }
 
   private:
-    template <class Visit, size_t... I> void walk(Visit& visit, std::index_sequence<I...>) const {
-        const std::array<const SparseSet*, typeCount> sets{&std::get<I>(typed)->set()...};
+    template <class Visit, size_t... I> void walk(Visit& visit, std::index_sequence<I...> order) const {
+        const std::array<size_t, typeCount> sizes{std::get<I>(typed)->set().size()...};
         // The first of the shortest, as the stable sort of the iterator picks it.
         size_t driving = 0;
         for (size_t k = 1; k < typeCount; ++k) {
-            if (sets[k]->size() < sets[driving]->size()) {
+            if (sizes[k] < sizes[driving]) {
                 driving = k;
             }
         }
-        for (size_t position = sets[driving]->size();;) {
-            const std::span<const Entity> dense = sets[driving]->dense();
+        // One loop per driving type, so each is compiled with its look-ups known.
+        ((driving == I ? walkDrivenBy<I>(visit, order) : void()), ...);
+    }
+
+    template <size_t D, class Visit, size_t... I>
+    void walkDrivenBy(Visit& visit, std::index_sequence<I...>) const {
+        const SparseSet& drivingSet = std::get<D>(typed)->set();
+        for (size_t position = drivingSet.size();;) {
+            const std::span<const Entity> dense = drivingSet.dense();
             position = std::min(position, dense.size());
             if (position == 0) {
                 return;
             }
             --position;
             const Entity entity = dense[position];
-            std::array<size_t, typeCount> at{};
-            bool inAll = true;
-            for (size_t k = 0; k < typeCount && inAll; ++k) {
-                at[k] = k == driving ? position : sets[k]->find(entity, position);
-                inAll = at[k] != SparseSet::absent;
-            }
-            if (inAll) {
+            const std::array<size_t, typeCount> at{
+                (I == D ? position : std::get<I>(typed)->set().find(entity, position))...};
+            if (((at[I] != SparseSet::absent) && ...)) {
                 visit(entity, std::get<I>(typed)->valueAt(at[I])...);
             }
         }
