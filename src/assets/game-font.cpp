@@ -1,6 +1,8 @@
 #include "assets/game-font.hpp"
 
 #include "assets/asset-lookup.hpp"
+#include "assets/font-file.hpp"
+#include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
@@ -42,9 +44,17 @@ void loadFont(Registry& registry) {
         exitWithoutTeardown(statusLoadFailed);
     }
 
-    const std::string openable = fileSystemPath(*path);
-    const Font font = LoadFontEx(openable.c_str(), gameFontSize, codepoints.get(), codepointCount);
-    if (!IsFontValid(font)) {
+    // Read here and handed over from memory: the file is checked first, and
+    // raylib's own reading would swap in its default font where it fails.
+    const Result<std::string> file = readWholeFile(fileSystemPath(*path), maxFontFileBytes);
+    const auto* bytes = file ? reinterpret_cast<const unsigned char*>(file->data()) : nullptr;
+    const bool readable = file && fontTablesFit({bytes, file->size()});
+    Font font{};
+    if (readable) {
+        font = LoadFontFromMemory(".ttf", bytes, static_cast<int>(file->size()), gameFontSize,
+                                  codepoints.get(), codepointCount);
+    }
+    if (!readable || !IsFontValid(font) || font.texture.id == GetFontDefault().texture.id) {
         logError("Could not load font \"{}\": {}", *path, Error::LoadFont);
         exitWithoutTeardown(statusLoadFailed);
     }

@@ -10,8 +10,12 @@
 namespace zvz {
 
 Result<JsonFile> JsonFile::open(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) {
+        return std::unexpected(Error::BadPathName);
+    }
     const std::string terminated(path);
-    const int descriptor = ::open(terminated.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO would otherwise hold the opening until a writer came.
+    const int descriptor = ::open(terminated.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         return std::unexpected(errorFromErrno(errno));
     }
@@ -22,6 +26,12 @@ Result<JsonFile> JsonFile::open(std::string_view path) {
     }
     if (S_ISDIR(status.st_mode)) {
         return std::unexpected(Error::IsDir);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return std::unexpected(Error::NotRegularFile);
+    }
+    if (::fcntl(descriptor, F_SETFL, O_RDONLY) != 0) {
+        return std::unexpected(errorFromErrno(errno));
     }
     return file;
 }

@@ -1,6 +1,7 @@
 #include "assets/media-registries.hpp"
 
 #include "assets/project.hpp"
+#include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
@@ -20,8 +21,10 @@ void loadEach(const AssetMap& files, LoadedAssets<Value>& loaded, Load load, IsV
               std::string_view what, Error failure) {
     for (const auto& [id, path] : files) {
         const std::string openable = fileSystemPath(path);
-        const Value value = load(openable.c_str());
-        if (!isValid(value)) {
+        // raylib would cut a path at a NUL and block on a FIFO.
+        const bool regular = checkRegularFile(openable).has_value();
+        const Value value = regular ? load(openable.c_str()) : Value{};
+        if (!regular || !isValid(value)) {
             logError("Could not load {} \"{}\": {}", what, path, failure);
             exitWithoutTeardown(statusLoadFailed);
         }

@@ -45,7 +45,9 @@ namespace zvz {
     X(UnknownField)                                                                                          \
     X(InvalidEnumTag)                                                                                        \
     X(NestingTooDeep)                                                                                        \
-    X(WriteFailed)
+    X(WriteFailed)                                                                                           \
+    X(BadPathName)                                                                                           \
+    X(NotRegularFile)
 
 enum class Error {
 #define ZVZ_ERROR_ENUMERATOR(name) name,

@@ -9,6 +9,12 @@
 
 namespace zvz {
 
+// A path the file system may be asked to open for reading: BadPathName when
+// it holds a NUL (the system would cut it there), the stat error when it does
+// not name anything, IsDir for a directory and NotRegularFile for anything
+// else that is not a plain file (a FIFO would block the opening forever).
+Result<void> checkRegularFile(std::string_view path);
+
 // Reads the file whole. A file holding `maxBytes` bytes or more fails with
 // StreamTooLong: the read stops once that many bytes came without the end.
 Result<std::string> readWholeFile(std::string_view path, size_t maxBytes);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zvz {
 namespace {
@@ -78,6 +79,45 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
                  R"({{"id": "{}", "fontFilePath": "fonts/none.ttf"}})", p.idOf(minimalFontDescription));
          },
          1, "error: Could not load font \"<root>\\fonts/none.ttf\": error.LoadFont\n"},
+        {"font file of random bytes",
+         [](TestProject& p) {
+             p.files[std::string(minimalFontDescription)] = fmt::format(
+                 R"({{"id": "{}", "fontFilePath": "fonts/bad.ttf"}})", p.idOf(minimalFontDescription));
+             std::string bytes;
+             for (int i = 0; i < 5000; ++i) {
+                 bytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+             }
+             p.files["fonts/bad.ttf"] = bytes;
+         },
+         1, "error: Could not load font \"<root>\\fonts/bad.ttf\": error.LoadFont\n"},
+        {"font header claiming 65,535 tables",
+         [](TestProject& p) {
+             p.files[std::string(minimalFontDescription)] = fmt::format(
+                 R"({{"id": "{}", "fontFilePath": "fonts/bad.ttf"}})", p.idOf(minimalFontDescription));
+             p.files["fonts/bad.ttf"] = std::string("\x00\x01\x00\x00\xff\xff", 6) + std::string(2000, '\0');
+         },
+         1, "error: Could not load font \"<root>\\fonts/bad.ttf\": error.LoadFont\n"},
+        {"font whose tables raylib cannot use",
+         [](TestProject& p) {
+             p.files[std::string(minimalFontDescription)] = fmt::format(
+                 R"({{"id": "{}", "fontFilePath": "fonts/bad.ttf"}})", p.idOf(minimalFontDescription));
+             // One table, inside the file, but none of those a font needs.
+             std::string bytes("\x00\x01\x00\x00\x00\x01\x00\x10\x00\x00\x00\x00", 12);
+             bytes += std::string("abcd\0\0\0\0\0\0\0\x1c\0\0\0\x04", 16);
+             bytes += "wxyz";
+             p.files["fonts/bad.ttf"] = bytes;
+         },
+         1, "error: Could not load font \"<root>\\fonts/bad.ttf\": error.LoadFont\n"},
+        {"texture path with a NUL",
+         [](TestProject& p) {
+             const std::string description = std::string(minimalSheetTexture) + ".texture.json";
+             p.files[description] = fmt::format(
+                 R"({{"id": "{}", "textureFilePath": "textures/sheet.png\u0000.x"}})", minimalSheetTextureId);
+         },
+         1,
+         std::string("error: Could not load texture with raylib \"<root>\\textures/sheet.png\0.x\": "
+                     "error.LoadTexture\n",
+                     92)},
         {"font description under another id than its index key",
          [](TestProject& p) {
              p.files[std::string(minimalFontDescription)] = fmt::format(
@@ -98,6 +138,37 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
             lines.replace(at, 6, root);
         }
         EXPECT_THAT(run.standardError, testing::EndsWith(lines)) << c.what;
+    }
+}
+
+// A FIFO where a file should be would hold the opening forever.
+TEST(BrokenProject, AFifoInPlaceOfAFileEndsTheStartUpWithALine) {
+    struct Case {
+        std::string file;
+        std::string lines;
+    };
+    const std::vector<Case> cases{
+        {std::string(minimalSheetTexture),
+         "error: Could not load texture with raylib \"<root>\\textures/sheet.png\": error.LoadTexture\n"},
+        {minimalSoundFile("menu.wav"),
+         "error: Could not load sound file \"<root>\\sounds/menu.wav\": error.LoadSound\n"},
+        {std::string(minimalEntityType), ": error.NotRegularFile\n"},
+        {"project.json", "error: Could not load game: error.NotRegularFile\n"},
+    };
+    for (const Case& c : cases) {
+        TemporaryDirectory cwd;
+        const std::string root = (cwd.root() / "project").string();
+        minimalProject().write(root);
+        const std::string fifo = root + "/" + c.file;
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const ProgramRun run = runProgram(gameLaunch(cwd, {"--project", root, "--assets", root}));
+        EXPECT_NE(run.status, 0) << c.file;
+        std::string lines = c.lines;
+        for (size_t at = lines.find("<root>"); at != std::string::npos; at = lines.find("<root>")) {
+            lines.replace(at, 6, root);
+        }
+        EXPECT_THAT(run.standardError, HasSubstr(lines)) << c.file;
     }
 }
 

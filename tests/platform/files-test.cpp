@@ -2,6 +2,7 @@
 #include "support/temporary-directory.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace zvz {
 namespace {
@@ -20,6 +21,19 @@ TEST(ReadWholeFile, BackslashesReachTheFileSystemAsSlashes) {
     TemporaryDirectory directory;
     directory.write("sub/file", "content");
     EXPECT_EQ(readWholeFile(directory.path("sub\\file"), 100), "content");
+}
+
+TEST(ReadWholeFile, RefusesANulInThePathAndAnythingButAPlainFile) {
+    TemporaryDirectory directory;
+    directory.write("file", "content");
+    EXPECT_EQ(readWholeFile(directory.path("file") + std::string("\0.x", 3), 100).error(),
+              Error::BadPathName);
+    EXPECT_EQ(readWholeFile(directory.path(""), 100).error(), Error::IsDir);
+    const std::string fifo = directory.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(readWholeFile(fifo, 100).error(), Error::NotRegularFile);
+    EXPECT_EQ(checkRegularFile(fifo).error(), Error::NotRegularFile);
+    EXPECT_TRUE(checkRegularFile(directory.path("file")).has_value());
 }
 
 } // namespace
