@@ -1,0 +1,77 @@
+#include "fuzz/fuzz-targets.hpp"
+
+#include "assets/animation-set.hpp"
+#include "assets/entity-type.hpp"
+#include "assets/json-object.hpp"
+#include "assets/json-value.hpp"
+#include "scene/level-file.hpp"
+#include "scene/scene-file.hpp"
+#include "scene/solid-tiles.hpp"
+
+#include <array>
+
+namespace zvz::fuzz {
+namespace {
+
+// Reads `bytes` as one document with `read`, as a file is read.
+template <class Read> void readDocument(std::span<const uint8_t> bytes, Read read) {
+    JsonTextSource source(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    JsonReader reader(source);
+    if (auto document = read(reader); document) {
+        static_cast<void>(reader.finish());
+    }
+}
+
+void scene(std::span<const uint8_t> bytes) {
+    readDocument(bytes, readJsonRecord<Scene>);
+}
+
+void level(std::span<const uint8_t> bytes) {
+    readDocument(bytes, [](JsonReader& reader) {
+        Result<Tilemap> tilemap = readLevelDocument(reader);
+        if (tilemap && validateTilemap(*tilemap)) {
+            // What the level build reads of a level that passes must lie within it.
+            TileGrid grid;
+            buildTileGrid(grid, *tilemap);
+        }
+        return tilemap;
+    });
+}
+
+void entityType(std::span<const uint8_t> bytes) {
+    readDocument(bytes, readJsonRecord<EntityTypeAsset>);
+}
+
+void animationSet(std::span<const uint8_t> bytes) {
+    readDocument(bytes, readJsonRecord<AnimationFile>);
+}
+
+// A whole value read, written back compactly and skipped: the custom
+// properties' road and the skipping of unknown keys.
+void jsonValue(std::span<const uint8_t> bytes) {
+    readDocument(bytes, [](JsonReader& reader) {
+        Result<JsonValue> value = readJsonRecord<JsonValue>(reader);
+        if (value) {
+            std::array<char, 4096> text;
+            static_cast<void>(writeCompactJson(*value, text));
+        }
+        return value;
+    });
+    readDocument(bytes, [](JsonReader& reader) { return reader.skipValue(); });
+}
+
+constexpr std::array<Target, 5> all{{
+    {"scene", scene},
+    {"level", level},
+    {"entity-type", entityType},
+    {"animation-set", animationSet},
+    {"json-value", jsonValue},
+}};
+
+} // namespace
+
+std::span<const Target> targets() {
+    return all;
+}
+
+} // namespace zvz::fuzz
