@@ -1,10 +1,11 @@
 // The generated demo project holds everything the game looks up, in the
 // shapes its readers expect. The project file, the index and the asset
-// descriptions are read with the game's own reader; the animation sets,
-// entity types, scene and level, whose readers the game does not have yet,
-// with a plain JSON parse, checked against the game's fixed ids and names,
-// which this file lists on its own so that a slip in the generator's copy
-// shows.
+// descriptions are read with the game's own reader; here the animation sets,
+// entity types, scene and level are also opened with a plain JSON parse and
+// checked against the game's fixed ids and names, which this file lists on
+// its own so that a slip in the generator's copy shows. The game's own scene,
+// level, entity-type and animation readers take them in
+// scene-files-test.cpp.
 #include "assets/animation-sheets.hpp"
 #include "assets/project.hpp"
 
