@@ -2,20 +2,17 @@
 
 #include "app/hud.hpp"
 #include "app/world-drawing.hpp"
+#include "player/player-component.hpp"
 
 #include <raylib.h>
 
 namespace zvz {
 
-namespace {
-
-// The pause menu is the player's: without a player there is no menu.
 bool pauseMenuOpen(Game& game) {
-    static_cast<void>(game);
-    return false;
+    Registry& registry = game.registry;
+    return registry.valid(game.player) && registry.has<PlayerComponent>(game.player) &&
+           registry.get<PlayerComponent>(game.player).menuOpen;
 }
-
-} // namespace
 
 void drawFrame(Game& game) {
     BeginDrawing();

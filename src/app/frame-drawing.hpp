@@ -9,4 +9,8 @@ namespace zvz {
 
 void drawFrame(Game& game);
 
+// The pause menu is the player's: without a player (destroyed, not yet
+// respawned) there is no menu, and the world is drawn.
+bool pauseMenuOpen(Game& game);
+
 } // namespace zvz
