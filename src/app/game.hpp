@@ -8,11 +8,15 @@
 #pragma once
 
 #include "app/camera-state.hpp"
+#include "app/carried-player-state.hpp"
+#include "app/entrance-selector.hpp"
 #include "entity-world/entity.hpp"
 #include "entity-world/frame-arena.hpp"
 #include "entity-world/registry.hpp"
 
 #include <memory_resource>
+#include <optional>
+#include <raylib.h>
 #include <string>
 #include <string_view>
 
@@ -65,6 +69,10 @@ struct Game {
     Entity playerWeapon;
     Entity playerLens;
 
+    // Filled just before a scene change unloads the old scene; emptied by
+    // the entry of the new one.
+    std::optional<CarriedPlayerState> carriedPlayer;
+
     bool paused = false;
     bool quitRequested = false;
 
@@ -75,6 +83,15 @@ struct Game {
     void preUpdate();
     // One world step of `stepLength` seconds, its systems in their fixed order.
     void update(float stepLength);
+    // Builds the whole world of the scene at `scenePath` with the player at
+    // the selected entrance plus `offset`, moving at `velocity`. The save file
+    // is read first when a path is given. Every failure ends the program with
+    // status 1 before the new scene is used. Never unloads: the caller has.
+    void enterScene(std::optional<std::string_view> savePathToRead, std::string_view scenePath,
+                    const EntranceSelector& entrance, Vector2 offset, Vector2 velocity, double now);
+    // Takes the current scene down: every entity, the level's textures, the
+    // scene file's data and the `Scene` record. Other context records stay.
+    void unloadScene();
     // Releases what the start-up built, in its fixed order, while the window
     // and the audio device are still open.
     void deinit();

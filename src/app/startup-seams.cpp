@@ -3,9 +3,8 @@
 namespace zvz {
 
 void enterStartScene(Game& game, std::string_view savePath, std::string_view scenePath) {
-    static_cast<void>(game);
-    static_cast<void>(savePath);
-    static_cast<void>(scenePath);
+    game.enterScene(savePath, scenePath, EntranceSelector::key("start"), {0.0f, 0.0f}, {0.0f, 0.0f},
+                    game.fixedClock);
 }
 
 } // namespace zvz

@@ -1,5 +1,4 @@
-// Start-up steps whose systems arrive with their own modules. Each is called
-// at its place in the start-up and does nothing yet.
+// Start-up steps kept apart from the program entry so tests can run them.
 #pragma once
 
 #include "app/game.hpp"

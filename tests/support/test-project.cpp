@@ -130,8 +130,11 @@ TestProject minimalProject() {
 
     const std::string scene = "scenes/start.scene.json";
     project.index.emplace_back(std::string(minimalStartSceneId), scene);
-    project.files[scene] =
-        fmt::format("{{\"id\": \"{}\", \"version\": 0, \"entities\": []}}\n", minimalStartSceneId);
+    project.files[scene] = fmt::format(
+        "{{\"id\": \"{}\", \"version\": 0, \"entities\": [{{\"id\": "
+        "\"6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6\", \"type\": {{\"entrance\": {{\"key\": \"start\", "
+        "\"scale\": [1, 1]}}}}, \"position\": [0, 0], \"scale\": [1, 1]}}]}}\n",
+        minimalStartSceneId);
     return project;
 }
 

@@ -1,0 +1,38 @@
+#include "app/entrance-selector.hpp"
+
+#include "platform/log.hpp"
+
+namespace zvz {
+
+namespace {
+
+bool selects(const EntranceSelector& selector, const SceneEntity& entity) {
+    if (entity.type.type != EntityType::entrance) {
+        return false;
+    }
+    if (const std::string* key = std::get_if<std::string>(&selector.value)) {
+        return entity.type.as<EntityEntrance>().key == *key;
+    }
+    return entity.id == std::get<Uuid>(selector.value);
+}
+
+} // namespace
+
+std::optional<Vector2> findEntrance(const Scene& scene, const EntranceSelector& selector) {
+    for (const SceneEntity& entity : scene.entities) {
+        if (selects(selector, entity)) {
+            return entity.position;
+        }
+    }
+    return std::nullopt;
+}
+
+void logEntranceNotFound(const EntranceSelector& selector) {
+    if (const std::string* key = std::get_if<std::string>(&selector.value)) {
+        logError("Could not find entrance with key \"{}\"", *key);
+    } else {
+        logError("Could not find entrance with id \"{}\"", std::get<Uuid>(selector.value));
+    }
+}
+
+} // namespace zvz

@@ -1,0 +1,45 @@
+// Entering a scene builds its whole world from nothing, in an order the
+// pieces rely on: the level's size before the player, the player before the
+// level build (materialisers read its flags), the saved progress before the
+// carried state (carried wins), the camera after the player stands.
+#include "app/game.hpp"
+#include "platform/panic.hpp"
+#include "scene/scene-file.hpp"
+
+namespace zvz {
+
+namespace {
+
+constexpr int statusLoadFailed = 1;
+
+} // namespace
+
+void Game::enterScene(std::optional<std::string_view> savePathToRead, std::string_view scenePath,
+                      const EntranceSelector& entrance, Vector2 offset, Vector2 velocity, double now) {
+    static_cast<void>(savePathToRead); // Save file: loadSaveFile(registry, saves, *savePathToRead).
+    static_cast<void>(velocity);
+    static_cast<void>(now);
+
+    loadSceneFile(registry, scenePath);
+    // Level: loadLevelOfScene(registry) (tilemap id, level file, size, bounds).
+
+    // Looked up before anything of the new scene is built, so a bad selector
+    // ends the program with nothing half made.
+    const std::optional<Vector2> entrancePosition = findEntrance(registry.context<Scene>(), entrance);
+    if (!entrancePosition) {
+        logEntranceNotFound(entrance);
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    const Vector2 start{entrancePosition->x + offset.x, entrancePosition->y + offset.y};
+    static_cast<void>(start);
+    // Player: spawnPlayer(registry, start, velocity, level.charactersLayer), then the latest save's progress.
+
+    if (carriedPlayer) {
+        restoreCarriedPlayer(*this, *carriedPlayer);
+        carriedPlayer.reset();
+    }
+    // Level build: buildLevel(registry, now); then Camera::snapOnSceneEntry(*this).
+    // Device states from the world save: no device kind exists yet.
+}
+
+} // namespace zvz

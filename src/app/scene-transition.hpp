@@ -1,0 +1,24 @@
+// Leaving a scene: the player's state is carried across, the old scene is
+// unloaded and the target scene entered at the chosen entrance.
+#pragma once
+
+#include "app/game.hpp"
+
+#include <raylib.h>
+#include <string_view>
+
+namespace zvz {
+
+// Where the player arrives relative to the target entrance when it leaves
+// through an exit's trigger area [areaMin, areaMax] at `position`: its offset
+// from the area's centre, mirrored horizontally for a side exit (walking out
+// to the right arrives on the left) and vertically for a vertical one.
+Vector2 exitArrivalOffset(Vector2 position, Vector2 areaMin, Vector2 areaMax, bool isVertical);
+
+// Carries the player's state, unloads the current scene and enters the one
+// at `scenePath` at `entrance` plus `offset`, moving at `velocity`.
+// `scenePath` must not point into the scene being left.
+void changeScene(Game& game, std::string_view scenePath, const EntranceSelector& entrance, Vector2 offset,
+                 Vector2 velocity);
+
+} // namespace zvz

@@ -1,0 +1,210 @@
+#include "app/carried-player-state.hpp"
+#include "app/context-records.hpp"
+#include "app/entrance-selector.hpp"
+#include "app/game.hpp"
+#include "app/scene-transition.hpp"
+#include "app/scene-unload.hpp"
+#include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
+#include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+const Uuid firstEntranceId = *Uuid::parse("11111111-1111-4111-8111-111111111111");
+const Uuid secondEntranceId = *Uuid::parse("22222222-2222-4222-8222-222222222222");
+
+SceneEntity entrance(const Uuid& id, std::string_view key, Vector2 position) {
+    return {.id = id,
+            .type = {.type = EntityType::entrance,
+                     .payload = EntityEntrance{.key = std::string(key), .scale = {1, 1}}},
+            .position = position,
+            .scale = {1, 1}};
+}
+
+SceneEntity tilemap() {
+    return {.id = *Uuid::parse("33333333-3333-4333-8333-333333333333"),
+            .type = {.type = EntityType::tilemap, .payload = EntityTilemap{}},
+            .position = {},
+            .scale = {1, 1}};
+}
+
+Scene sceneWithEntrances() {
+    Scene scene;
+    scene.entities = {tilemap(), entrance(firstEntranceId, "start", {10, 20}),
+                      entrance(secondEntranceId, "start", {30, 40})};
+    return scene;
+}
+
+TEST(FindEntrance, TheFirstEntranceWithTheKeyInFileOrder) {
+    const std::optional<Vector2> found = findEntrance(sceneWithEntrances(), EntranceSelector::key("start"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->x, 10);
+    EXPECT_EQ(found->y, 20);
+}
+
+TEST(FindEntrance, AnIdAloneDecidesWhateverTheKey) {
+    const std::optional<Vector2> found =
+        findEntrance(sceneWithEntrances(), EntranceSelector::id(secondEntranceId));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->x, 30);
+    EXPECT_EQ(found->y, 40);
+}
+
+TEST(FindEntrance, NothingMatchesAnUnknownKeyOrIdOrAnotherKindWithTheId) {
+    const Scene scene = sceneWithEntrances();
+    EXPECT_FALSE(findEntrance(scene, EntranceSelector::key("Start")));
+    EXPECT_FALSE(findEntrance(scene, EntranceSelector::key("")));
+    EXPECT_FALSE(
+        findEntrance(scene, EntranceSelector::id(*Uuid::parse("44444444-4444-4444-8444-444444444444"))));
+    EXPECT_FALSE(findEntrance(scene, EntranceSelector::id(scene.entities[0].id))); // the tilemap
+    EXPECT_FALSE(findEntrance(Scene{}, EntranceSelector::key("start")));
+}
+
+TEST(EntranceNotFound, TheLineNamesTheKeyOrTheId) {
+    EXPECT_EQ(test::capturedLog([] { logEntranceNotFound(EntranceSelector::key("gate")); }),
+              "error: Could not find entrance with key \"gate\"\n");
+    EXPECT_EQ(test::capturedLog([] { logEntranceNotFound(EntranceSelector::id(firstEntranceId)); }),
+              "error: Could not find entrance with id \"11111111-1111-4111-8111-111111111111\"\n");
+}
+
+struct OffsetCase {
+    Vector2 position;
+    bool isVertical;
+    Vector2 expected;
+};
+
+// The trigger area runs from (100, 40) to (116, 72): its centre is (108, 56).
+TEST(ExitArrivalOffset, MirrorsTheAxisTheExitIsCrossedOn) {
+    const OffsetCase cases[] = {
+        {{112, 50}, false, {-4, -6}},                            // a side exit mirrors the horizontal offset
+        {{104, 60}, false, {4, 4}},   {{112, 50}, true, {4, 6}}, // a vertical exit mirrors the vertical
+                                                                 // offset
+        {{104, 60}, true, {-4, -4}},  {{108, 56}, false, {0, 0}}, {{108, 56}, true, {0, 0}},
+    };
+    for (const OffsetCase& c : cases) {
+        const Vector2 offset = exitArrivalOffset(c.position, {100, 40}, {116, 72}, c.isVertical);
+        EXPECT_EQ(offset.x, c.expected.x)
+            << c.position.x << "," << c.position.y << " vertical " << c.isVertical;
+        EXPECT_EQ(offset.y, c.expected.y)
+            << c.position.x << "," << c.position.y << " vertical " << c.isVertical;
+    }
+}
+
+// A game with its context records and physics world and a hand-built player
+// with its four layers, each holding what a scene change carries.
+class SceneChange : public testing::Test {
+  protected:
+    SceneChange() {
+        registerContextRecords(game);
+        PhysicsWorld::create(registry, {640, 320});
+        game.player = carrier();
+        registry.add(game.player, PlayerComponent{});
+        registry.add(game.player, HealthComponent{});
+        game.playerArm = carrier();
+        game.playerShield = carrier();
+        game.playerWeapon = carrier();
+        game.playerLens = carrier();
+    }
+
+    Entity carrier() {
+        const Entity entity = registry.create();
+        registry.add(entity, AnimationComponent{});
+        registry.add(entity, HorizontalDirection{});
+        return entity;
+    }
+
+    size_t liveEntities() {
+        size_t count = 0;
+        for (Entity entity : registry.liveEntities()) {
+            static_cast<void>(entity);
+            ++count;
+        }
+        return count;
+    }
+
+    Game game;
+    Registry& registry = game.registry;
+};
+
+TEST_F(SceneChange, TheCarriedStateComesBackWhole) {
+    registry.get<PlayerComponent>(game.player).landed = true;
+    registry.get<HealthComponent>(game.player).health = 7;
+    registry.get<AnimationComponent>(game.player).frameIndex = 3;
+    registry.get<HorizontalDirection>(game.player).facingRight = true;
+    registry.get<AnimationComponent>(game.playerShield).frameIndex = 5;
+    registry.get<HorizontalDirection>(game.playerLens).facingRight = true;
+    const CarriedPlayerState carried = carryPlayer(game);
+
+    registry.get<PlayerComponent>(game.player) = {};
+    registry.get<HealthComponent>(game.player) = {};
+    registry.get<AnimationComponent>(game.player) = {};
+    registry.get<HorizontalDirection>(game.player) = {};
+    registry.get<AnimationComponent>(game.playerShield) = {};
+    registry.get<HorizontalDirection>(game.playerLens) = {};
+    restoreCarriedPlayer(game, carried);
+
+    EXPECT_TRUE(registry.get<PlayerComponent>(game.player).landed);
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).health, 7u);
+    EXPECT_EQ(registry.get<AnimationComponent>(game.player).frameIndex, 3u);
+    EXPECT_TRUE(registry.get<HorizontalDirection>(game.player).facingRight);
+    EXPECT_EQ(registry.get<AnimationComponent>(game.playerShield).frameIndex, 5u);
+    EXPECT_FALSE(registry.get<HorizontalDirection>(game.playerArm).facingRight);
+    EXPECT_TRUE(registry.get<HorizontalDirection>(game.playerLens).facingRight);
+}
+
+TEST_F(SceneChange, ALayerWithoutItsFacingIsFatal) {
+    registry.remove<HorizontalDirection>(game.playerWeapon);
+    EXPECT_EXIT(carryPlayer(game), testing::ExitedWithCode(3), "reached unreachable code");
+}
+
+TEST_F(SceneChange, UnloadingLeavesNoEntityAndNoSceneButTheOtherRecords) {
+    for (int i = 0; i < 40; ++i) {
+        const Entity entity = registry.create();
+        registry.context<PhysicsWorld>().addBody(entity, {static_cast<float>(i), 0}, 1.0f,
+                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
+    }
+    registry.destroy(registry.create()); // a released slot among the live ones
+    registry.setContext(sceneWithEntrances());
+    ASSERT_EQ(liveEntities(), 45u);
+
+    game.unloadScene();
+
+    EXPECT_EQ(liveEntities(), 0u);
+    EXPECT_EQ(registry.storageFor<RigidBody>().set().size(), 0u);
+    EXPECT_FALSE(registry.hasContext<Scene>());
+    EXPECT_TRUE(registry.hasContext<PhysicsWorld>());
+    EXPECT_TRUE(registry.validate());
+    game.unloadScene(); // nothing left to take: changes nothing
+    EXPECT_EQ(liveEntities(), 0u);
+}
+
+constexpr std::string_view sceneText =
+    R"({"id": "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6a", "version": 0, "entities": [
+  {"id": "11111111-1111-4111-8111-111111111111", "type": {"entrance": {"key": "start", "scale": [1, 1]}},
+   "position": [10, 20], "scale": [1, 1]}]})";
+
+TEST_F(SceneChange, AnUnknownEntranceEndsTheEntryWithItsLineAndStatusOne) {
+    TemporaryDirectory directory;
+    directory.write("scenes/a.scene.json", sceneText);
+    const std::string path = directory.path("scenes/a.scene.json");
+    EXPECT_EXIT(game.enterScene(std::nullopt, path, EntranceSelector::key("gate"), {}, {}, 0.0),
+                testing::ExitedWithCode(1), "error: Could not find entrance with key \"gate\"\n$");
+    EXPECT_EXIT(game.enterScene(std::nullopt, path, EntranceSelector::id(secondEntranceId), {}, {}, 0.0),
+                testing::ExitedWithCode(1),
+                "error: Could not find entrance with id \"22222222-2222-4222-8222-222222222222\"\n$");
+}
+
+TEST_F(SceneChange, AMissingSceneFileEndsTheEntryWithStatusOne) {
+    TemporaryDirectory directory;
+    const std::string path = directory.path("scenes/none.scene.json");
+    EXPECT_EXIT(game.enterScene(std::nullopt, path, EntranceSelector::key("start"), {}, {}, 0.0),
+                testing::ExitedWithCode(1), "Could not load scene");
+}
+
+} // namespace
+} // namespace zvz
