@@ -4,6 +4,7 @@
 // carried state (carried wins), the camera after the player stands.
 #include "app/game.hpp"
 #include "platform/panic.hpp"
+#include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 
 namespace zvz {
@@ -21,7 +22,7 @@ void Game::enterScene(std::optional<std::string_view> savePathToRead, std::strin
     static_cast<void>(now);
 
     loadSceneFile(registry, scenePath);
-    // Level: loadLevelOfScene(registry) (tilemap id, level file, size, bounds).
+    loadLevelOfScene(registry);
 
     // Looked up before anything of the new scene is built, so a bad selector
     // ends the program with nothing half made.

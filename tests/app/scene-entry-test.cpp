@@ -4,8 +4,10 @@
 #include "app/game.hpp"
 #include "app/scene-transition.hpp"
 #include "app/scene-unload.hpp"
+#include "assets/project.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
+#include "scene/level-file.hpp"
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
@@ -81,10 +83,13 @@ struct OffsetCase {
 // The trigger area runs from (100, 40) to (116, 72): its centre is (108, 56).
 TEST(ExitArrivalOffset, MirrorsTheAxisTheExitIsCrossedOn) {
     const OffsetCase cases[] = {
-        {{112, 50}, false, {-4, -6}},                            // a side exit mirrors the horizontal offset
-        {{104, 60}, false, {4, 4}},   {{112, 50}, true, {4, 6}}, // a vertical exit mirrors the vertical
-                                                                 // offset
-        {{104, 60}, true, {-4, -4}},  {{108, 56}, false, {0, 0}}, {{108, 56}, true, {0, 0}},
+        {{112, 50}, false, {-4, -6}}, // a side exit mirrors the horizontal offset
+        {{104, 60}, false, {4, 4}},
+        {{112, 50}, true, {4, 6}}, // a vertical exit mirrors the vertical
+                                   // offset
+        {{104, 60}, true, {-4, -4}},
+        {{108, 56}, false, {0, 0}},
+        {{108, 56}, true, {0, 0}},
     };
     for (const OffsetCase& c : cases) {
         const Vector2 offset = exitArrivalOffset(c.position, {100, 40}, {116, 72}, c.isVertical);
@@ -183,27 +188,85 @@ TEST_F(SceneChange, UnloadingLeavesNoEntityAndNoSceneButTheOtherRecords) {
     EXPECT_EQ(liveEntities(), 0u);
 }
 
-constexpr std::string_view sceneText =
-    R"({"id": "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6a", "version": 0, "entities": [
-  {"id": "11111111-1111-4111-8111-111111111111", "type": {"entrance": {"key": "start", "scale": [1, 1]}},
-   "position": [10, 20], "scale": [1, 1]}]})";
+constexpr std::string_view levelId = "55555555-5555-4555-8555-555555555555";
 
-TEST_F(SceneChange, AnUnknownEntranceEndsTheEntryWithItsLineAndStatusOne) {
-    TemporaryDirectory directory;
-    directory.write("scenes/a.scene.json", sceneText);
-    const std::string path = directory.path("scenes/a.scene.json");
-    EXPECT_EXIT(game.enterScene(std::nullopt, path, EntranceSelector::key("gate"), {}, {}, 0.0),
-                testing::ExitedWithCode(1), "error: Could not find entrance with key \"gate\"\n$");
-    EXPECT_EXIT(game.enterScene(std::nullopt, path, EntranceSelector::id(secondEntranceId), {}, {}, 0.0),
-                testing::ExitedWithCode(1),
-                "error: Could not find entrance with id \"22222222-2222-4222-8222-222222222222\"\n$");
+std::string tilemapEntity() {
+    return fmt::format(
+        R"({{"id": "66666666-6666-4666-8666-666666666666", "type": {{"tilemap": {{"tilemapId": "{}"}}}},
+                           "position": [0, 0], "scale": [1, 1]}})",
+        levelId);
 }
 
-TEST_F(SceneChange, AMissingSceneFileEndsTheEntryWithStatusOne) {
+std::string entranceEntity() {
+    return R"({"id": "11111111-1111-4111-8111-111111111111", "type": {"entrance": {"key": "start", "scale": [1, 1]}},
+              "position": [10, 20], "scale": [1, 1]})";
+}
+
+std::string levelText(std::string_view grid) {
+    return fmt::format(
+        R"({{"version": 2, "tilemap": {{"grid": {{"size": {}}}, "tileSize": [16, 16], "layers": [
+        {{"id": "77777777-7777-4777-8777-777777777777", "name": "Characters", "grid": {{"size": [1, 1]}},
+          "tiles": [[{{"source": null, "isSolid": false}}]]}}]}}}})",
+        grid);
+}
+
+// Scene and level files in a directory of their own, the level in the index.
+class SceneFiles : public SceneChange {
+  protected:
+    std::string scene(std::string_view entities) {
+        directory.write(
+            "scenes/a.scene.json",
+            fmt::format(R"({{"id": "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6a", "version": 0, "entities": [{}]}})",
+                        entities));
+        return directory.path("scenes/a.scene.json");
+    }
+    void level(std::string_view text) {
+        directory.write("levels/a.level.json", text);
+        registry.context<Project>().assetIndex.getOrPut(*Uuid::parse(levelId)) =
+            directory.path("levels/a.level.json");
+    }
+    void enter(const std::string& path, const EntranceSelector& entrance) {
+        game.enterScene(std::nullopt, path, entrance, {}, {}, 0.0);
+    }
+
     TemporaryDirectory directory;
-    const std::string path = directory.path("scenes/none.scene.json");
-    EXPECT_EXIT(game.enterScene(std::nullopt, path, EntranceSelector::key("start"), {}, {}, 0.0),
+};
+
+TEST_F(SceneFiles, AnUnknownEntranceEndsTheEntryWithItsLineAndStatusOne) {
+    level(levelText("[1, 1]"));
+    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
+    EXPECT_EXIT(enter(path, EntranceSelector::key("gate")), testing::ExitedWithCode(1),
+                "^error: Could not find entrance with key \"gate\"\n$");
+    EXPECT_EXIT(enter(path, EntranceSelector::id(secondEntranceId)), testing::ExitedWithCode(1),
+                "^error: Could not find entrance with id \"22222222-2222-4222-8222-222222222222\"\n$");
+}
+
+TEST_F(SceneFiles, ASceneWithoutATilemapEntityEndsWithStatusOne) {
+    const std::string path = scene(entranceEntity());
+    EXPECT_EXIT(enter(path, EntranceSelector::key("start")), testing::ExitedWithCode(1),
+                "^error: Could not find tilemap id from scene\n$");
+}
+
+TEST_F(SceneFiles, ABrokenLevelEndsWithStatusOne) {
+    level(levelText("[-1, 2]"));
+    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
+    EXPECT_EXIT(enter(path, EntranceSelector::key("start")), testing::ExitedWithCode(1),
+                "error: Could not load level: error.InvalidLevel\n$");
+}
+
+TEST_F(SceneFiles, AMissingSceneFileEndsWithStatusOne) {
+    EXPECT_EXIT(enter(directory.path("scenes/none.scene.json"), EntranceSelector::key("start")),
                 testing::ExitedWithCode(1), "Could not load scene");
+}
+
+TEST_F(SceneFiles, EnteringLoadsTheSceneAndItsLevel) {
+    level(levelText("[1, 1]"));
+    enter(scene(tilemapEntity() + ", " + entranceEntity()), EntranceSelector::key("start"));
+    ASSERT_TRUE(registry.hasContext<Scene>());
+    EXPECT_EQ(registry.context<Scene>().entities.size(), 2u);
+    EXPECT_EQ(registry.context<Level>().size.x, 16.0f);
+    EXPECT_EQ(registry.context<Level>().size.y, 16.0f);
+    EXPECT_EQ(registry.context<Level>().charactersLayer, 0u);
 }
 
 } // namespace

@@ -128,13 +128,23 @@ TestProject minimalProject() {
         project.files[file] = animationSetFile(sheet);
     }
 
+    const std::string level = "levels/start.level.json";
+    project.index.emplace_back(std::string(minimalStartLevelId), level);
+    project.files[level] =
+        "{\"version\": 2, \"tilemap\": {\"grid\": {\"size\": [1, 1]}, \"tileSize\": [16, 16], "
+        "\"layers\": [{\"id\": \"7e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b\", \"name\": "
+        "\"Characters\", \"grid\": {\"size\": [1, 1]}, \"tiles\": [[{\"source\": null, "
+        "\"isSolid\": false}]]}]}}\n";
+
     const std::string scene = "scenes/start.scene.json";
     project.index.emplace_back(std::string(minimalStartSceneId), scene);
     project.files[scene] = fmt::format(
         "{{\"id\": \"{}\", \"version\": 0, \"entities\": [{{\"id\": "
-        "\"6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6\", \"type\": {{\"entrance\": {{\"key\": \"start\", "
+        "\"8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7b\", "
+        "\"type\": {{\"tilemap\": {{\"tilemapId\": \"{}\"}}}}, \"position\": [0, 0], \"scale\": [1, 1]}}, "
+        "{{\"id\": \"6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6\", \"type\": {{\"entrance\": {{\"key\": \"start\", "
         "\"scale\": [1, 1]}}}}, \"position\": [0, 0], \"scale\": [1, 1]}}]}}\n",
-        minimalStartSceneId);
+        minimalStartSceneId, minimalStartLevelId);
     return project;
 }
 

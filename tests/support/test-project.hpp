@@ -36,6 +36,8 @@ struct TestProject {
 
 // The fixed ids of the minimal project's assets.
 inline constexpr std::string_view minimalStartSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6a";
+// A one-tile level with its "Characters" layer, named by the start scene.
+inline constexpr std::string_view minimalStartLevelId = "9a4b5c6d-7e8f-4a01-8b2c-3d4e5f6a7b8c";
 inline constexpr std::string_view minimalSheetTextureId = "00000000-0000-4000-8000-000000000001";
 
 // Paths inside the minimal project.
