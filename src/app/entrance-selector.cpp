@@ -1,7 +1,5 @@
 #include "app/entrance-selector.hpp"
 
-#include "platform/log.hpp"
-
 namespace zvz {
 
 namespace {
@@ -25,14 +23,6 @@ std::optional<Vector2> findEntrance(const Scene& scene, const EntranceSelector& 
         }
     }
     return std::nullopt;
-}
-
-void logEntranceNotFound(const EntranceSelector& selector) {
-    if (const std::string* key = std::get_if<std::string>(&selector.value)) {
-        logError("Could not find entrance with key \"{}\"", *key);
-    } else {
-        logError("Could not find entrance with id \"{}\"", std::get<Uuid>(selector.value));
-    }
 }
 
 } // namespace zvz

@@ -25,7 +25,4 @@ struct EntranceSelector {
 // entity id) the selector names. An id alone decides, whatever the key.
 std::optional<Vector2> findEntrance(const Scene& scene, const EntranceSelector& selector);
 
-// "Could not find entrance with key \"<key>\"" or "... with id \"<id>\""
-void logEntranceNotFound(const EntranceSelector& selector);
-
 } // namespace zvz

@@ -2,6 +2,7 @@
 #include "app/game.hpp"
 #include "app/input.hpp"
 #include "entity-world/frame-time.hpp"
+#include "scene/scene-file.hpp"
 
 #include <raylib.h>
 
@@ -35,7 +36,14 @@ void Game::advanceFrame(double frameStart, float frameTime) {
 void Game::preUpdate() {
     frameArena.reset();
     if (!registry.valid(player)) {
-        // Respawn: Game::unloadScene, then Game::enterScene at the entry scene's "start".
+        // The player of a loaded scene is gone: respawn at the entry scene's
+        // "start", carrying nothing; progress comes back from the save records
+        // alone. A world no scene was entered into has no one to bring back.
+        if (registry.hasContext<Scene>()) {
+            unloadScene();
+            enterScene(std::nullopt, entryScenePath, EntranceSelector::key("start"), {0.0f, 0.0f},
+                       {0.0f, 0.0f}, fixedClock);
+        }
         return;
     }
     Input::update(registry);

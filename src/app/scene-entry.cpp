@@ -2,8 +2,10 @@
 // pieces rely on: the level's size before the player, the player before the
 // level build (materialisers read its flags), the saved progress before the
 // carried state (carried wins), the camera after the player stands.
+#include "app/camera.hpp"
 #include "app/game.hpp"
 #include "platform/panic.hpp"
+#include "player/spawn-player.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 
@@ -13,12 +15,19 @@ namespace {
 
 constexpr int statusLoadFailed = 1;
 
+void logEntranceNotFound(const EntranceSelector& selector) {
+    if (const std::string* key = std::get_if<std::string>(&selector.value)) {
+        logEntranceNotFoundByKey(*key);
+    } else {
+        logEntranceNotFoundById(std::get<Uuid>(selector.value));
+    }
+}
+
 } // namespace
 
 void Game::enterScene(std::optional<std::string_view> savePathToRead, std::string_view scenePath,
                       const EntranceSelector& entrance, Vector2 offset, Vector2 velocity, double now) {
     static_cast<void>(savePathToRead); // Save file: loadSaveFile(registry, saves, *savePathToRead).
-    static_cast<void>(velocity);
     static_cast<void>(now);
 
     loadSceneFile(registry, scenePath);
@@ -32,14 +41,21 @@ void Game::enterScene(std::optional<std::string_view> savePathToRead, std::strin
         exitWithoutTeardown(statusLoadFailed);
     }
     const Vector2 start{entrancePosition->x + offset.x, entrancePosition->y + offset.y};
-    static_cast<void>(start);
-    // Player: spawnPlayer(registry, start, velocity, level.charactersLayer), then the latest save's progress.
+    const PlayerEntities spawned =
+        spawnPlayer(registry, start, velocity, registry.context<Level>().charactersLayer);
+    player = spawned.player;
+    playerArm = spawned.arm;
+    playerShield = spawned.shield;
+    playerWeapon = spawned.weapon;
+    playerLens = spawned.lens;
+    // Latest save: its maximum health, inventory, upgrades and progression onto the player.
 
     if (carriedPlayer) {
         restoreCarriedPlayer(*this, *carriedPlayer);
         carriedPlayer.reset();
     }
-    // Level build: buildLevel(registry, now); then Camera::snapOnSceneEntry(*this).
+    // Level build: buildLevel(registry, now).
+    Camera::snapOnSceneEntry(*this);
     // Device states from the world save: no device kind exists yet.
 }
 

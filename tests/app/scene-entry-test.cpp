@@ -7,8 +7,11 @@
 #include "assets/project.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
+#include "player/player-world.hpp"
+#include "player/player.hpp"
+#include "player/spawn-player.hpp"
 #include "scene/level-file.hpp"
-#include "support/captured-log.hpp"
+#include "state-machine/death.hpp"
 #include "support/temporary-directory.hpp"
 
 #include <fmt/format.h>
@@ -65,13 +68,6 @@ TEST(FindEntrance, NothingMatchesAnUnknownKeyOrIdOrAnotherKindWithTheId) {
         findEntrance(scene, EntranceSelector::id(*Uuid::parse("44444444-4444-4444-8444-444444444444"))));
     EXPECT_FALSE(findEntrance(scene, EntranceSelector::id(scene.entities[0].id))); // the tilemap
     EXPECT_FALSE(findEntrance(Scene{}, EntranceSelector::key("start")));
-}
-
-TEST(EntranceNotFound, TheLineNamesTheKeyOrTheId) {
-    EXPECT_EQ(test::capturedLog([] { logEntranceNotFound(EntranceSelector::key("gate")); }),
-              "error: Could not find entrance with key \"gate\"\n");
-    EXPECT_EQ(test::capturedLog([] { logEntranceNotFound(EntranceSelector::id(firstEntranceId)); }),
-              "error: Could not find entrance with id \"11111111-1111-4111-8111-111111111111\"\n");
 }
 
 struct OffsetCase {
@@ -137,7 +133,7 @@ class SceneChange : public testing::Test {
 };
 
 TEST_F(SceneChange, TheCarriedStateComesBackWhole) {
-    registry.get<PlayerComponent>(game.player).landed = true;
+    registry.get<PlayerComponent>(game.player).ground.landed = true;
     registry.get<HealthComponent>(game.player).health = 7;
     registry.get<AnimationComponent>(game.player).frameIndex = 3;
     registry.get<HorizontalDirection>(game.player).facingRight = true;
@@ -153,7 +149,7 @@ TEST_F(SceneChange, TheCarriedStateComesBackWhole) {
     registry.get<HorizontalDirection>(game.playerLens) = {};
     restoreCarriedPlayer(game, carried);
 
-    EXPECT_TRUE(registry.get<PlayerComponent>(game.player).landed);
+    EXPECT_TRUE(registry.get<PlayerComponent>(game.player).ground.landed);
     EXPECT_EQ(registry.get<HealthComponent>(game.player).health, 7u);
     EXPECT_EQ(registry.get<AnimationComponent>(game.player).frameIndex, 3u);
     EXPECT_TRUE(registry.get<HorizontalDirection>(game.player).facingRight);
@@ -211,8 +207,23 @@ std::string levelText(std::string_view grid) {
 }
 
 // Scene and level files in a directory of their own, the level in the index.
-class SceneFiles : public SceneChange {
+class SceneFiles : public testing::Test {
   protected:
+    SceneFiles() {
+        registerContextRecords(game);
+        PhysicsWorld::create(registry, {640, 320});
+        registerPlayerHooks(registry);
+        TextureRegistry textures;
+        textures.put(test::playerSheetTexture, Texture2D{});
+        registry.setContext(std::move(textures));
+        registry.setContext(test::playerAnimations());
+        AssetHooks hooks;
+        hooks.playAnimation = playAnimation;
+        hooks.playSound = [](Registry&, std::string_view) {};
+        registry.setContext(hooks);
+        connectDeathHook(registry, game.fixedClock);
+    }
+
     std::string scene(std::string_view entities) {
         directory.write(
             "scenes/a.scene.json",
@@ -229,6 +240,25 @@ class SceneFiles : public SceneChange {
         game.enterScene(std::nullopt, path, entrance, {}, {}, 0.0);
     }
 
+    Vector2 positionOf(Entity entity) {
+        const RigidBody& body = registry.get<RigidBody>(entity);
+        return {*body.positionX, *body.positionY};
+    }
+    Vector2 velocityOf(Entity entity) {
+        const RigidBody& body = registry.get<RigidBody>(entity);
+        return {*body.velocityX, *body.velocityY};
+    }
+    size_t liveEntities() {
+        size_t count = 0;
+        for (Entity entity : registry.liveEntities()) {
+            static_cast<void>(entity);
+            ++count;
+        }
+        return count;
+    }
+
+    Game game;
+    Registry& registry = game.registry;
     TemporaryDirectory directory;
 };
 
@@ -259,14 +289,75 @@ TEST_F(SceneFiles, AMissingSceneFileEndsWithStatusOne) {
                 testing::ExitedWithCode(1), "Could not load scene");
 }
 
-TEST_F(SceneFiles, EnteringLoadsTheSceneAndItsLevel) {
+TEST_F(SceneFiles, ThePlayerStandsAtTheEntrancePlusTheOffsetWithItsLayersAndDefaults) {
     level(levelText("[1, 1]"));
-    enter(scene(tilemapEntity() + ", " + entranceEntity()), EntranceSelector::key("start"));
+    game.enterScene(std::nullopt, scene(tilemapEntity() + ", " + entranceEntity()),
+                    EntranceSelector::key("start"), {3, -4}, {50, -20}, 0.0);
     ASSERT_TRUE(registry.hasContext<Scene>());
-    EXPECT_EQ(registry.context<Scene>().entities.size(), 2u);
     EXPECT_EQ(registry.context<Level>().size.x, 16.0f);
-    EXPECT_EQ(registry.context<Level>().size.y, 16.0f);
     EXPECT_EQ(registry.context<Level>().charactersLayer, 0u);
+    ASSERT_TRUE(registry.valid(game.player));
+    EXPECT_EQ(positionOf(game.player).x, 13.0f);
+    EXPECT_EQ(positionOf(game.player).y, 16.0f);
+    EXPECT_EQ(velocityOf(game.player).x, 50.0f);
+    EXPECT_EQ(velocityOf(game.player).y, -20.0f);
+    for (Entity layer : {game.playerArm, game.playerShield, game.playerWeapon, game.playerLens}) {
+        EXPECT_TRUE(registry.valid(layer));
+        EXPECT_TRUE(registry.has<AnimationComponent>(layer));
+    }
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).health, playerStartHealth);
+    EXPECT_FALSE(game.carriedPlayer.has_value());
+    EXPECT_EQ(liveEntities(), 5u);
+}
+
+TEST_F(SceneFiles, AChangeCarriesThePlayerAndLeavesNothingOfTheOldScene) {
+    level(levelText("[1, 1]"));
+    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
+    game.enterScene(std::nullopt, path, EntranceSelector::key("start"), {}, {}, 0.0);
+    const Entity oldPlayer = game.player;
+    registry.get<HealthComponent>(game.player).health = 1;
+    registry.get<PlayerComponent>(game.player).upgrades.hasFocusLens = true;
+    registry.get<HorizontalDirection>(game.player).facingRight = true;
+    registry.create(); // something spawned in the old scene
+
+    changeScene(game, path, EntranceSelector::id(firstEntranceId), {-2, 0}, {30, 0});
+
+    EXPECT_FALSE(registry.valid(oldPlayer));
+    EXPECT_EQ(liveEntities(), 5u);
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).health, 1u);
+    EXPECT_TRUE(registry.get<PlayerComponent>(game.player).upgrades.hasFocusLens);
+    EXPECT_TRUE(registry.get<HorizontalDirection>(game.player).facingRight);
+    EXPECT_EQ(positionOf(game.player).x, 8.0f);
+    EXPECT_EQ(velocityOf(game.player).x, 30.0f);
+    EXPECT_FALSE(game.carriedPlayer.has_value());
+}
+
+TEST_F(SceneFiles, ARespawnEntersTheEntrySceneAtStartCarryingNothing) {
+    level(levelText("[1, 1]"));
+    game.entryScenePath = scene(tilemapEntity() + ", " + entranceEntity());
+    game.enterScene(std::nullopt, game.entryScenePath, EntranceSelector::key("start"), {5, 5}, {}, 0.0);
+    registry.get<HealthComponent>(game.player).health = 1;
+    destroyEntity(registry, game.player);
+
+    game.preUpdate();
+
+    ASSERT_TRUE(registry.valid(game.player));
+    EXPECT_EQ(positionOf(game.player).x, 10.0f);
+    EXPECT_EQ(positionOf(game.player).y, 20.0f);
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).health, playerStartHealth);
+    EXPECT_EQ(liveEntities(), 5u);
+}
+
+TEST_F(SceneFiles, TwoHundredChangesLeaveTheEntityCountFlat) {
+    level(levelText("[1, 1]"));
+    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
+    game.enterScene(std::nullopt, path, EntranceSelector::key("start"), {}, {}, 0.0);
+    for (int i = 0; i < 200; ++i) {
+        changeScene(game, path, EntranceSelector::key("start"), {}, {});
+    }
+    EXPECT_EQ(liveEntities(), 5u);
+    EXPECT_LE(registry.handleTable().appendCursor(), 10u);
+    EXPECT_TRUE(registry.validate());
 }
 
 } // namespace
