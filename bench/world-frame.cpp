@@ -73,6 +73,7 @@ struct ForestSizedWorld {
         test::registerGroundFlagsHolder(registry);
         game.player = test::addStillBody(registry, {0, 0}, {8, 28});
         registry.add(game.player, test::GroundFlagsHolder{});
+        registry.add(game.player, PlayerComponent{});
         Camera::snap(game);
     }
 

@@ -1,5 +1,12 @@
 #include "app/scene-transition.hpp"
 
+#include "assets/project.hpp"
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+#include "player/player-component.hpp"
+
+#include <string>
+
 namespace zvz {
 
 Vector2 exitArrivalOffset(Vector2 position, Vector2 areaMin, Vector2 areaMax, bool isVertical) {
@@ -15,6 +22,33 @@ void changeScene(Game& game, std::string_view scenePath, const EntranceSelector&
     // World save: SaveData::collectDeviceStates over the scene being left, or SaveData::fromWorld.
     game.unloadScene();
     game.enterScene(std::nullopt, scenePath, entrance, offset, velocity, game.fixedClock);
+}
+
+void changeSceneById(Game& game, const Uuid& sceneId, const Uuid& entranceId) {
+    const std::optional<std::string_view> path = game.registry.context<Project>().assetIndex.get(sceneId);
+    if (!path) {
+        logSceneFileNotFound(sceneId);
+        exitWithoutTeardown(1);
+    }
+    // The index outlives scenes, but a copy keeps the path independent of it.
+    const std::string scenePath(*path);
+    changeScene(game, scenePath, EntranceSelector::id(entranceId), {0.0f, 0.0f}, {0.0f, 0.0f});
+}
+
+bool processSceneTransition(Game& game) {
+    const std::optional<ToScene> pending = game.registry.get<PlayerComponent>(game.player).pendingTransition;
+    if (pending) {
+        changeSceneById(game, pending->sceneId, pending->entranceId);
+        // The request came along in the carried record; it is done now.
+        game.registry.get<PlayerComponent>(game.player).pendingTransition.reset();
+        return true;
+    }
+    // Exits: the first Exit whose area holds the player's body, in storage order.
+    return false;
+}
+
+void logSceneFileNotFound(const Uuid& sceneId) {
+    logError("Could not find scene file name for id {}", sceneId);
 }
 
 } // namespace zvz

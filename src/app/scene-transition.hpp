@@ -21,4 +21,16 @@ Vector2 exitArrivalOffset(Vector2 position, Vector2 areaMin, Vector2 areaMax, bo
 void changeScene(Game& game, std::string_view scenePath, const EntranceSelector& entrance, Vector2 offset,
                  Vector2 velocity);
 
+// Changes to the scene whose asset id is `sceneId`, at the entrance entity
+// `entranceId`, standing still. An id the asset index lacks ends the program
+// with status 1.
+void changeSceneById(Game& game, const Uuid& sceneId, const Uuid& entranceId);
+
+// Runs the scene change the player asked for, if any; true when one ran, and
+// then the rest of the step belongs to the new scene.
+bool processSceneTransition(Game& game);
+
+// "Could not find scene file name for id <id>"
+void logSceneFileNotFound(const Uuid& sceneId);
+
 } // namespace zvz

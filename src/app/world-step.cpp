@@ -7,6 +7,7 @@
 #include "app/combat.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
+#include "app/scene-transition.hpp"
 #include "app/spawn-requests.hpp"
 #include "app/world-step-systems.hpp"
 #include "assets/animation-playback.hpp"
@@ -34,7 +35,11 @@ void Game::update(float stepLength) {
     runDelayedCalls(registry, now);
     followOffsets(registry);
     PhysicsWorld::step(registry, player, now, stepLength);
-    // Scene transition: when processSceneTransition(*this) runs one, Camera::snap(*this) and end the step.
+    if (processSceneTransition(*this)) {
+        // The new scene's world has not moved yet; only the camera follows.
+        Camera::snap(*this);
+        return;
+    }
     // Proximity targets: updateInteractionTarget, then updateExitTarget, for each live PlayerComponent.
     // Dialogue by the player's mode: updateOptionMenu, or updateNpcTalkAnimation then updateActiveDialogue.
     // Quests: updateQuests(registry, now).

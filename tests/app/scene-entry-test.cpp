@@ -5,6 +5,7 @@
 #include "app/scene-transition.hpp"
 #include "app/scene-unload.hpp"
 #include "assets/project.hpp"
+#include "entity-world/frame-counter.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "player/player-world.hpp"
@@ -358,6 +359,38 @@ TEST_F(SceneFiles, TwoHundredChangesLeaveTheEntityCountFlat) {
     EXPECT_EQ(liveEntities(), 5u);
     EXPECT_LE(registry.handleTable().appendCursor(), 10u);
     EXPECT_TRUE(registry.validate());
+}
+
+TEST_F(SceneFiles, APendingTransitionEntersTheSceneByIdAndEndsTheStep) {
+    level(levelText("[1, 1]"));
+    const Uuid sceneId = *Uuid::parse("88888888-8888-4888-8888-888888888888");
+    registry.context<Project>().assetIndex.getOrPut(sceneId) =
+        scene(tilemapEntity() + ", " + entranceEntity());
+    game.enterScene(std::nullopt, directory.path("scenes/a.scene.json"), EntranceSelector::key("start"),
+                    {7, 0}, {40, 0}, 0.0);
+    registry.get<PlayerComponent>(game.player).pendingTransition = ToScene{sceneId, firstEntranceId};
+    registry.get<PlayerComponent>(game.player).upgrades.hasFireBall = true;
+    const uint64_t framesBefore = registry.context<FrameCounter>().value;
+
+    game.fixedClock += fixedStepLength;
+    game.update(static_cast<float>(fixedStepLength));
+
+    const PlayerComponent& record = registry.get<PlayerComponent>(game.player);
+    EXPECT_FALSE(record.pendingTransition.has_value());
+    EXPECT_TRUE(record.upgrades.hasFireBall);
+    EXPECT_EQ(positionOf(game.player).x, 10.0f);                     // by id: no offset
+    EXPECT_EQ(velocityOf(game.player).x, 0.0f);                      // and standing still
+    EXPECT_EQ(registry.context<FrameCounter>().value, framesBefore); // the step ended early
+    EXPECT_EQ(liveEntities(), 5u);
+}
+
+TEST_F(SceneFiles, ASceneIdMissingFromTheIndexEndsWithItsLineAndStatusOne) {
+    level(levelText("[1, 1]"));
+    game.enterScene(std::nullopt, scene(tilemapEntity() + ", " + entranceEntity()),
+                    EntranceSelector::key("start"), {}, {}, 0.0);
+    EXPECT_EXIT(changeSceneById(game, *Uuid::parse("99999999-9999-4999-8999-999999999999"), firstEntranceId),
+                testing::ExitedWithCode(1),
+                "^error: Could not find scene file name for id 99999999-9999-4999-8999-999999999999\n$");
 }
 
 } // namespace
