@@ -8,21 +8,10 @@
 namespace zvz {
 namespace {
 
+using namespace items;
+
 using Key = DialogueOptionKey;
 using Effect = DialogueEffect;
-
-constexpr ItemAmount gems(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::resources, 0);
-}
-constexpr ItemAmount blueberries(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::ingredients, 0);
-}
-constexpr ItemAmount raspberries(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::ingredients, 1);
-}
-constexpr ItemAmount healthPotions(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::usables, 0);
-}
 
 constexpr Effect end{Effect::End{}};
 

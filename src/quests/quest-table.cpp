@@ -6,25 +6,11 @@
 namespace zvz {
 namespace {
 
+using namespace items;
+
 using Key = DialogueOptionKey;
 using Effect = DialogueEffect;
 using Condition = QuestCondition;
-
-constexpr ItemAmount gems(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::resources, 0);
-}
-constexpr ItemAmount blueberries(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::ingredients, 0);
-}
-constexpr ItemAmount raspberries(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::ingredients, 1);
-}
-constexpr ItemAmount healthPotions(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::usables, 0);
-}
-constexpr ItemAmount questItems(uint16_t amount) {
-    return ItemAmount::of(amount, ItemCategory::questItems, 0);
-}
 
 constexpr std::array manual{Condition{Condition::Manual{}}};
 constexpr std::span<const DialogueEffect> none;

@@ -16,6 +16,12 @@ uint64_t takeBigEndian(CborCursor& cursor, size_t width) {
     return value;
 }
 
+// Consumes an initial byte the caller has looked at, and its argument.
+Result<uint64_t> takeHead(CborCursor& cursor) {
+    const uint8_t initial = cursor.take();
+    return cborReadArgument(cursor, initial & 31);
+}
+
 } // namespace
 
 Result<uint64_t> cborReadArgument(CborCursor& cursor, uint8_t additionalInformation) {
@@ -40,8 +46,7 @@ Result<std::optional<std::string_view>> cborReadString(CborCursor& cursor) {
     if (majorType != 2 && majorType != 3) {
         return std::nullopt;
     }
-    const uint8_t initial = cursor.take();
-    const auto length = cborReadArgument(cursor, initial & 31);
+    const auto length = takeHead(cursor);
     if (!length) {
         return std::unexpected(length.error());
     }
@@ -61,8 +66,7 @@ Match<uint64_t> cborReadUnsigned(CborCursor& cursor, unsigned bits) {
     if (majorType != 0 && majorType != 1) {
         return std::nullopt;
     }
-    const uint8_t initial = cursor.take();
-    const auto argument = cborReadArgument(cursor, initial & 31);
+    const auto argument = takeHead(cursor);
     if (!argument) {
         return std::unexpected(argument.error());
     }
@@ -159,8 +163,7 @@ Result<std::optional<uint64_t>> cborReadMapHead(CborCursor& cursor, bool allowNu
     if ((cursor.peek() >> 5) != 5) {
         return std::unexpected(Error::InvalidMapType);
     }
-    const uint8_t initial = cursor.take();
-    return cborReadArgument(cursor, initial & 31);
+    return takeHead(cursor);
 }
 
 Result<bool> cborReadArrayHead(CborCursor& cursor, uint64_t count) {
@@ -173,8 +176,7 @@ Result<bool> cborReadArrayHead(CborCursor& cursor, uint64_t count) {
     if ((cursor.peek() >> 5) != 4) {
         return std::unexpected(Error::InvalidArrayType);
     }
-    const uint8_t initial = cursor.take();
-    const auto announced = cborReadArgument(cursor, initial & 31);
+    const auto announced = takeHead(cursor);
     if (!announced) {
         return std::unexpected(announced.error());
     }
