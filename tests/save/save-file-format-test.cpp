@@ -74,5 +74,12 @@ TEST(SaveFileFormatTest, WritesOnlyTheLowTenBitsOfASlot) {
     EXPECT_EQ(decoded->inventory.questItems[0], (ItemSlot{.amount = 5, .max = 1023}));
 }
 
+TEST(SaveFileFormatDeathTest, AnOptionKeyOutsideTheEnumerationIsABrokenContract) {
+    MemorySink sink;
+    CborWriter writer(sink);
+    EXPECT_EXIT(writeDialogueOptionKey(writer, DialogueOptionKey(18)), testing::ExitedWithCode(3),
+                "panic: reached unreachable code");
+}
+
 } // namespace
 } // namespace zvz

@@ -104,6 +104,17 @@ TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) 
     EXPECT_EQ(saves.latestSave->maxHealth, 6u);
 }
 
+TEST_F(SaveGameTest, ARelativeSavePathIsReportedTwiceAndWritesNothing) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.root());
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, "savefile.save"); }),
+              "error: Could not create save file \"savefile.save\": Path is not absolute\n"
+              "error: Could not save savefile: error.PathIsNotAbsolute\n");
+    EXPECT_TRUE(saves.latestSave.has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(directory.root()));
+    std::filesystem::current_path(previous);
+}
+
 TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
     // The world save carries what the devices of other scenes were left as.
     saves.worldSave = test::richSave();
