@@ -2,11 +2,13 @@
 
 #include "assets/entity-type.hpp"
 #include "assets/project.hpp"
+#include "dialogues/dialogue-options-states.hpp"
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/frame-time.hpp"
 #include "entity-world/input-state.hpp"
 #include "entity-world/random-source.hpp"
+#include "quests/quest-states.hpp"
 #include "state-machine/deferred-actions.hpp"
 
 namespace zvz {
@@ -22,8 +24,8 @@ void registerContextRecords(Game& game) {
     registry.setContext(Screen{});
     registry.setContext(
         Camera2D{.offset = {0, 0}, .target = {0, 0}, .rotation = 0, .zoom = defaultCameraZoom});
-    // The dialogue option states and the quest states take their places here
-    // with their modules.
+    registry.setContext(DialogueOptionsStates{});
+    registry.setContext(QuestStates{});
     registry.setContext(InputState{});
     registry.setContext(FrameAllocator{&game.frameArena});
     registry.setContext(DeferredActions{});

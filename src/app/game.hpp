@@ -13,6 +13,7 @@
 #include "entity-world/entity.hpp"
 #include "entity-world/frame-arena.hpp"
 #include "entity-world/registry.hpp"
+#include "save/save-data.hpp"
 
 #include <memory_resource>
 #include <optional>
@@ -49,6 +50,7 @@ struct Game {
     std::string cacheDirectory;
     std::string entryScenePath; // the target of every respawn; never changed after start-up
     std::string savePath;
+    SaveRecords saves;
 
     // Data that lives as long as the game; given back whole at shutdown.
     std::pmr::monotonic_buffer_resource gameArena;

@@ -47,7 +47,20 @@ namespace zvz {
     X(NestingTooDeep)                                                                                        \
     X(WriteFailed)                                                                                           \
     X(BadPathName)                                                                                           \
-    X(NotRegularFile)
+    X(NotRegularFile)                                                                                        \
+    X(TooShort)                                                                                              \
+    X(IntegerTooLarge)                                                                                       \
+    X(IntegerTooSmall)                                                                                       \
+    X(InvalidFloatType)                                                                                      \
+    X(InvalidArrayType)                                                                                      \
+    X(InvalidMapType)                                                                                        \
+    X(InvalidPIntType)                                                                                       \
+    X(InvalidVersion)                                                                                        \
+    X(InvalidPrimitives)                                                                                     \
+    X(InvalidKey)                                                                                            \
+    X(InvalidValue)                                                                                          \
+    X(PathIsNotAbsolute)                                                                                     \
+    X(ReadFailed)
 
 enum class Error {
 #define ZVZ_ERROR_ENUMERATOR(name) name,

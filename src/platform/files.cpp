@@ -27,32 +27,43 @@ Result<void> checkRegularFile(std::string_view path) {
     return {};
 }
 
-Result<std::string> readWholeFile(std::string_view path, size_t maxBytes) {
+Result<ReadableFile> openForReading(std::string_view path) {
     const std::string converted = fileSystemPath(path);
     if (Result<void> openable = checkRegularFile(converted); !openable) {
         return std::unexpected(openable.error());
     }
     errno = 0;
-    const std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(converted.c_str(), "rb"),
-                                                             &std::fclose);
+    ReadableFile file(std::fopen(converted.c_str(), "rb"));
     if (!file) {
         return std::unexpected(errorFromErrno(errno));
     }
+    return file;
+}
+
+Result<std::string> readToEnd(std::FILE* file, size_t maxBytes) {
     std::string bytes;
     char chunk[4096];
     while (true) {
-        const size_t read = std::fread(chunk, 1, sizeof chunk, file.get());
+        const size_t read = std::fread(chunk, 1, sizeof chunk, file);
         bytes.append(chunk, read);
         if (bytes.size() >= maxBytes) {
             return std::unexpected(Error::StreamTooLong);
         }
         if (read < sizeof chunk) {
-            if (std::ferror(file.get())) {
+            if (std::ferror(file)) {
                 return std::unexpected(errorFromErrno(errno));
             }
             return bytes;
         }
     }
+}
+
+Result<std::string> readWholeFile(std::string_view path, size_t maxBytes) {
+    const Result<ReadableFile> file = openForReading(path);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
+    return readToEnd(file->get(), maxBytes);
 }
 
 } // namespace zvz

@@ -4,6 +4,8 @@
 #include "platform/error.hpp"
 
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,18 @@ namespace zvz {
 // not name anything, IsDir for a directory and NotRegularFile for anything
 // else that is not a plain file (a FIFO would block the opening forever).
 Result<void> checkRegularFile(std::string_view path);
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using ReadableFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The file opened for reading, or the open's error as the nearest name.
+Result<ReadableFile> openForReading(std::string_view path);
+
+// The rest of an open file. Once `maxBytes` bytes have come without the end
+// the read stops with StreamTooLong; a failing read gives the nearest name.
+Result<std::string> readToEnd(std::FILE* file, size_t maxBytes);
 
 // Reads the file whole. A file holding `maxBytes` bytes or more fails with
 // StreamTooLong: the read stops once that many bytes came without the end.

@@ -44,6 +44,25 @@ struct ItemAmount {
     friend bool operator==(ItemAmount, ItemAmount) = default;
 };
 
+// The slots by the names dialogue, quests and pickups give them.
+namespace items {
+constexpr ItemAmount gems(uint16_t amount) {
+    return ItemAmount::of(amount, ItemCategory::resources, 0);
+}
+constexpr ItemAmount blueberries(uint16_t amount) {
+    return ItemAmount::of(amount, ItemCategory::ingredients, 0);
+}
+constexpr ItemAmount raspberries(uint16_t amount) {
+    return ItemAmount::of(amount, ItemCategory::ingredients, 1);
+}
+constexpr ItemAmount healthPotions(uint16_t amount) {
+    return ItemAmount::of(amount, ItemCategory::usables, 0);
+}
+constexpr ItemAmount questItems(uint16_t amount) {
+    return ItemAmount::of(amount, ItemCategory::questItems, 0);
+}
+} // namespace items
+
 // The item slots of the game: gems; blueberries and raspberries; health
 // potions; the quest item.
 struct Inventory {

@@ -1,11 +1,13 @@
 #include "app/context-records.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/project.hpp"
+#include "dialogues/dialogue-options-states.hpp"
 #include "entity-world/allocators.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/frame-time.hpp"
 #include "entity-world/input-state.hpp"
 #include "entity-world/random-source.hpp"
+#include "quests/quest-states.hpp"
 #include "state-machine/deferred-actions.hpp"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,9 @@ TEST(ContextRecords, TheStartUpRegistersEachWithItsInitialValue) {
     EXPECT_EQ(camera.target.x, 0.0f);
     EXPECT_EQ(camera.rotation, 0.0f);
     EXPECT_EQ(camera.zoom, 6.0f);
+    EXPECT_TRUE(registry.context<DialogueOptionsStates>().options.empty());
+    EXPECT_TRUE(registry.context<DialogueOptionsStates>().npcs.empty());
+    EXPECT_TRUE(registry.context<QuestStates>().quests.empty());
 
     const InputState& input = registry.context<InputState>();
     EXPECT_FALSE(input.activeGamepad.has_value());

@@ -1,0 +1,76 @@
+#include "platform/file-system.hpp"
+
+#include "platform/paths.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace zvz {
+
+DiskFileSystem::~DiskFileSystem() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+Result<void> DiskFileSystem::create(std::string_view path) {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+    const std::string converted = fileSystemPath(path);
+    descriptor_ = ::open(converted.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor_ < 0) {
+        return std::unexpected(errorFromErrno(errno));
+    }
+    return {};
+}
+
+Result<void> DiskFileSystem::write(std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return std::unexpected(Error::WriteFailed);
+        }
+        bytes = bytes.subspan(size_t(written));
+    }
+    return {};
+}
+
+Result<void> DiskFileSystem::flush() {
+    if (::fsync(descriptor_) != 0) {
+        return std::unexpected(Error::WriteFailed);
+    }
+    return {};
+}
+
+Result<void> DiskFileSystem::close() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    // A failing close can be the first report of a failed write-back.
+    if (::close(descriptor) != 0) {
+        return std::unexpected(Error::WriteFailed);
+    }
+    return {};
+}
+
+Result<void> DiskFileSystem::rename(std::string_view from, std::string_view to) {
+    const std::string source = fileSystemPath(from);
+    const std::string target = fileSystemPath(to);
+    if (std::rename(source.c_str(), target.c_str()) != 0) {
+        return std::unexpected(errorFromErrno(errno));
+    }
+    return {};
+}
+
+void DiskFileSystem::remove(std::string_view path) {
+    const std::string converted = fileSystemPath(path);
+    std::remove(converted.c_str());
+}
+
+} // namespace zvz

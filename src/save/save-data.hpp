@@ -1,0 +1,67 @@
+// The game's progress as one record: what the save file holds, and what the
+// game keeps in memory to restore the player and the devices on scene entry.
+#pragma once
+
+#include "devices/device-states.hpp"
+#include "dialogues/dialogue-keys.hpp"
+#include "dialogues/dialogue-options-states.hpp"
+#include "entity-world/entity.hpp"
+#include "entity-world/ordered-map.hpp"
+#include "entity-world/uuid.hpp"
+#include "player/progress.hpp"
+#include "quests/quest-states.hpp"
+
+#include <cstdint>
+#include <optional>
+
+namespace zvz {
+
+class Registry;
+
+struct SaveData {
+    uint64_t version = 1;
+    OrderedMap<QuestKey, QuestState> quests;
+    OrderedMap<DialogueOptionKey, DialogueOptionState> dialogueOptions;
+    OrderedMap<NpcKind, DialogueOptionKey> npcStartOptions;
+    // Keyed by the Uuid of the device entity's EntityId, which the scene file
+    // gives it, so one map serves every scene.
+    OrderedMap<Uuid, DoorState> doors;
+    OrderedMap<Uuid, ToggleState> toggles;
+    OrderedMap<Uuid, ExplosiveWallState> explosiveWalls;
+    OrderedMap<Uuid, DestructibleTileState> destructibleTiles;
+    OrderedMap<Uuid, FogOfWarState> fogsOfWar;
+    OrderedMap<Uuid, ChestState> chests;
+    OrderedMap<Uuid, ExtendingBlockZState> extendingBlocks;
+    OrderedMap<Uuid, EnterAreaActivatorState> enterAreaActivators;
+    uint32_t maxHealth = 0; // the current health is not part of the record
+    Inventory inventory;
+    Upgrades upgrades;
+    Progression progression;
+
+    // The world's progress now: the dialogue and quest contexts, the player's
+    // maximum health and records, and the device states. The device maps
+    // start from `worldSave`'s, which carry the states of the other scenes
+    // visited, and the current scene's devices are collected over them; a
+    // save therefore keeps every scene's devices.
+    static SaveData fromWorld(Registry& registry, Entity player, const std::optional<SaveData>& worldSave);
+
+    // Puts each live device whose state is worth keeping into its kind's map
+    // and removes the entries of the others. Entities of other scenes are not
+    // visited, so their entries stay.
+    static void collectDeviceStates(SaveData& record, Registry& registry);
+
+    friend bool operator==(const SaveData&, const SaveData&) = default;
+};
+
+// The two records the Game record keeps, both absent at start-up.
+struct SaveRecords {
+    // The progress last written to or read from the save file; every scene
+    // entry restores the player's maximum health, inventory, upgrades and
+    // progression from it.
+    std::optional<SaveData> latestSave;
+    // Read from the save file and refreshed at every scene change; every
+    // scene entry restores the device states from it.
+    std::optional<SaveData> worldSave;
+};
+
+} // namespace zvz

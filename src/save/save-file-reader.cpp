@@ -1,0 +1,431 @@
+#include "save/save-file-reader.hpp"
+
+#include "entity-world/registry.hpp"
+#include "platform/files.hpp"
+#include "platform/log.hpp"
+#include "platform/paths.hpp"
+#include "quests/quest.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace zvz {
+namespace {
+
+template <size_t count> using FieldNames = std::array<std::string_view, count>;
+
+// A map matched against a structure of `count` named fields, entries in any
+// order. `readField(index)` matches the value of field `index`: an error, or
+// whether it matched. Null, another entry count, a key that is no string or
+// names no field, and a field named twice (another is then missing) are no
+// match; anything but a map or null is InvalidMapType.
+template <size_t count, class ReadField>
+Result<bool> readStructure(CborCursor& cursor, const FieldNames<count>& names, ReadField&& readField) {
+    if (cursor.empty()) {
+        return std::unexpected(Error::TooShort);
+    }
+    if (cursor.peek() == 0xF6) {
+        return false;
+    }
+    const auto entries = cborReadMapHead(cursor, false);
+    if (!entries) {
+        return std::unexpected(entries.error());
+    }
+    if (**entries != count) {
+        return false;
+    }
+    std::array<bool, count> seen{};
+    for (size_t entry = 0; entry < count; ++entry) {
+        const auto key = cborReadString(cursor);
+        if (!key) {
+            return std::unexpected(key.error());
+        }
+        if (!*key) {
+            return false;
+        }
+        const auto named = std::find(names.begin(), names.end(), **key);
+        if (named == names.end()) {
+            return false;
+        }
+        const size_t field = size_t(named - names.begin());
+        if (seen[field]) {
+            return false;
+        }
+        seen[field] = true;
+        const Result<bool> matched = readField(field);
+        if (!matched || !*matched) {
+            return matched;
+        }
+    }
+    return true;
+}
+
+// Reads a typed value into `target`: an error, or whether it matched.
+template <class T, class U> Result<bool> into(Match<T> value, U& target) {
+    if (!value) {
+        return std::unexpected(value.error());
+    }
+    if (!*value) {
+        return false;
+    }
+    target = U(**value);
+    return true;
+}
+
+template <class Enumeration, size_t count>
+Match<Enumeration> readEnumerationName(CborCursor& cursor, const std::array<std::string_view, count>& names) {
+    const auto text = cborReadString(cursor);
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    if (!*text) {
+        return std::nullopt;
+    }
+    return enumerationNamed<Enumeration>(names, **text);
+}
+
+// Item 1: any unsigned version; it is compared with nothing.
+Result<void> readVersion(CborCursor& cursor, SaveData& record) {
+    const auto version = cborReadUnsigned(cursor, 64);
+    if (!version) {
+        return std::unexpected(version.error());
+    }
+    if (!*version) {
+        return std::unexpected(Error::InvalidVersion);
+    }
+    record.version = **version;
+    return {};
+}
+
+// An array of exactly `slots.size()` item slots. A failing slot, errors
+// included, is no match.
+Result<bool> readItemSlots(CborCursor& cursor, std::span<ItemSlot> slots) {
+    const Result<bool> head = cborReadArrayHead(cursor, slots.size());
+    if (!head || !*head) {
+        return head;
+    }
+    for (ItemSlot& slot : slots) {
+        const Match<ItemSlot> read = cborReadItemSlot(cursor);
+        if (!read || !*read) {
+            return false;
+        }
+        slot = **read;
+    }
+    return true;
+}
+
+// {"map": [slot, ...]}
+Result<bool> readInventoryCategory(CborCursor& cursor, std::span<ItemSlot> slots) {
+    static constexpr FieldNames<1> fields{"map"};
+    return readStructure(cursor, fields, [&](size_t) { return readItemSlots(cursor, slots); });
+}
+
+Result<bool> readSelectedUsableItem(CborCursor& cursor, std::optional<UsableItem>& selected) {
+    if (cursor.empty()) {
+        return std::unexpected(Error::TooShort);
+    }
+    if (cursor.peek() == 0xF6) {
+        cursor.skip(1);
+        selected = std::nullopt;
+        return true;
+    }
+    static constexpr std::array<std::string_view, 1> usableItemNames{"healthPotion"};
+    return into(readEnumerationName<UsableItem>(cursor, usableItemNames), selected);
+}
+
+Result<bool> readInventory(CborCursor& cursor, Inventory& inventory) {
+    static constexpr FieldNames<5> fields{"resources", "ingredients", "usables", "questItems",
+                                          "selectedUsableItem"};
+    return readStructure(cursor, fields, [&](size_t field) -> Result<bool> {
+        switch (field) {
+        case 0:
+            return readInventoryCategory(cursor, inventory.resources);
+        case 1:
+            return readInventoryCategory(cursor, inventory.ingredients);
+        case 2:
+            return readInventoryCategory(cursor, inventory.usables);
+        case 3:
+            return readInventoryCategory(cursor, inventory.questItems);
+        default:
+            return readSelectedUsableItem(cursor, inventory.selectedUsableItem);
+        }
+    });
+}
+
+Result<bool> readUpgrades(CborCursor& cursor, Upgrades& upgrades) {
+    static constexpr FieldNames<4> fields{"hasFocusLens", "hasDoubleJump", "hasChargeAttack", "hasFireBall"};
+    return readStructure(cursor, fields, [&](size_t field) {
+        return into(cborReadBool(cursor), upgrades.flag(Upgrade(field)));
+    });
+}
+
+Result<bool> readProgression(CborCursor& cursor, Progression& progression) {
+    static constexpr FieldNames<1> fields{"defeatedForestBoss"};
+    return readStructure(cursor, fields,
+                         [&](size_t) { return into(cborReadBool(cursor), progression.defeatedForestBoss); });
+}
+
+Result<bool> readMaxHealth(CborCursor& cursor, uint32_t& maxHealth) {
+    const Result<bool> matched = into(cborReadUnsigned(cursor, 32), maxHealth);
+    // A maximum health of 0 would leave the player dead on every respawn.
+    return matched && *matched ? Result<bool>(maxHealth > 0) : matched;
+}
+
+// Item 2. Every no match inside is InvalidPrimitives; errors pass through.
+Result<void> readPlayer(CborCursor& cursor, SaveData& record) {
+    static constexpr FieldNames<4> fields{"maxHealth", "inventory", "upgrades", "progression"};
+    const Result<bool> matched = readStructure(cursor, fields, [&](size_t field) -> Result<bool> {
+        switch (field) {
+        case 0:
+            return readMaxHealth(cursor, record.maxHealth);
+        case 1:
+            return readInventory(cursor, record.inventory);
+        case 2:
+            return readUpgrades(cursor, record.upgrades);
+        default:
+            return readProgression(cursor, record.progression);
+        }
+    });
+    if (!matched) {
+        return std::unexpected(matched.error());
+    }
+    if (!*matched) {
+        return std::unexpected(Error::InvalidPrimitives);
+    }
+    return {};
+}
+
+Match<QuestKey> readQuestKey(CborCursor& cursor) {
+    return readEnumerationName<QuestKey>(cursor, questKeyNames);
+}
+
+Match<NpcKind> readNpcKind(CborCursor& cursor) {
+    return readEnumerationName<NpcKind>(cursor, npcKindNames);
+}
+
+Match<Uuid> readDeviceKey(CborCursor& cursor) {
+    const auto text = cborReadString(cursor);
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    if (!*text) {
+        return std::nullopt;
+    }
+    const Result<Uuid> id = Uuid::parse(**text);
+    return id ? std::optional(*id) : std::nullopt;
+}
+
+Match<QuestState> readQuestState(CborCursor& cursor, QuestKey key) {
+    static constexpr FieldNames<3> fields{"isAccepted", "isCompleted", "progress"};
+    static constexpr FieldNames<2> progressFields{"currentStepState", "currentStepIndex"};
+    static constexpr FieldNames<2> stepFields{"step", "startedAt"};
+    QuestState state;
+    QuestProgress& progress = state.progress;
+    const auto readStep = [&](size_t field) -> Result<bool> {
+        if (field == 0) {
+            return into(cborReadUnsigned(cursor, 64), progress.currentStepState.step);
+        }
+        const Result<double> startedAt = cborReadFloat(cursor);
+        if (!startedAt) {
+            return std::unexpected(startedAt.error());
+        }
+        progress.currentStepState.startedAt = *startedAt;
+        return true;
+    };
+    const auto readProgress = [&](size_t field) -> Result<bool> {
+        if (field == 0) {
+            return readStructure(cursor, stepFields, readStep);
+        }
+        return into(cborReadUnsigned(cursor, 64), progress.currentStepIndex);
+    };
+    const Result<bool> matched = readStructure(cursor, fields, [&](size_t field) -> Result<bool> {
+        switch (field) {
+        case 0:
+            return into(cborReadBool(cursor), state.isAccepted);
+        case 1:
+            return into(cborReadBool(cursor), state.isCompleted);
+        default:
+            return readStructure(cursor, progressFields, readProgress);
+        }
+    });
+    if (!matched) {
+        return std::unexpected(matched.error());
+    }
+    // A step past the quest's steps would index out of its table in play.
+    const uint64_t steps = Quest::of(key).steps.size();
+    if (!*matched || progress.currentStepState.step >= steps || progress.currentStepIndex >= steps) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+Match<DialogueOptionState> readDialogueOptionState(CborCursor& cursor, DialogueOptionKey) {
+    static constexpr FieldNames<1> fields{"isShown"};
+    DialogueOptionState state;
+    const Result<bool> matched =
+        readStructure(cursor, fields, [&](size_t) { return into(cborReadBool(cursor), state.isShown); });
+    if (!matched) {
+        return std::unexpected(matched.error());
+    }
+    return *matched ? std::optional(state) : std::nullopt;
+}
+
+Match<DialogueOptionKey> readNpcStartOption(CborCursor& cursor, NpcKind) {
+    return cborReadDialogueOptionKey(cursor);
+}
+
+template <class State> Match<State> readDeviceState(CborCursor& cursor, const Uuid&) {
+    return readEnumerationName<State>(cursor, DeviceStateNames<State>::values);
+}
+
+// Items 3 to 13: a map, or null for an empty one. Each entry is put in turn,
+// so a repeated key keeps its first place and takes the later value.
+template <class Key, class Value, class ReadKey, class ReadValue>
+Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::string_view typeName,
+                          ReadKey readKey, ReadValue readValue) {
+    const auto entries = cborReadMapHead(cursor, true);
+    if (!entries) {
+        return std::unexpected(entries.error());
+    }
+    if (!*entries) {
+        return {};
+    }
+    // Every entry takes at least two bytes, so the rest of the input bounds
+    // what a count can make us reserve; a hostile count runs out of input.
+    map.reserve(size_t(std::min<uint64_t>(**entries, cursor.remaining / 2)));
+    for (uint64_t entry = 0; entry < **entries; ++entry) {
+        const Match<Key> key = readKey(cursor);
+        if (!key) {
+            return std::unexpected(key.error());
+        }
+        if (!*key) {
+            return std::unexpected(Error::InvalidKey);
+        }
+        const Match<Value> value = readValue(cursor, **key);
+        if (!value) {
+            return std::unexpected(value.error());
+        }
+        if (!*value) {
+            logExtractError(typeName);
+            return std::unexpected(Error::InvalidValue);
+        }
+        map.put(**key, **value);
+    }
+    return {};
+}
+
+template <class State> Result<void> readDeviceStates(CborCursor& cursor, OrderedMap<Uuid, State>& map) {
+    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, readDeviceKey,
+                        readDeviceState<State>);
+}
+
+using ItemReader = Result<void> (*)(CborCursor&, SaveData&);
+
+constexpr std::array<ItemReader, 13> itemReaders{
+    readVersion,
+    readPlayer,
+    [](CborCursor& cursor, SaveData& record) {
+        return readStateMap(cursor, record.quests, "quests.QuestState", readQuestKey, readQuestState);
+    },
+    [](CborCursor& cursor, SaveData& record) {
+        return readStateMap(cursor, record.dialogueOptions, "dialogues.DialogueOptionState",
+                            cborReadDialogueOptionKey, readDialogueOptionState);
+    },
+    [](CborCursor& cursor, SaveData& record) {
+        return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", readNpcKind,
+                            readNpcStartOption);
+    },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.doors); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.toggles); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.explosiveWalls); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.destructibleTiles); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.fogsOfWar); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.chests); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.extendingBlocks); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.enterAreaActivators); },
+};
+
+} // namespace
+
+Match<DialogueOptionKey> cborReadDialogueOptionKey(CborCursor& cursor) {
+    return readEnumerationName<DialogueOptionKey>(cursor, dialogueOptionKeyNames);
+}
+
+Match<ItemSlot> cborReadItemSlot(CborCursor& cursor) {
+    static constexpr FieldNames<2> fields{"amount", "max"};
+    ItemSlot slot;
+    const Result<bool> matched = readStructure(cursor, fields, [&](size_t field) {
+        return into(cborReadU10(cursor), field == 0 ? slot.amount : slot.max);
+    });
+    if (!matched) {
+        return std::unexpected(matched.error());
+    }
+    return *matched ? std::optional(slot) : std::nullopt;
+}
+
+Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes) {
+    CborCursor cursor(bytes);
+    SaveData record;
+    for (const ItemReader readItem : itemReaders) {
+        if (const Result<void> read = readItem(cursor, record); !read) {
+            return std::unexpected(read.error());
+        }
+    }
+    return record;
+}
+
+Result<SaveData> readSaveFile(std::string_view savePath) {
+    if (!isAbsolutePath(savePath)) {
+        logError("Could not load save file \"{}\": Path is not absolute", savePath);
+        return std::unexpected(Error::PathIsNotAbsolute);
+    }
+    const Result<ReadableFile> file = openForReading(savePath);
+    if (!file) {
+        logError("Could not load save file \"{}\": {}", savePath, file.error());
+        return std::unexpected(file.error());
+    }
+    const Result<std::string> bytes = readToEnd(file->get(), saveFileSizeLimit);
+    if (!bytes) {
+        const Error error = bytes.error();
+        return std::unexpected(
+            error == Error::StreamTooLong || error == Error::OutOfMemory ? error : Error::ReadFailed);
+    }
+    return decodeSaveData(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+}
+
+void mergeSaveIntoContexts(const SaveData& record, DialogueOptionsStates& dialogue, QuestStates& quests) {
+    dialogue.npcs.reserve(dialogue.npcs.size() + record.npcStartOptions.size());
+    for (const auto& [kind, option] : record.npcStartOptions) {
+        dialogue.npcs.put(kind, option);
+    }
+    dialogue.options.reserve(dialogue.options.size() + record.dialogueOptions.size());
+    for (const auto& [key, state] : record.dialogueOptions) {
+        dialogue.options.put(key, state);
+    }
+    quests.quests.reserve(quests.quests.size() + record.quests.size());
+    for (const auto& [key, state] : record.quests) {
+        quests.quests.put(key, state);
+    }
+}
+
+void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath) {
+    Result<SaveData> record = readSaveFile(savePath);
+    if (!record) {
+        logLoadSaveError(record.error());
+        return;
+    }
+    saves.latestSave = *record;
+    saves.worldSave = std::move(*record);
+    mergeSaveIntoContexts(*saves.latestSave, registry.context<DialogueOptionsStates>(),
+                          registry.context<QuestStates>());
+}
+
+void logExtractError(std::string_view typeName) {
+    logError("Could not extract value of type {}", typeName);
+}
+
+void logLoadSaveError(Error error) {
+    logError("Could not load savefile: {}", error);
+}
+
+} // namespace zvz

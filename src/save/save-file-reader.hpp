@@ -1,0 +1,51 @@
+// Reading the save file back into a `SaveData`. The reader is the one place
+// where a file from anywhere meets the game's memory, so it is strict: a
+// file that breaks the format, or holds a value that would break play,
+// is refused whole and nothing in memory changes. Decoding works on bytes
+// alone, apart from the file, so tests and fuzzers reach it directly.
+#pragma once
+
+#include "platform/error.hpp"
+#include "save/cbor-reader.hpp"
+#include "save/save-data.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace zvz {
+
+class Registry;
+
+// A save file of this size or more is refused with StreamTooLong.
+inline constexpr size_t saveFileSizeLimit = 4 * 1024 * 1024;
+
+// The thirteen items of a save file; bytes after the last are not looked at.
+// A value of items 3 to 13 that does not match logs its type's extract line.
+Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes);
+
+// A string naming one of the eighteen dialogue options.
+Match<DialogueOptionKey> cborReadDialogueOptionKey(CborCursor& cursor);
+// {"amount", "max"}, each of at most 10 bits, in either order.
+Match<ItemSlot> cborReadItemSlot(CborCursor& cursor);
+
+// Checks the path, reads the file whole and decodes it. Logs the lines of
+// a path that is not absolute and of a file that cannot be opened.
+Result<SaveData> readSaveFile(std::string_view savePath);
+
+// The first scene entry's read: on success the record becomes both saves,
+// and its start options, option states and quest states are merged into the
+// dialogue and quest contexts. On failure a line is logged and nothing changes.
+void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath);
+
+// Puts every entry of the record into the contexts, in file order: a key the
+// context lacks is appended, a key it has takes the file's value in place.
+void mergeSaveIntoContexts(const SaveData& record, DialogueOptionsStates& dialogue, QuestStates& quests);
+
+// "Could not extract value of type <typeName>"
+void logExtractError(std::string_view typeName);
+// "Could not load savefile: <error>"
+void logLoadSaveError(Error error);
+
+} // namespace zvz

@@ -1,0 +1,222 @@
+#include "save/save-file-writer.hpp"
+
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+#include "platform/paths.hpp"
+
+#include <string>
+
+namespace zvz {
+namespace {
+
+template <class Key, size_t count>
+void writeEnumerationName(CborWriter& writer, const std::array<std::string_view, count>& names, Key key) {
+    const size_t value = size_t(key);
+    if (value >= count) {
+        panicUnreachable();
+    }
+    cborWriteText(writer, names[value]);
+}
+
+void writeItemSlots(CborWriter& writer, std::span<const ItemSlot> slots) {
+    cborWriteHead(writer, cborMap, 1);
+    cborWriteText(writer, "map");
+    cborWriteHead(writer, cborArray, slots.size());
+    for (const ItemSlot& slot : slots) {
+        writeItemSlot(writer, slot);
+    }
+}
+
+void writePlayer(CborWriter& writer, const SaveData& record) {
+    cborWriteHead(writer, cborMap, 4);
+    cborWriteText(writer, "maxHealth");
+    cborWriteHead(writer, cborUnsigned, record.maxHealth);
+
+    const Inventory& inventory = record.inventory;
+    cborWriteText(writer, "inventory");
+    cborWriteHead(writer, cborMap, 5);
+    cborWriteText(writer, "resources");
+    writeItemSlots(writer, inventory.resources);
+    cborWriteText(writer, "ingredients");
+    writeItemSlots(writer, inventory.ingredients);
+    cborWriteText(writer, "usables");
+    writeItemSlots(writer, inventory.usables);
+    cborWriteText(writer, "questItems");
+    writeItemSlots(writer, inventory.questItems);
+    cborWriteText(writer, "selectedUsableItem");
+    if (inventory.selectedUsableItem) {
+        cborWriteText(writer, "healthPotion");
+    } else {
+        cborWriteSimple(writer, cborNull);
+    }
+
+    const Upgrades& upgrades = record.upgrades;
+    cborWriteText(writer, "upgrades");
+    cborWriteHead(writer, cborMap, 4);
+    cborWriteText(writer, "hasFocusLens");
+    cborWriteBool(writer, upgrades.hasFocusLens);
+    cborWriteText(writer, "hasDoubleJump");
+    cborWriteBool(writer, upgrades.hasDoubleJump);
+    cborWriteText(writer, "hasChargeAttack");
+    cborWriteBool(writer, upgrades.hasChargeAttack);
+    cborWriteText(writer, "hasFireBall");
+    cborWriteBool(writer, upgrades.hasFireBall);
+
+    cborWriteText(writer, "progression");
+    cborWriteHead(writer, cborMap, 1);
+    cborWriteText(writer, "defeatedForestBoss");
+    cborWriteBool(writer, record.progression.defeatedForestBoss);
+}
+
+void writeQuests(CborWriter& writer, const OrderedMap<QuestKey, QuestState>& quests) {
+    cborWriteHead(writer, cborMap, quests.size());
+    for (const auto& [key, state] : quests) {
+        writeEnumerationName(writer, questKeyNames, key);
+        cborWriteHead(writer, cborMap, 3);
+        cborWriteText(writer, "isAccepted");
+        cborWriteBool(writer, state.isAccepted);
+        cborWriteText(writer, "isCompleted");
+        cborWriteBool(writer, state.isCompleted);
+        cborWriteText(writer, "progress");
+        cborWriteHead(writer, cborMap, 2);
+        cborWriteText(writer, "currentStepState");
+        cborWriteHead(writer, cborMap, 2);
+        cborWriteText(writer, "step");
+        cborWriteHead(writer, cborUnsigned, state.progress.currentStepState.step);
+        cborWriteText(writer, "startedAt");
+        cborWriteDouble(writer, state.progress.currentStepState.startedAt);
+        cborWriteText(writer, "currentStepIndex");
+        cborWriteHead(writer, cborUnsigned, state.progress.currentStepIndex);
+    }
+}
+
+void writeDialogueOptions(CborWriter& writer,
+                          const OrderedMap<DialogueOptionKey, DialogueOptionState>& options) {
+    cborWriteHead(writer, cborMap, options.size());
+    for (const auto& [key, state] : options) {
+        writeDialogueOptionKey(writer, key);
+        cborWriteHead(writer, cborMap, 1);
+        cborWriteText(writer, "isShown");
+        cborWriteBool(writer, state.isShown);
+    }
+}
+
+void writeNpcStartOptions(CborWriter& writer, const OrderedMap<NpcKind, DialogueOptionKey>& npcs) {
+    cborWriteHead(writer, cborMap, npcs.size());
+    for (const auto& [kind, option] : npcs) {
+        writeEnumerationName(writer, npcKindNames, kind);
+        writeDialogueOptionKey(writer, option);
+    }
+}
+
+template <class State> void writeDeviceStates(CborWriter& writer, const OrderedMap<Uuid, State>& states) {
+    cborWriteHead(writer, cborMap, states.size());
+    for (const auto& [id, state] : states) {
+        cborWriteUuid(writer, id);
+        writeEnumerationName(writer, DeviceStateNames<State>::values, state);
+    }
+}
+
+} // namespace
+
+Result<void> writeItemSlot(CborWriter& writer, const ItemSlot& slot) {
+    cborWriteHead(writer, cborMap, 2);
+    cborWriteText(writer, "amount");
+    cborWriteHead(writer, cborUnsigned, slot.amount & itemSlotValueMask);
+    cborWriteText(writer, "max");
+    return cborWriteHead(writer, cborUnsigned, slot.max & itemSlotValueMask);
+}
+
+Result<void> writeDialogueOptionKey(CborWriter& writer, DialogueOptionKey key) {
+    writeEnumerationName(writer, dialogueOptionKeyNames, key);
+    return writer.status();
+}
+
+Result<void> encodeSaveData(const SaveData& record, CborWriter& writer) {
+    cborWriteHead(writer, cborUnsigned, record.version);
+    writePlayer(writer, record);
+    writeQuests(writer, record.quests);
+    writeDialogueOptions(writer, record.dialogueOptions);
+    writeNpcStartOptions(writer, record.npcStartOptions);
+    writeDeviceStates(writer, record.doors);
+    writeDeviceStates(writer, record.toggles);
+    writeDeviceStates(writer, record.explosiveWalls);
+    writeDeviceStates(writer, record.destructibleTiles);
+    writeDeviceStates(writer, record.fogsOfWar);
+    writeDeviceStates(writer, record.chests);
+    writeDeviceStates(writer, record.extendingBlocks);
+    writeDeviceStates(writer, record.enterAreaActivators);
+    return writer.status();
+}
+
+std::vector<uint8_t> encodeSaveData(const SaveData& record) {
+    MemorySink sink;
+    CborWriter writer(sink);
+    encodeSaveData(record, writer);
+    writer.flush();
+    return std::move(sink.data);
+}
+
+namespace {
+
+// Hands the writer's buffer to the open file.
+class FileSink final : public ByteSink {
+  public:
+    explicit FileSink(FileSystem& files) : files_(files) {}
+    Result<void> write(std::span<const uint8_t> bytes) override { return files_.write(bytes); }
+
+  private:
+    FileSystem& files_;
+};
+
+// Everything after a successful create: the bytes, the flush, the close.
+// The file is closed in every case.
+Result<void> writeOpenFile(const SaveData& record, FileSystem& files) {
+    FileSink sink(files);
+    CborWriter writer(sink);
+    encodeSaveData(record, writer);
+    Result<void> outcome = writer.flush();
+    if (outcome) {
+        outcome = files.flush();
+        if (!outcome) {
+            logError("Could not flush: {}", outcome.error());
+        }
+    }
+    const Result<void> closed = files.close();
+    return outcome ? closed : outcome;
+}
+
+} // namespace
+
+Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::string_view savePath) {
+    if (!isAbsolutePath(savePath)) {
+        logError("Could not create save file \"{}\": Path is not absolute", savePath);
+        return std::unexpected(Error::PathIsNotAbsolute);
+    }
+    // The old save stays whole until the new one is complete on disk: a
+    // failure or a crash mid-save leaves at most a stale temporary file,
+    // which nothing reads and the next save replaces.
+    const std::string temporaryPath = std::string(savePath) + ".tmp";
+    if (const Result<void> created = files.create(temporaryPath); !created) {
+        logError("Could not create save file \"{}\": {}", savePath, created.error());
+        return created;
+    }
+    Result<void> outcome = writeOpenFile(record, files);
+    if (outcome) {
+        outcome = files.rename(temporaryPath, savePath);
+    }
+    if (!outcome) {
+        files.remove(temporaryPath);
+    }
+    return outcome;
+}
+
+void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath) {
+    saves.latestSave = SaveData::fromWorld(registry, player, saves.worldSave);
+    DiskFileSystem files;
+    if (const Result<void> written = writeSaveFile(*saves.latestSave, files, savePath); !written) {
+        logError("Could not save savefile: {}", written.error());
+    }
+}
+
+} // namespace zvz

@@ -1,0 +1,41 @@
+// Writing the save file: thirteen CBOR items one after another (the version,
+// the player map, the quests, the dialogue options, the characters' start
+// options and the eight device-state maps), with shortest heads, definite
+// lengths and every map in its record's order.
+#pragma once
+
+#include "entity-world/entity.hpp"
+#include "platform/error.hpp"
+#include "platform/file-system.hpp"
+#include "save/cbor-writer.hpp"
+#include "save/save-data.hpp"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zvz {
+
+class Registry;
+
+// {"amount": a, "max": m}, each the field's low 10 bits.
+Result<void> writeItemSlot(CborWriter& writer, const ItemSlot& slot);
+// The key's name as a text. A value outside the enumeration panics.
+Result<void> writeDialogueOptionKey(CborWriter& writer, DialogueOptionKey key);
+
+// The thirteen items into `writer`'s buffer; the caller flushes.
+Result<void> encodeSaveData(const SaveData& record, CborWriter& writer);
+std::vector<uint8_t> encodeSaveData(const SaveData& record);
+
+// Writes the file beside `savePath` as "<savePath>.tmp", checks every write,
+// the flush and the close, then renames it over `savePath`. On any failure
+// the temporary file is removed and an existing save stays as it was. A path
+// that is not absolute is refused before anything is created.
+Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::string_view savePath);
+
+// The pause menu's "Save": builds the record from the world, keeps it as
+// the latest save whatever happens next, and writes the file. A failure is
+// logged; the game goes on.
+void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath);
+
+} // namespace zvz

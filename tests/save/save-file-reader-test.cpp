@@ -1,0 +1,273 @@
+#include "rich-save.hpp"
+#include "save-bytes.hpp"
+#include "save/save-file-reader.hpp"
+#include "support/captured-log.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+using test::Bytes;
+using test::FileBytes;
+using test::head;
+using test::map;
+using test::PlayerBytes;
+using test::questValue;
+using test::slot;
+using test::text;
+using test::operator+;
+
+const std::string doorId = "0badc0de-0000-4000-8000-000000000001";
+
+FileBytes withMap(test::FileMap item, Bytes bytes) {
+    FileBytes file;
+    file.maps[item] = std::move(bytes);
+    return file;
+}
+
+FileBytes withPlayer(const PlayerBytes& player) {
+    FileBytes file;
+    file.player = player.bytes();
+    return file;
+}
+
+template <class Change> FileBytes withPlayerChange(Change&& change) {
+    PlayerBytes player;
+    change(player);
+    return withPlayer(player);
+}
+
+TEST(SaveFileReaderTest, RefusesEachMalformedFileWithItsErrorAndLine) {
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        Error error;
+        std::string log;
+    };
+    const Bytes valid = FileBytes{}.bytes();
+    const Case cases[] = {
+        {"empty file", {}, Error::TooShort, ""},
+        {"version only", {0x01}, Error::TooShort, ""},
+        {"cut after item 12", Bytes(valid.begin(), valid.end() - 1), Error::TooShort, ""},
+        {"negative version", {0x20}, Error::IntegerTooSmall, ""},
+        {"map as version", {0xA0}, Error::InvalidVersion, ""},
+        {"reserved version head", {0x1C}, Error::InvalidPIntType, ""},
+        {"player as array", FileBytes{.player = {0x80}}.bytes(), Error::InvalidMapType, ""},
+        {"player null", FileBytes{.player = {0xF6}}.bytes(), Error::InvalidPrimitives, ""},
+        {"player of three entries",
+         FileBytes{.player = map(
+                       {text("maxHealth"), {0x03}, text("upgrades"), {0xF6}, text("progression"), {0xF6}})}
+             .bytes(),
+         Error::InvalidPrimitives, ""},
+        {"maxHealth in lower case",
+         FileBytes{.player =
+                       [] {
+                           Bytes bytes = PlayerBytes{}.bytes();
+                           bytes[2 + 3] = 'h';
+                           return bytes;
+                       }()}
+             .bytes(),
+         Error::InvalidPrimitives, ""},
+        {"maxHealth of 2^32",
+         withPlayerChange([](PlayerBytes& p) { p.maxHealth = head(0, 0x100000000); }).bytes(),
+         Error::IntegerTooLarge, ""},
+        {"maxHealth of 0", withPlayerChange([](PlayerBytes& p) { p.maxHealth = {0x00}; }).bytes(),
+         Error::InvalidPrimitives, ""},
+        {"amount of 1024", withPlayerChange([](PlayerBytes& p) {
+                               p.usables = map({text("map"), Bytes{0x81} + slot(1024, 3)});
+                           }).bytes(),
+         Error::InvalidPrimitives, ""},
+        {"slot cut short", withPlayerChange([](PlayerBytes& p) {
+                               p.usables = map({text("map"), Bytes{0x81, 0xA2}});
+                           }).bytes(),
+         Error::InvalidPrimitives, ""},
+        {"slot with max twice and no amount",
+         withPlayerChange([](PlayerBytes& p) {
+             p.usables = map({text("map"), Bytes{0x81} + map({text("max"), {0x01}, text("max"), {0x02}})});
+         }).bytes(),
+         Error::InvalidPrimitives, ""},
+        {"slots not an array", withPlayerChange([](PlayerBytes& p) {
+                                   p.resources = map({text("map"), {0x01}});
+                               }).bytes(),
+         Error::InvalidArrayType, ""},
+        {"one ingredient slot", withPlayerChange([](PlayerBytes& p) {
+                                    p.ingredients = map({text("map"), Bytes{0x81} + slot(0, 9)});
+                                }).bytes(),
+         Error::InvalidPrimitives, ""},
+        {"boolean as the integer 1", withPlayerChange([](PlayerBytes& p) {
+                                         p.progression = map({text("defeatedForestBoss"), {0x01}});
+                                     }).bytes(),
+         Error::InvalidPrimitives, ""},
+        {"unknown usable item",
+         withPlayerChange([](PlayerBytes& p) { p.selectedUsableItem = text("HealthPotion"); }).bytes(),
+         Error::InvalidPrimitives, ""},
+        {"indefinite quest map", withMap(test::quests, {0xBF, 0xFF}).bytes(), Error::InvalidPIntType, ""},
+        {"quests as array", withMap(test::quests, {0x80}).bytes(), Error::InvalidMapType, ""},
+        {"quest key in capitals",
+         withMap(test::quests, map({text("GatherGems"), questValue({0x00}, {0xF9, 0x3C, 0x00}, {0x00})}))
+             .bytes(),
+         Error::InvalidKey, ""},
+        {"quest key not a string", withMap(test::quests, map({{0x00}, {0xF6}})).bytes(), Error::InvalidKey,
+         ""},
+        {"quest value not a map", withMap(test::quests, map({text("gatherGems"), {0x80}})).bytes(),
+         Error::InvalidMapType, ""},
+        {"quest value null", withMap(test::quests, map({text("gatherGems"), {0xF6}})).bytes(),
+         Error::InvalidValue, "error: Could not extract value of type quests.QuestState\n"},
+        {"quest startedAt as an integer",
+         withMap(test::quests, map({text("gatherGems"), questValue({0x00}, {0x01}, {0x00})})).bytes(),
+         Error::InvalidFloatType, ""},
+        {"quest step past the quest's steps",
+         withMap(test::quests, map({text("wait10Seconds"), questValue({0x02}, {0xF9, 0x3C, 0x00}, {0x01})}))
+             .bytes(),
+         Error::InvalidValue, "error: Could not extract value of type quests.QuestState\n"},
+        {"quest step index past the quest's steps",
+         withMap(test::quests, map({text("wait10Seconds"), questValue({0x01}, {0xF9, 0x3C, 0x00}, {0x02})}))
+             .bytes(),
+         Error::InvalidValue, "error: Could not extract value of type quests.QuestState\n"},
+        {"quest value with isAccepted twice and no isCompleted",
+         withMap(test::quests, map({text("gatherGems"),
+                                    map({text("isAccepted"),
+                                         {0xF5},
+                                         text("isAccepted"),
+                                         {0xF5},
+                                         text("progress"),
+                                         map({text("currentStepState"),
+                                              map({text("step"), {0x00}, text("startedAt"), {0xF9, 0, 0}}),
+                                              text("currentStepIndex"),
+                                              {0x00}})})}))
+             .bytes(),
+         Error::InvalidValue, "error: Could not extract value of type quests.QuestState\n"},
+        {"option shown as the integer 1",
+         withMap(test::dialogueOptions, map({text("elder_start"), map({text("isShown"), {0x01}})})).bytes(),
+         Error::InvalidValue, "error: Could not extract value of type dialogues.DialogueOptionState\n"},
+        {"character start option not a string", withMap(test::npcs, map({text("elder"), {0x01}})).bytes(),
+         Error::InvalidValue, "error: Could not extract value of type dialogues.DialogueOptionKey\n"},
+        {"door state with a capital", withMap(test::doors, map({text(doorId), text("Open")})).bytes(),
+         Error::InvalidValue, "error: Could not extract value of type devices.door.DoorState\n"},
+        {"door key not a Uuid", withMap(test::doors, map({text("0badc0de"), text("open")})).bytes(),
+         Error::InvalidKey, ""},
+        {"activator state of another kind",
+         withMap(test::enterAreaActivators, map({text(doorId), text("open")})).bytes(), Error::InvalidValue,
+         "error: Could not extract value of type devices.enter-area-activator.EnterAreaActivatorState\n"},
+    };
+    for (const Case& c : cases) {
+        Result<SaveData> decoded;
+        const std::string log = test::capturedLog([&] { decoded = decodeSaveData(c.bytes); });
+        ASSERT_FALSE(decoded.has_value()) << c.name;
+        EXPECT_EQ(decoded.error(), c.error) << c.name << ": " << errorName(decoded.error());
+        EXPECT_EQ(log, c.log) << c.name;
+    }
+}
+
+TEST(SaveFileReaderTest, AcceptsWhatTheWriterNeverProducesButTheFormatAllows) {
+    // Null maps, wide heads, byte-string keys, fields in another order, a
+    // half-precision start time, any version and trailing bytes.
+    FileBytes file;
+    file.version = {0x07};
+    PlayerBytes player;
+    player.maxHealth = {0x1A, 0x00, 0x00, 0x00, 0x05};
+    file.player = map({text("progression"), player.progression, text("inventory"), player.inventory(),
+                       Bytes{0x49} + Bytes{'m', 'a', 'x', 'H', 'e', 'a', 'l', 't', 'h'}, player.maxHealth,
+                       text("upgrades"), player.upgrades});
+    for (Bytes& item : file.maps) {
+        item = {0xF6};
+    }
+    file.maps[test::quests] = map({text("gatherGems"), questValue({0x00}, {0xF9, 0x3C, 0x00}, {0x00})});
+    const Bytes upper = text("0BADC0DE-0000-4000-8000-00000000000A");
+    const Bytes lower = text("0badc0de-0000-4000-8000-00000000000a");
+    file.maps[test::doors] = map({upper, text("open"), text(doorId), text("closed"), lower, text("closed")});
+    const Bytes bytes = file.bytes() + Bytes{0xFF, 0x00, 0xBF};
+
+    const Result<SaveData> decoded = decodeSaveData(bytes);
+    ASSERT_TRUE(decoded.has_value()) << errorName(decoded.error());
+    EXPECT_EQ(decoded->version, 7u);
+    EXPECT_EQ(decoded->maxHealth, 5u);
+    EXPECT_EQ(decoded->quests.find(QuestKey::gatherGems)->progress.currentStepState.startedAt, 1.0);
+    ASSERT_EQ(decoded->doors.size(), 2u);
+    // The repeated id keeps its first place and takes the later state.
+    EXPECT_EQ(decoded->doors.entries()[0].first, test::uuidOf("0badc0de-0000-4000-8000-00000000000a"));
+    EXPECT_EQ(decoded->doors.entries()[0].second, DoorState::closed);
+    EXPECT_TRUE(decoded->toggles.empty());
+}
+
+TEST(SaveFileReaderTest, RefusesEveryProperPrefixOfAValidFile) {
+    const Bytes file = encodeSaveData(test::richSave());
+    for (size_t length = 0; length < file.size(); ++length) {
+        const Result<SaveData> decoded = decodeSaveData(std::span(file.data(), length));
+        ASSERT_FALSE(decoded.has_value()) << length;
+        EXPECT_TRUE(decoded.error() == Error::TooShort || decoded.error() == Error::InvalidPrimitives)
+            << length << ": " << errorName(decoded.error());
+    }
+}
+
+// What a decoded record must hold whatever the bytes were.
+void expectPlayable(const SaveData& record) {
+    EXPECT_GT(record.maxHealth, 0u);
+    for (const auto& [key, state] : record.quests) {
+        EXPECT_LT(state.progress.currentStepState.step, 2u);
+        EXPECT_LT(state.progress.currentStepIndex, 2u);
+    }
+    EXPECT_EQ(decodeSaveData(encodeSaveData(record)).value(), record);
+}
+
+TEST(SaveFileReaderTest, AnyByteSetToAHostileValueGivesAnErrorOrAPlayableRecord) {
+    const Bytes file = encodeSaveData(test::richSave());
+    const uint8_t hostile[] = {0x00, 0x17, 0x18, 0x1B, 0x5B, 0x7B, 0x9B, 0xBB, 0xBF, 0xF6, 0xF9, 0xFF};
+    testing::internal::CaptureStderr();
+    for (size_t position = 0; position < file.size(); ++position) {
+        for (const uint8_t value : hostile) {
+            Bytes changed = file;
+            changed[position] = value;
+            const Result<SaveData> decoded = decodeSaveData(changed);
+            if (decoded) {
+                expectPlayable(*decoded);
+            }
+        }
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(SaveFileReaderTest, HostileCountsAndLengthsEndInTooShort) {
+    const Bytes counts[] = {
+        {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+        {0xBB, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00},
+        {0xBA, 0x3B, 0x9A, 0xCA, 0x00},
+    };
+    // Each map item announcing a huge count, with the input ending after
+    // one good entry: nothing is reserved beyond what the bytes can hold.
+    const FileBytes valid;
+    for (size_t item = 0; item < valid.maps.size(); ++item) {
+        Bytes bytes = valid.version + valid.player;
+        for (size_t before = 0; before < item; ++before) {
+            bytes = bytes + valid.maps[before];
+        }
+        for (const Bytes& count : counts) {
+            EXPECT_EQ(decodeSaveData(bytes + count).error(), Error::TooShort) << item;
+        }
+    }
+    for (const Bytes& count : counts) {
+        FileBytes file;
+        file.maps[test::enterAreaActivators] = count + text(doorId) + text("activated");
+        EXPECT_EQ(decodeSaveData(file.bytes()).error(), Error::TooShort);
+    }
+    const Bytes hugeKey = Bytes{0xA1, 0x7B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF} + text("x");
+    EXPECT_EQ(decodeSaveData(withMap(test::doors, hugeKey).bytes()).error(), Error::TooShort);
+    const Bytes hugeSlots = map({text("map"), Bytes{0x9B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}});
+    EXPECT_EQ(
+        decodeSaveData(withPlayerChange([&](PlayerBytes& p) { p.usables = hugeSlots; }).bytes()).error(),
+        Error::InvalidPrimitives);
+}
+
+TEST(SaveFileReaderTest, KeysAreCaseSensitiveExceptForUuidDigits) {
+    const Result<SaveData> decoded =
+        decodeSaveData(withMap(test::npcs, map({text("wizard"), text("wizard_buy_doubleJump")})).bytes());
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded->npcStartOptions.find(NpcKind::wizard), DialogueOptionKey::wizard_buy_doubleJump);
+    EXPECT_EQ(decodeSaveData(withMap(test::npcs, map({text("Wizard"), text("wizard_introduction")})).bytes())
+                  .error(),
+              Error::InvalidKey);
+}
+
+} // namespace
+} // namespace zvz

@@ -1,0 +1,176 @@
+#include "rich-save.hpp"
+#include "save/save-file-reader.hpp"
+#include "save/save-file-writer.hpp"
+#include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace zvz {
+namespace {
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+enum class Failing { nothing, create, write, flush, close, rename };
+
+// The disk's file system with one operation made to fail: the create, the
+// write that would carry byte `failingByte`, the flush, the close or the rename.
+class FailingFileSystem final : public FileSystem {
+  public:
+    FailingFileSystem(Failing failing, size_t failingByte = 0)
+        : failing_(failing), failingByte_(failingByte) {}
+
+    Result<void> create(std::string_view path) override {
+        if (failing_ == Failing::create) {
+            return std::unexpected(Error::AccessDenied);
+        }
+        return disk_.create(path);
+    }
+    Result<void> write(std::span<const uint8_t> bytes) override {
+        if (failing_ == Failing::write && written_ + bytes.size() > failingByte_) {
+            disk_.write(bytes.first(failingByte_ - written_));
+            return std::unexpected(Error::WriteFailed);
+        }
+        written_ += bytes.size();
+        return disk_.write(bytes);
+    }
+    Result<void> flush() override {
+        ++flushes;
+        if (failing_ == Failing::flush) {
+            return std::unexpected(Error::InputOutput);
+        }
+        return disk_.flush();
+    }
+    Result<void> close() override {
+        ++closes;
+        const Result<void> closed = disk_.close();
+        if (failing_ == Failing::close) {
+            return std::unexpected(Error::WriteFailed);
+        }
+        return closed;
+    }
+    Result<void> rename(std::string_view from, std::string_view to) override {
+        if (failing_ == Failing::rename) {
+            return std::unexpected(Error::AccessDenied);
+        }
+        return disk_.rename(from, to);
+    }
+    void remove(std::string_view path) override { disk_.remove(path); }
+
+    int flushes = 0;
+    int closes = 0;
+
+  private:
+    DiskFileSystem disk_;
+    Failing failing_;
+    size_t failingByte_;
+    size_t written_ = 0;
+};
+
+class SaveFileWriterTest : public testing::Test {
+  protected:
+    TemporaryDirectory directory;
+    const std::string savePath = directory.path("savefile.save");
+    const std::string temporaryPath = savePath + ".tmp";
+    const std::string oldSave = "the previous save";
+};
+
+TEST_F(SaveFileWriterTest, WritesTheRecordAndReplacesTheOldFile) {
+    directory.write("savefile.save", oldSave);
+    FailingFileSystem files(Failing::nothing);
+    EXPECT_TRUE(writeSaveFile(test::richSave(), files, savePath).has_value());
+    const std::vector<uint8_t> expected = encodeSaveData(test::richSave());
+    EXPECT_EQ(contentOf(savePath), std::string(expected.begin(), expected.end()));
+    EXPECT_FALSE(std::filesystem::exists(temporaryPath));
+    EXPECT_EQ(readSaveFile(savePath).value(), test::richSave());
+}
+
+TEST_F(SaveFileWriterTest, AnyFailureKeepsTheOldSaveAndLeavesNoTemporaryFile) {
+    const size_t fileSize = encodeSaveData(test::richSave()).size();
+    struct Case {
+        Failing failing;
+        size_t byte;
+        Error error;
+        std::string log;
+    };
+    std::vector<Case> cases = {
+        {Failing::create, 0, Error::AccessDenied,
+         "error: Could not create save file \"" + savePath + "\": error.AccessDenied\n"},
+        {Failing::flush, 0, Error::InputOutput, "error: Could not flush: error.InputOutput\n"},
+        {Failing::close, 0, Error::WriteFailed, ""},
+        {Failing::rename, 0, Error::AccessDenied, ""},
+    };
+    for (size_t byte = 0; byte < fileSize; byte += 7) {
+        cases.push_back({Failing::write, byte, Error::WriteFailed, ""});
+    }
+    cases.push_back({Failing::write, fileSize - 1, Error::WriteFailed, ""});
+    for (const Case& c : cases) {
+        directory.write("savefile.save", oldSave);
+        FailingFileSystem files(c.failing, c.byte);
+        Result<void> written;
+        const std::string log =
+            test::capturedLog([&] { written = writeSaveFile(test::richSave(), files, savePath); });
+        ASSERT_FALSE(written.has_value()) << int(c.failing) << " " << c.byte;
+        EXPECT_EQ(written.error(), c.error);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(contentOf(savePath), oldSave);
+        EXPECT_FALSE(std::filesystem::exists(temporaryPath));
+        // Whatever failed after the create, the file was closed once.
+        EXPECT_EQ(files.closes, c.failing == Failing::create ? 0 : 1);
+    }
+}
+
+TEST_F(SaveFileWriterTest, ARelativePathIsRefusedAndCreatesNothing) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.root());
+    for (const std::string_view path : {"savefile.save", "", "C:savefile.save"}) {
+        FailingFileSystem files(Failing::nothing);
+        Result<void> written;
+        const std::string log =
+            test::capturedLog([&] { written = writeSaveFile(test::richSave(), files, path); });
+        EXPECT_EQ(written.error(), Error::PathIsNotAbsolute);
+        EXPECT_EQ(log, fmt::format("error: Could not create save file \"{}\": Path is not absolute\n", path));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory.root()));
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(SaveFileWriterTest, AStaleTemporaryFileIsNeverReadAndTheNextSaveReplacesIt) {
+    FailingFileSystem files(Failing::nothing);
+    ASSERT_TRUE(writeSaveFile(test::newGameSave(), files, savePath).has_value());
+    directory.write("savefile.save.tmp", "left by a crash");
+    EXPECT_EQ(readSaveFile(savePath).value(), test::newGameSave());
+    FailingFileSystem again(Failing::nothing);
+    ASSERT_TRUE(writeSaveFile(test::richSave(), again, savePath).has_value());
+    EXPECT_FALSE(std::filesystem::exists(temporaryPath));
+    EXPECT_EQ(readSaveFile(savePath).value(), test::richSave());
+}
+
+TEST_F(SaveFileWriterTest, ReadingReportsMissingFilesRelativePathsAndTheSizeLimit) {
+    std::string log =
+        test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::FileNotFound); });
+    EXPECT_EQ(log, "error: Could not load save file \"" + savePath + "\": error.FileNotFound\n");
+    log = test::capturedLog(
+        [&] { EXPECT_EQ(readSaveFile("savefile.save").error(), Error::PathIsNotAbsolute); });
+    EXPECT_EQ(log, "error: Could not load save file \"savefile.save\": Path is not absolute\n");
+
+    // A valid file padded to one byte below the limit is read; one more byte is too many.
+    const std::vector<uint8_t> valid = encodeSaveData(test::richSave());
+    std::string padded(valid.begin(), valid.end());
+    padded.resize(saveFileSizeLimit - 1, '\0');
+    directory.write("savefile.save", padded);
+    EXPECT_EQ(readSaveFile(savePath).value(), test::richSave());
+    padded.push_back('\0');
+    directory.write("savefile.save", padded);
+    log = test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::StreamTooLong); });
+    EXPECT_EQ(log, "");
+}
+
+} // namespace
+} // namespace zvz

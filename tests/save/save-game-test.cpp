@@ -1,0 +1,130 @@
+#include "entity-world/registry.hpp"
+#include "player/player-component.hpp"
+#include "rich-save.hpp"
+#include "save/save-file-reader.hpp"
+#include "save/save-file-writer.hpp"
+#include "state-machine/health.hpp"
+#include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+// A registry with the two contexts a save reads and writes, and a player.
+class SaveGameTest : public testing::Test {
+  protected:
+    SaveGameTest() {
+        registry.setContext(DialogueOptionsStates{});
+        registry.setContext(QuestStates{});
+        player = registry.create();
+        registry.add(player, HealthComponent{.health = 2, .maxHealth = 5});
+        registry.add(player, PlayerComponent{});
+    }
+
+    DialogueOptionsStates& dialogue() { return registry.context<DialogueOptionsStates>(); }
+    QuestStates& quests() { return registry.context<QuestStates>(); }
+
+    Registry registry;
+    Entity player;
+    SaveRecords saves;
+    TemporaryDirectory directory;
+    const std::string savePath = directory.path("savefile.save");
+};
+
+TEST_F(SaveGameTest, LoadingStoresBothRecordsAndMergesTheContextsInPlace) {
+    DiskFileSystem files;
+    ASSERT_TRUE(writeSaveFile(test::richSave(), files, savePath).has_value());
+    dialogue().showOption(DialogueOptionKey::elder_whoAreYou); // the file hides it
+    dialogue().showOption(DialogueOptionKey::elder_waiting);   // the file does not name it
+    dialogue().setNpcOption(NpcKind::elder, DialogueOptionKey::elder_start);
+
+    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }), "");
+
+    ASSERT_TRUE(saves.latestSave.has_value());
+    ASSERT_TRUE(saves.worldSave.has_value());
+    EXPECT_EQ(*saves.latestSave, test::richSave());
+    EXPECT_EQ(*saves.worldSave, test::richSave());
+    const auto& options = dialogue().options.entries();
+    ASSERT_EQ(options.size(), 4u);
+    EXPECT_EQ(options[0], (std::pair{DialogueOptionKey::elder_whoAreYou, DialogueOptionState{false}}));
+    EXPECT_EQ(options[1], (std::pair{DialogueOptionKey::elder_waiting, DialogueOptionState{true}}));
+    EXPECT_EQ(options[2].first, DialogueOptionKey::wizard_buy_doubleJump);
+    EXPECT_EQ(dialogue().npcs.entries()[0], (std::pair{NpcKind::elder, DialogueOptionKey::elder_start2}));
+    EXPECT_EQ(dialogue().npcs.entries()[1].first, NpcKind::crafter);
+    EXPECT_EQ(quests().quests, test::richSave().quests);
+}
+
+TEST_F(SaveGameTest, ARefusedFileChangesNothing) {
+    std::vector<uint8_t> file = encodeSaveData(test::richSave());
+    file.back() = 0xF5; // the last activator state is no state
+    directory.write("savefile.save", std::string(file.begin(), file.end()));
+    dialogue().showOption(DialogueOptionKey::elder_waiting);
+
+    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }),
+              "error: Could not extract value of type devices.enter-area-activator.EnterAreaActivatorState\n"
+              "error: Could not load savefile: error.InvalidValue\n");
+    EXPECT_FALSE(saves.latestSave.has_value());
+    EXPECT_FALSE(saves.worldSave.has_value());
+    EXPECT_EQ(dialogue().options.size(), 1u);
+    EXPECT_TRUE(dialogue().npcs.empty());
+    EXPECT_TRUE(quests().quests.empty());
+
+    std::filesystem::remove(savePath);
+    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }),
+              "error: Could not load save file \"" + savePath +
+                  "\": error.FileNotFound\nerror: Could not load savefile: error.FileNotFound\n");
+    EXPECT_FALSE(saves.latestSave.has_value());
+}
+
+TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) {
+    dialogue().showOption(DialogueOptionKey::crafter_healthPotion);
+    dialogue().setNpcOption(NpcKind::crafter, DialogueOptionKey::crafter_start2);
+    quests().quests.put(QuestKey::gatherHealthPotionIngredients,
+                        QuestState{.progress = {}, .isAccepted = true, .isCompleted = false});
+
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }), "");
+    ASSERT_TRUE(saves.latestSave.has_value());
+    EXPECT_FALSE(saves.worldSave.has_value());
+    const SaveData& saved = *saves.latestSave;
+    EXPECT_EQ(saved.version, 1u);
+    EXPECT_EQ(saved.maxHealth, 5u);
+    EXPECT_EQ(saved.dialogueOptions, dialogue().options);
+    EXPECT_EQ(saved.npcStartOptions, dialogue().npcs);
+    EXPECT_EQ(saved.quests, quests().quests);
+    EXPECT_EQ(readSaveFile(savePath).value(), saved);
+
+    const std::string unreachable = directory.path("missing/savefile.save");
+    registry.get<HealthComponent>(player).maxHealth = 6;
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, unreachable); }),
+              "error: Could not create save file \"" + unreachable +
+                  "\": error.FileNotFound\nerror: Could not save savefile: error.FileNotFound\n");
+    EXPECT_EQ(saves.latestSave->maxHealth, 6u);
+}
+
+TEST_F(SaveGameTest, ARelativeSavePathIsReportedTwiceAndWritesNothing) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.root());
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, "savefile.save"); }),
+              "error: Could not create save file \"savefile.save\": Path is not absolute\n"
+              "error: Could not save savefile: error.PathIsNotAbsolute\n");
+    EXPECT_TRUE(saves.latestSave.has_value());
+    EXPECT_TRUE(std::filesystem::is_empty(directory.root()));
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
+    // The world save carries what the devices of other scenes were left as.
+    saves.worldSave = test::richSave();
+    saveGame(registry, player, saves, savePath);
+    const SaveData saved = readSaveFile(savePath).value();
+    EXPECT_EQ(saved.doors, test::richSave().doors);
+    EXPECT_EQ(saved.chests, test::richSave().chests);
+    EXPECT_EQ(saved.enterAreaActivators, test::richSave().enterAreaActivators);
+    EXPECT_EQ(*saves.worldSave, test::richSave());
+}
+
+} // namespace
+} // namespace zvz
