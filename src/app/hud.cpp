@@ -107,10 +107,12 @@ void drawHud(Game& game) {
     Registry& registry = game.registry;
     if (registry.valid(game.player)) {
         drawHearts(registry, registry.get<HealthComponent>(game.player));
-        // The gem counter, the selected usable item and the dialogue box join
-        // here with the player's inventory and dialogue.
+        const PlayerComponent& player = registry.get<PlayerComponent>(game.player);
+        drawGemCounter(registry, player.inventory);
+        drawSelectedItem(registry, player.inventory);
     }
-    // The forest boss's bar joins here with the monsters.
+    // The forest boss's bar joins here with the monsters, then the dialogue
+    // box with the conversations.
     drawNotifications(registry);
 }
 

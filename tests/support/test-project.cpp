@@ -161,10 +161,9 @@ std::string pngOf(Image image) {
     return png;
 }
 
-std::string wavSound() {
+std::string wavSound(uint32_t frames) {
     constexpr uint32_t sampleRate = 22050;
-    constexpr uint32_t frames = 441; // 20 ms
-    constexpr uint32_t dataBytes = frames * 2;
+    const uint32_t dataBytes = frames * 2;
     std::string bytes = "RIFF";
     appendLittleEndian(bytes, 36 + dataBytes, 4);
     bytes += "WAVEfmt ";

@@ -6,6 +6,7 @@
 // entry or a file, before writing it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <raylib.h>
@@ -56,7 +57,8 @@ TestProject minimalProject();
 std::string pngImage(int width, int height);
 // The image as PNG bytes; the image is unloaded.
 std::string pngOf(Image image);
-// A short silent 16-bit mono PCM WAV.
-std::string wavSound();
+// A silent 16-bit mono PCM WAV of `frames` frames at 22050 a second: 441
+// make 20 ms.
+std::string wavSound(uint32_t frames = 441);
 
 } // namespace zvz
