@@ -7,6 +7,9 @@
 #include "app/game.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/media-registries.hpp"
+#include "assets/sprite.hpp"
+#include "devices/pickups.hpp"
+#include "dialogues/npc.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "state-machine/offset.hpp"
@@ -107,12 +110,19 @@ struct BenchWorld {
                 registry.add(follower, Offset{.offset = {0, -8}, .parent = lastCharacter});
                 break;
             }
-            case 1:
-                lastCharacter = animatedAt(position, "Talking", true);
+            case 1: {
+                lastCharacter = animatedAt(position, "Idle", true);
+                const auto kind = static_cast<NpcKind>(i % 4);
+                registry.add(lastCharacter, HorizontalDirection{false});
+                registry.add(lastCharacter, NpcDefinition::of(kind));
+                registry.add(lastCharacter, Npc{.kind = kind, .isTalking = false, .animationChanged = true});
                 break;
-            default:
-                animatedAt(position, "Spawn", false);
+            }
+            default: {
+                const Entity pickup = animatedAt(position, "Spawn", false);
+                registry.add(pickup, ItemPickup{ItemPickupKind::smallGem});
                 break;
+            }
             }
         }
     }

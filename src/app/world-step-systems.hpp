@@ -11,4 +11,10 @@ namespace zvz {
 // no body leaves it where it is.
 void followOffsets(Registry& registry);
 
+// The characters, from the storage's last to its first: the one the player
+// talks to (option menu or dialogue) faces the player every step unless its
+// definition keeps its facing, and switches to "Talking" once; with no
+// conversation open a talking character switches back to "Idle" once.
+void turnCharacters(Registry& registry, Entity player, double now);
+
 } // namespace zvz

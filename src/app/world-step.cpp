@@ -44,7 +44,7 @@ void Game::update(float stepLength) {
     // Dialogue by the player's mode: updateOptionMenu, or updateNpcTalkAnimation then updateActiveDialogue.
     // Quests: updateQuests(registry, now).
     // Pause menu toggle: PauseMenu::update(*this).
-    // Non-player characters turning to the player, "Talking" and "Idle".
+    turnCharacters(registry, player, now);
     updateAttacks(registry, now);
     finishItemPickupSpawns(registry, now);
     collectPickups(registry, now);

@@ -3,6 +3,8 @@
 #include "app/input.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/media-registries.hpp"
+#include "assets/sprite.hpp"
+#include "dialogues/npc.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/physics-world.hpp"
@@ -74,6 +76,22 @@ class WorldStep : public testing::Test {
         addAnimation(registry, entity, set, name, true, loop, game.fixedClock);
         return entity;
     }
+    // A character standing at `x`, facing left, showing "Idle".
+    Entity character(NpcKind kind, float x) {
+        const Entity entity = staticBody({x, -100});
+        registry.add(entity, set);
+        addAnimation(registry, entity, set, "Idle", true, true, game.fixedClock);
+        registry.add(entity, HorizontalDirection{false});
+        registry.add(entity, NpcDefinition::of(kind));
+        registry.add(entity, Npc{.kind = kind, .isTalking = false, .animationChanged = true});
+        return entity;
+    }
+    void talkTo(Entity npc) {
+        registry.get<PlayerComponent>(game.player).dialogue = ActiveDialogue{.npc = npc};
+    }
+    std::string_view animationOf(Entity entity) {
+        return registry.get<AnimationComponent>(entity).animation->name;
+    }
     uint64_t frameCounter() { return registry.context<FrameCounter>().value; }
     InputState& input() { return registry.context<InputState>(); }
 
@@ -103,6 +121,51 @@ TEST_F(WorldStep, AnOffsetEntityFollowsItsParentAndStaysWhenTheParentIsGone) {
     registry.get<Offset>(follower).parent = registry.create();
     step();
     EXPECT_EQ(positionOf(follower).x, 54);
+}
+
+TEST_F(WorldStep, TheCharacterTalkedToTurnsToThePlayerAndSwitchesToTalkingAndBackOnce) {
+    // The player stands at x = -200.
+    const Entity elder = character(NpcKind::elder, -250);
+    const Entity wizard = character(NpcKind::wizard, -150); // keeps its facing
+    const Entity bystander = character(NpcKind::quillkin, -300);
+    step();
+    EXPECT_FALSE(registry.get<Npc>(elder).animationChanged);
+
+    talkTo(elder);
+    step();
+    EXPECT_TRUE(registry.get<HorizontalDirection>(elder).facingRight);
+    EXPECT_TRUE(registry.get<Npc>(elder).isTalking);
+    EXPECT_TRUE(registry.get<Npc>(elder).animationChanged);
+    EXPECT_EQ(animationOf(elder), "Talking");
+    const double talkingSince = registry.get<AnimationComponent>(elder).startTime;
+    EXPECT_EQ(talkingSince, game.fixedClock);
+    EXPECT_EQ(animationOf(bystander), "Idle");
+    EXPECT_FALSE(registry.get<Npc>(bystander).isTalking);
+
+    // Every step it turns again; the animation is not restarted.
+    *registry.get<RigidBody>(game.player).positionX = -260;
+    step();
+    EXPECT_FALSE(registry.get<HorizontalDirection>(elder).facingRight);
+    EXPECT_FALSE(registry.get<Npc>(elder).animationChanged);
+    EXPECT_EQ(registry.get<AnimationComponent>(elder).startTime, talkingSince);
+
+    // The dialogue closes: "Idle" once, the playing flag left as it was.
+    registry.get<AnimationComponent>(elder).playing = false;
+    registry.get<PlayerComponent>(game.player).dialogue = NoDialogue{};
+    step();
+    EXPECT_EQ(animationOf(elder), "Idle");
+    EXPECT_FALSE(registry.get<Npc>(elder).isTalking);
+    EXPECT_TRUE(registry.get<Npc>(elder).animationChanged);
+    EXPECT_FALSE(registry.get<AnimationComponent>(elder).playing);
+    const double idleSince = registry.get<AnimationComponent>(elder).startTime;
+    step();
+    EXPECT_EQ(registry.get<AnimationComponent>(elder).startTime, idleSince);
+
+    // A character that keeps its facing talks without turning, in the option menu too.
+    registry.get<PlayerComponent>(game.player).dialogue = ChooseOption{.selectedIndex = 0, .npc = wizard};
+    step();
+    EXPECT_FALSE(registry.get<HorizontalDirection>(wizard).facingRight);
+    EXPECT_EQ(animationOf(wizard), "Talking");
 }
 
 TEST_F(WorldStep, ACompleteStepCountsItselfAndClearsTheLatchedInput) {
