@@ -25,7 +25,10 @@ SaveData SaveData::fromWorld(Registry& registry, Entity player, const std::optio
     }
     collectDeviceStates(record, registry);
     record.maxHealth = registry.get<HealthComponent>(player).maxHealth;
-    (void)registry.get<PlayerComponent>(player);
+    const PlayerComponent& progress = registry.get<PlayerComponent>(player);
+    record.inventory = progress.inventory;
+    record.upgrades = progress.upgrades;
+    record.progression = progress.progression;
     return record;
 }
 

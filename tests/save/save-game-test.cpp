@@ -84,6 +84,10 @@ TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) 
     dialogue().setNpcOption(NpcKind::crafter, DialogueOptionKey::crafter_start2);
     quests().quests.put(QuestKey::gatherHealthPotionIngredients,
                         QuestState{.progress = {}, .isAccepted = true, .isCompleted = false});
+    PlayerComponent& progress = registry.get<PlayerComponent>(player);
+    progress.inventory.resources[0].amount = 12;
+    progress.upgrades.hasDoubleJump = true;
+    progress.progression.defeatedForestBoss = true;
 
     EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }), "");
     ASSERT_TRUE(saves.latestSave.has_value());
@@ -94,6 +98,9 @@ TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) 
     EXPECT_EQ(saved.dialogueOptions, dialogue().options);
     EXPECT_EQ(saved.npcStartOptions, dialogue().npcs);
     EXPECT_EQ(saved.quests, quests().quests);
+    EXPECT_EQ(saved.inventory, progress.inventory);
+    EXPECT_EQ(saved.upgrades, progress.upgrades);
+    EXPECT_EQ(saved.progression, progress.progression);
     EXPECT_EQ(readSaveFile(savePath).value(), saved);
 
     const std::string unreachable = directory.path("missing/savefile.save");
