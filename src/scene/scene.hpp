@@ -8,6 +8,7 @@
 #include "scene/entity-properties.hpp"
 #include "scene/entity-type-data.hpp"
 #include "scene/entity-type.hpp"
+#include "scene/exit.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 #include "scene/solid-tiles.hpp"
