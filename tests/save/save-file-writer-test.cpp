@@ -152,10 +152,15 @@ TEST_F(SaveFileWriterTest, AStaleTemporaryFileIsNeverReadAndTheNextSaveReplacesI
     EXPECT_EQ(readSaveFile(savePath).value(), test::richSave());
 }
 
-TEST_F(SaveFileWriterTest, ReadingReportsMissingFilesRelativePathsAndTheSizeLimit) {
+TEST_F(SaveFileWriterTest, ReadingReportsRelativePathsUnopenableFilesAndTheSizeLimit) {
+    // No file yet is how every game starts: an error value, but no line.
     std::string log =
         test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::FileNotFound); });
-    EXPECT_EQ(log, "error: Could not load save file \"" + savePath + "\": error.FileNotFound\n");
+    EXPECT_EQ(log, "");
+    std::filesystem::create_directory(savePath);
+    log = test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::IsDir); });
+    EXPECT_EQ(log, "error: Could not load save file \"" + savePath + "\": error.IsDir\n");
+    std::filesystem::remove(savePath);
     log = test::capturedLog(
         [&] { EXPECT_EQ(readSaveFile("savefile.save").error(), Error::PathIsNotAbsolute); });
     EXPECT_EQ(log, "error: Could not load save file \"savefile.save\": Path is not absolute\n");

@@ -73,10 +73,9 @@ TEST_F(SaveGameTest, ARefusedFileChangesNothing) {
     EXPECT_TRUE(quests().quests.empty());
 
     std::filesystem::remove(savePath);
-    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }),
-              "error: Could not load save file \"" + savePath +
-                  "\": error.FileNotFound\nerror: Could not load savefile: error.FileNotFound\n");
+    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }), "");
     EXPECT_FALSE(saves.latestSave.has_value());
+    EXPECT_FALSE(saves.worldSave.has_value());
 }
 
 TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) {
