@@ -5,9 +5,12 @@
 #include "app/camera.hpp"
 #include "app/game.hpp"
 #include "platform/panic.hpp"
+#include "player/player-component.hpp"
 #include "player/spawn-player.hpp"
+#include "save/save-file-reader.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
+#include "state-machine/health.hpp"
 
 namespace zvz {
 
@@ -23,12 +26,26 @@ void logEntranceNotFound(const EntranceSelector& selector) {
     }
 }
 
+// The saved maximum health (as the health too), inventory, upgrades and
+// progression, on every entry: a respawn brings back what was last saved.
+void applyLatestSave(Registry& registry, Entity player, const SaveData& save) {
+    HealthComponent& health = registry.get<HealthComponent>(player);
+    health.health = save.maxHealth;
+    health.maxHealth = save.maxHealth;
+    PlayerComponent& record = registry.get<PlayerComponent>(player);
+    record.inventory = save.inventory;
+    record.upgrades = save.upgrades;
+    record.progression = save.progression;
+}
+
 } // namespace
 
 void Game::enterScene(std::optional<std::string_view> savePathToRead, std::string_view scenePath,
                       const EntranceSelector& entrance, Vector2 offset, Vector2 velocity, double now) {
-    static_cast<void>(savePathToRead); // Save file: loadSaveFile(registry, saves, *savePathToRead).
     static_cast<void>(now);
+    if (savePathToRead) {
+        loadSaveFile(registry, saves, *savePathToRead);
+    }
 
     loadSceneFile(registry, scenePath);
     loadLevelOfScene(registry);
@@ -48,8 +65,10 @@ void Game::enterScene(std::optional<std::string_view> savePathToRead, std::strin
     playerShield = spawned.shield;
     playerWeapon = spawned.weapon;
     playerLens = spawned.lens;
-    // Latest save: its maximum health, inventory, upgrades and progression onto the player.
-
+    if (saves.latestSave) {
+        applyLatestSave(registry, player, *saves.latestSave);
+    }
+    // After the save, so that what the player carries across a scene change wins.
     if (carriedPlayer) {
         restoreCarriedPlayer(*this, *carriedPlayer);
         carriedPlayer.reset();

@@ -19,7 +19,15 @@ Vector2 exitArrivalOffset(Vector2 position, Vector2 areaMin, Vector2 areaMax, bo
 void changeScene(Game& game, std::string_view scenePath, const EntranceSelector& entrance, Vector2 offset,
                  Vector2 velocity) {
     game.carriedPlayer = carryPlayer(game);
-    // World save: SaveData::collectDeviceStates over the scene being left, or SaveData::fromWorld.
+    // The devices of the scene being left must come back as they are now when
+    // the player returns; without a world save yet, the whole world's record
+    // starts one.
+    std::optional<SaveData>& worldSave = game.saves.worldSave;
+    if (worldSave) {
+        SaveData::collectDeviceStates(*worldSave, game.registry);
+    } else {
+        worldSave = SaveData::fromWorld(game.registry, game.player, std::nullopt);
+    }
     game.unloadScene();
     game.enterScene(std::nullopt, scenePath, entrance, offset, velocity, game.fixedClock);
 }

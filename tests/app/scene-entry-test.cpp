@@ -11,8 +11,10 @@
 #include "player/player-world.hpp"
 #include "player/player.hpp"
 #include "player/spawn-player.hpp"
+#include "save/save-file-writer.hpp"
 #include "scene/level-file.hpp"
 #include "state-machine/death.hpp"
+#include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
 #include <fmt/format.h>
@@ -347,6 +349,116 @@ TEST_F(SceneFiles, ARespawnEntersTheEntrySceneAtStartCarryingNothing) {
     EXPECT_EQ(positionOf(game.player).y, 20.0f);
     EXPECT_EQ(registry.get<HealthComponent>(game.player).health, playerStartHealth);
     EXPECT_EQ(liveEntities(), 5u);
+}
+
+// Progress unlike the defaults of a freshly spawned player.
+SaveData savedProgress() {
+    SaveData save;
+    save.maxHealth = 6;
+    save.inventory.resources[0].amount = 40;
+    save.inventory.ingredients[1].amount = 2;
+    save.upgrades.hasDoubleJump = true;
+    save.progression.defeatedForestBoss = true;
+    return save;
+}
+
+TEST_F(SceneFiles, TheSaveFileIsReadOnTheFirstEntryAndItsProgressPutOnThePlayer) {
+    level(levelText("[1, 1]"));
+    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
+    const std::vector<uint8_t> bytes = encodeSaveData(savedProgress());
+    directory.write("savefile.save", std::string(bytes.begin(), bytes.end()));
+
+    const std::string log = test::capturedLog([&] {
+        game.enterScene(directory.path("savefile.save"), path, EntranceSelector::key("start"), {}, {}, 0.0);
+    });
+
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(game.saves.latestSave, savedProgress());
+    EXPECT_EQ(game.saves.worldSave, savedProgress());
+    const HealthComponent& health = registry.get<HealthComponent>(game.player);
+    EXPECT_EQ(health.health, 6u);
+    EXPECT_EQ(health.maxHealth, 6u);
+    const PlayerComponent& record = registry.get<PlayerComponent>(game.player);
+    EXPECT_EQ(record.inventory, savedProgress().inventory);
+    EXPECT_EQ(record.upgrades, savedProgress().upgrades);
+    EXPECT_EQ(record.progression, savedProgress().progression);
+}
+
+TEST_F(SceneFiles, WithoutASaveFileTheFirstEntryStartsFreshAndSaysNothing) {
+    level(levelText("[1, 1]"));
+    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
+
+    const std::string log = test::capturedLog([&] {
+        game.enterScene(directory.path("savefile.save"), path, EntranceSelector::key("start"), {}, {}, 0.0);
+    });
+
+    EXPECT_EQ(log, "");
+    EXPECT_FALSE(game.saves.latestSave.has_value());
+    EXPECT_FALSE(game.saves.worldSave.has_value());
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).health, playerStartHealth);
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).maxHealth, playerStartHealth);
+    EXPECT_EQ(registry.get<PlayerComponent>(game.player).upgrades, Upgrades{});
+    EXPECT_EQ(registry.get<PlayerComponent>(game.player).inventory, Inventory{});
+}
+
+TEST_F(SceneFiles, ACarriedStateWinsOverTheLatestSaveAndARespawnBringsTheSaveBack) {
+    level(levelText("[1, 1]"));
+    game.entryScenePath = scene(tilemapEntity() + ", " + entranceEntity());
+    game.saves.latestSave = savedProgress();
+    game.enterScene(std::nullopt, game.entryScenePath, EntranceSelector::key("start"), {}, {}, 0.0);
+    registry.get<HealthComponent>(game.player).health = 2;
+    registry.get<PlayerComponent>(game.player).upgrades.hasFireBall = true;
+    registry.get<PlayerComponent>(game.player).inventory.resources[0].amount = 7;
+
+    changeScene(game, game.entryScenePath, EntranceSelector::key("start"), {}, {});
+
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).health, 2u);
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).maxHealth, 6u);
+    EXPECT_TRUE(registry.get<PlayerComponent>(game.player).upgrades.hasFireBall);
+    EXPECT_EQ(registry.get<PlayerComponent>(game.player).inventory.resources[0].amount, 7u);
+
+    destroyEntity(registry, game.player);
+    game.preUpdate();
+
+    ASSERT_TRUE(registry.valid(game.player));
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).health, 6u);
+    EXPECT_EQ(registry.get<HealthComponent>(game.player).maxHealth, 6u);
+    const PlayerComponent& record = registry.get<PlayerComponent>(game.player);
+    EXPECT_EQ(record.inventory, savedProgress().inventory);
+    EXPECT_EQ(record.upgrades, savedProgress().upgrades);
+    EXPECT_EQ(record.progression, savedProgress().progression);
+}
+
+TEST_F(SceneFiles, AChangeBuildsTheWorldSaveOnceAndThenKeepsItsEntries) {
+    level(levelText("[1, 1]"));
+    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
+    game.enterScene(std::nullopt, path, EntranceSelector::key("start"), {}, {}, 0.0);
+    registry.get<HealthComponent>(game.player).maxHealth = 5;
+    registry.get<PlayerComponent>(game.player).upgrades.hasChargeAttack = true;
+
+    changeScene(game, path, EntranceSelector::key("start"), {}, {});
+
+    ASSERT_TRUE(game.saves.worldSave.has_value());
+    EXPECT_FALSE(game.saves.latestSave.has_value());
+    EXPECT_EQ(game.saves.worldSave->maxHealth, 5u);
+    EXPECT_TRUE(game.saves.worldSave->upgrades.hasChargeAttack);
+
+    // Once it exists a change only refreshes the devices of the scene left:
+    // a door of another scene stays, the player's records are not taken again.
+    const Uuid otherScenesDoor = *Uuid::parse("abababab-abab-4bab-8bab-abababababab");
+    game.saves.worldSave->doors.put(otherScenesDoor, DoorState::open);
+    registry.get<HealthComponent>(game.player).maxHealth = 8;
+    changeScene(game, path, EntranceSelector::key("start"), {}, {});
+    EXPECT_EQ(game.saves.worldSave->maxHealth, 5u);
+    ASSERT_EQ(game.saves.worldSave->doors.size(), 1u);
+    EXPECT_EQ(game.saves.worldSave->doors.entries()[0].first, otherScenesDoor);
+
+    // A respawn leaves the world save as the last change left it.
+    const SaveData before = *game.saves.worldSave;
+    game.entryScenePath = path;
+    destroyEntity(registry, game.player);
+    game.preUpdate();
+    EXPECT_EQ(game.saves.worldSave, before);
 }
 
 TEST_F(SceneFiles, TwoHundredChangesLeaveTheEntityCountFlat) {

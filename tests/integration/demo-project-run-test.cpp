@@ -2,6 +2,7 @@
 // it enters the project's entry scene, runs for a while and ends cleanly
 // without writing a single error line.
 #include "integration/game-binary.hpp"
+#include "save/save-file-writer.hpp"
 #include "support/x-window.hpp"
 
 #include <chrono>
@@ -33,9 +34,44 @@ TEST(DemoProjectRun, TheGameRunsOnTheDemoProjectWithoutAnErrorLine) {
     std::optional<ProgramRun> run;
     ASSERT_TRUE(waitFor([&] { return (run = game.poll()).has_value(); }));
     EXPECT_EQ(run->status, 0) << run->standardError;
-    EXPECT_THAT(run->standardError,
-                testing::HasSubstr("info: ENTRYSCENE: " + project + "\\scenes/village.scene.json\n"));
+    // The start scene as chosen (the project's entry scene, already a path
+    // from the asset index), then as the path the entry opens.
+    const std::string village = "info: ENTRYSCENE: " + project + "\\scenes/village.scene.json\n";
+    EXPECT_THAT(run->standardError, testing::HasSubstr(village + village));
     EXPECT_THAT(run->standardError, testing::Not(testing::HasSubstr("error:")));
+}
+
+// Entered and closed at once: the save file is read by the entry, before
+// the first frame, so a close request right away still sees all of it.
+ProgramRun enterVillageAndClose(const TemporaryDirectory& cwd) {
+    XWindowProbe probe;
+    const std::string project = ZVZ_DEMO_PROJECT_DIR;
+    RunningProgram game(gameLaunch(cwd, {"--project", project, "--assets", project}));
+    EXPECT_TRUE(waitFor([&] { return probe.find("Zevu Vuziduzu ZOZ", game.pid()); }))
+        << game.standardErrorSoFar();
+    probe.requestClose();
+    return game.wait();
+}
+
+TEST(DemoProjectRun, ASaveFileInTheStartDirectoryIsReadAndABrokenOneOnlyReported) {
+    TemporaryDirectory cwd;
+    cwd.write(".env", "# nothing to set\n");
+    SaveData save;
+    save.maxHealth = 5;
+    save.upgrades.hasDoubleJump = true;
+    const std::vector<uint8_t> bytes = encodeSaveData(save);
+    cwd.write("savefile.save", std::string(bytes.begin(), bytes.end()));
+
+    ProgramRun run = enterVillageAndClose(cwd);
+    EXPECT_EQ(run.status, 0) << run.standardError;
+    EXPECT_THAT(run.standardError, testing::Not(testing::HasSubstr("error:")));
+
+    // Cut short: reported once, and the game goes on without it.
+    cwd.write("savefile.save", std::string(bytes.begin(), bytes.begin() + 3));
+    run = enterVillageAndClose(cwd);
+    EXPECT_EQ(run.status, 0) << run.standardError;
+    EXPECT_THAT(run.standardError, testing::HasSubstr("error: Could not load savefile: error.TooShort\n"));
+    EXPECT_THAT(run.standardError, testing::Not(testing::HasSubstr("error: Could not load save file")));
 }
 
 } // namespace
