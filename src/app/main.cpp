@@ -17,6 +17,7 @@
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
+#include "scene/materialize-entity.hpp"
 #include "state-machine/death.hpp"
 
 #include <raylib.h>
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     PhysicsWorld::create(game.registry, Vector2{0, 0});
     zvz::Camera::connectLandingHook(game);
     registerPlayerHooks(game.registry);
+    registerSceneHooks(game.registry);
     createDrawList(game);
     createDebugDrawQueue(game);
     registerAssetHooks(game.registry);
