@@ -1,6 +1,8 @@
 #include "app/scene-transition.hpp"
 
 #include "assets/project.hpp"
+#include "physics/rigid-body.hpp"
+#include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
@@ -32,6 +34,24 @@ void changeScene(Game& game, std::string_view scenePath, const EntranceSelector&
     game.enterScene(std::nullopt, scenePath, entrance, offset, velocity, game.fixedClock);
 }
 
+void changeSceneViaExit(Game& game, const Exit& exit) {
+    // Copied first: `exit` may live in the scene that is about to go.
+    const std::string scenePath = exit.scenePath;
+    const std::string entranceKey = exit.entranceKey;
+    const RigidBody& body = game.registry.get<RigidBody>(game.player);
+    const Vector2 velocity = body.velocity();
+    const Vector2 offset = exitArrivalOffset(body.position(), exit.area.min, exit.area.max, exit.isVertical);
+    changeScene(game, scenePath, EntranceSelector::key(entranceKey), offset, velocity);
+}
+
+void startSceneTransition(Game& game, SceneTransition transition) {
+    if (const ToScene* toScene = std::get_if<ToScene>(&transition)) {
+        changeSceneById(game, toScene->sceneId, toScene->entranceId);
+    } else {
+        changeSceneViaExit(game, std::get<Exit>(transition));
+    }
+}
+
 void changeSceneById(Game& game, const Uuid& sceneId, const Uuid& entranceId) {
     const std::optional<std::string_view> path = game.registry.context<Project>().assetIndex.get(sceneId);
     if (!path) {
@@ -43,15 +63,40 @@ void changeSceneById(Game& game, const Uuid& sceneId, const Uuid& entranceId) {
     changeScene(game, scenePath, EntranceSelector::id(entranceId), {0.0f, 0.0f}, {0.0f, 0.0f});
 }
 
+namespace {
+
+// The first exit, in its storage's dense order, whose area overlaps the body
+// of an entity with a `PlayerComponent`. The query leaves out bodies whose
+// entities were destroyed since the tree was last built (a pickup taken or a
+// monster killed earlier in this step), so a stale handle never gets here.
+std::optional<Exit> exitHoldingPlayer(Registry& registry) {
+    TypedStorage<Exit>& exits = registry.storageFor<Exit>();
+    const SpatialIndex& index = registry.context<SpatialIndex>();
+    for (size_t position = 0; position < exits.set().size(); ++position) {
+        const Exit& exit = exits.valueAt(position);
+        for (const QueryHit& hit : index.query(exit.area)) {
+            if (hit.kind == QueryHit::Kind::body && registry.has<PlayerComponent>(hit.entity)) {
+                return exit;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool processSceneTransition(Game& game) {
-    const std::optional<ToScene> pending = game.registry.get<PlayerComponent>(game.player).pendingTransition;
-    if (pending) {
-        changeSceneById(game, pending->sceneId, pending->entranceId);
+    Registry& registry = game.registry;
+    if (const std::optional<ToScene> pending = registry.get<PlayerComponent>(game.player).pendingTransition) {
+        startSceneTransition(game, *pending);
         // The request came along in the carried record; it is done now.
-        game.registry.get<PlayerComponent>(game.player).pendingTransition.reset();
+        registry.get<PlayerComponent>(game.player).pendingTransition.reset();
         return true;
     }
-    // Exits: the first Exit whose area holds the player's body, in storage order.
+    if (std::optional<Exit> exit = exitHoldingPlayer(registry)) {
+        startSceneTransition(game, std::move(*exit));
+        return true;
+    }
     return false;
 }
 

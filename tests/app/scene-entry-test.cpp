@@ -12,6 +12,7 @@
 #include "player/player.hpp"
 #include "player/spawn-player.hpp"
 #include "save/save-file-writer.hpp"
+#include "scene/exit.hpp"
 #include "scene/level-file.hpp"
 #include "state-machine/death.hpp"
 #include "support/captured-log.hpp"
@@ -227,12 +228,14 @@ class SceneFiles : public testing::Test {
         connectDeathHook(registry, game.fixedClock);
     }
 
-    std::string scene(std::string_view entities) {
+    std::string scene(std::string_view entities) { return sceneNamed("a", entities); }
+    std::string sceneNamed(std::string_view name, std::string_view entities) {
+        const std::string file = fmt::format("scenes/{}.scene.json", name);
         directory.write(
-            "scenes/a.scene.json",
+            file,
             fmt::format(R"({{"id": "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6a", "version": 0, "entities": [{}]}})",
                         entities));
-        return directory.path("scenes/a.scene.json");
+        return directory.path(file);
     }
     void level(std::string_view text) {
         directory.write("levels/a.level.json", text);
@@ -494,6 +497,106 @@ TEST_F(SceneFiles, APendingTransitionEntersTheSceneByIdAndEndsTheStep) {
     EXPECT_EQ(velocityOf(game.player).x, 0.0f);                      // and standing still
     EXPECT_EQ(registry.context<FrameCounter>().value, framesBefore); // the step ended early
     EXPECT_EQ(liveEntities(), 5u);
+}
+
+std::string entranceEntity(std::string_view id, std::string_view key, Vector2 position) {
+    return fmt::format(R"({{"id": "{}", "type": {{"entrance": {{"key": "{}", "scale": [1, 1]}}}},
+                           "position": [{}, {}], "scale": [1, 1]}})",
+                       id, key, position.x, position.y);
+}
+
+// Scene "b" with the entrances "west" at (100, 50) and "east" at (-100, 50).
+class ExitCrossing : public SceneFiles {
+  protected:
+    ExitCrossing() {
+        level(levelText("[1, 1]"));
+        scenePathA = scene(tilemapEntity() + ", " + entranceEntity());
+        scenePathB = sceneNamed(
+            "b", tilemapEntity() + ", " +
+                     entranceEntity("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa", "west", {100, 50}) + ", " +
+                     entranceEntity("bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb", "east", {-100, 50}));
+    }
+
+    // An exit to scene "b" whose 64 x 64 area is centred at `centre`.
+    Entity exitTo(std::string_view entranceKey, Vector2 centre, bool isVertical = false) {
+        return registry.createWithComponent(Exit{.scenePath = scenePathB,
+                                                 .entranceKey = std::string(entranceKey),
+                                                 .area = exitArea(centre, {4, 4}),
+                                                 .isVertical = isVertical});
+    }
+
+    std::vector<Entity> liveHandles() {
+        std::vector<Entity> handles;
+        for (Entity entity : registry.liveEntities()) {
+            handles.push_back(entity);
+        }
+        return handles;
+    }
+
+    std::string scenePathA;
+    std::string scenePathB;
+};
+
+struct CrossingCase {
+    bool isVertical;
+    Vector2 fromCentre; // the player's offset from the exit area's centre
+    Vector2 arrival;    // where it arrives relative to the entrance "west"
+};
+
+TEST_F(ExitCrossing, ThePlayerArrivesAtTheMirroredOffsetStillMovingAndNothingOfTheOldSceneStays) {
+    const CrossingCase cases[] = {
+        {false, {-10, -4}, {10, -4}}, // a side exit mirrors the horizontal offset
+        {true, {3, 8}, {3, -8}},      // a vertical exit the vertical one
+    };
+    for (const CrossingCase& c : cases) {
+        SCOPED_TRACE(c.isVertical ? "vertical" : "side");
+        game.unloadScene();
+        // The player stands at the entrance "start", (10, 20).
+        game.enterScene(std::nullopt, scenePathA, EntranceSelector::key("start"), {}, {30, -5}, 0.0);
+        exitTo("west", {10 - c.fromCentre.x, 20 - c.fromCentre.y}, c.isVertical);
+        const std::vector<Entity> oldScene = liveHandles();
+        const uint64_t framesBefore = registry.context<FrameCounter>().value;
+
+        // A step of no length: the physics step builds the tree and moves nothing.
+        game.update(0.0f);
+
+        EXPECT_EQ(registry.context<FrameCounter>().value, framesBefore); // the step ended early
+        for (Entity entity : oldScene) {
+            EXPECT_FALSE(registry.valid(entity));
+        }
+        EXPECT_EQ(registry.storageFor<Exit>().set().size(), 0u);
+        ASSERT_TRUE(registry.valid(game.player));
+        EXPECT_EQ(positionOf(game.player).x, 100 + c.arrival.x);
+        EXPECT_EQ(positionOf(game.player).y, 50 + c.arrival.y);
+        EXPECT_EQ(velocityOf(game.player).x, 30.0f);
+        EXPECT_EQ(velocityOf(game.player).y, -5.0f);
+        EXPECT_FALSE(game.carriedPlayer.has_value());
+    }
+}
+
+TEST_F(ExitCrossing, TheFirstExitHoldingThePlayerLeadsAndOtherBodiesOrGoneOnesStartNothing) {
+    game.enterScene(std::nullopt, scenePathA, EntranceSelector::key("start"), {}, {}, 0.0);
+    const auto addBody = [&](Vector2 at) {
+        const Entity entity = registry.create();
+        registry.context<PhysicsWorld>().addBody(entity, at, 1.0f,
+                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
+        return entity;
+    };
+    addBody({300, 300});
+    const Entity gone = addBody({-300, 300});
+    game.update(0.0f); // the tree now holds both bodies
+    destroyEntity(registry, gone);
+
+    exitTo("east", {300, 300});  // holds a body, not the player
+    exitTo("east", {-300, 300}); // held a body that has gone since the tree was built
+    EXPECT_FALSE(processSceneTransition(game));
+    EXPECT_TRUE(registry.hasContext<Scene>());
+
+    exitTo("west", {10, 20});
+    exitTo("east", {10, 20}); // holds the player too, but comes later
+    EXPECT_TRUE(processSceneTransition(game));
+    EXPECT_EQ(positionOf(game.player).x, 100.0f);
+    EXPECT_EQ(positionOf(game.player).y, 50.0f);
 }
 
 TEST_F(SceneFiles, ASceneIdMissingFromTheIndexEndsWithItsLineAndStatusOne) {
