@@ -53,8 +53,8 @@ void generateDemoProject(const GeneratorOptions& options) {
     writeAnimationSets(output);
     writeSounds(output);
     writeInterfaceFont(output, options.font);
-    const auto npcTypes = writeCharacterTypes(output);
-    const Uuid entryScene = writeScenes(output, options.scenes, npcTypes);
+    const auto types = writeEntityTypes(output);
+    const Uuid entryScene = writeScenes(output, options.scenes, types);
     output.finish(entryScene);
 }
 

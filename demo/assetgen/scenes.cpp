@@ -2,6 +2,7 @@
 
 #include "assetgen/asset-id.hpp"
 #include "assetgen/level-map.hpp"
+#include "assetgen/scene-entities.hpp"
 
 #include <optional>
 #include <rapidjson/writer.h>
@@ -10,43 +11,30 @@ namespace zvz::demo {
 namespace {
 
 // The scenes of the demo, the first being the one the game starts in.
-const std::vector<std::string> sceneNames = {"village"};
+const std::vector<std::string> sceneNames = {"village", "wizard-house", "forest"};
 
 constexpr int tileSize = 16;
 
-struct CharacterType {
+struct TypeOfEntity {
     const char* name;
     float width;
+    float height;
 };
 
 // The game takes the characters' hitboxes from its own table; the files
-// carry the same sizes.
-constexpr CharacterType characterTypes[] = {
-    {"elder", 16.0f}, {"quillkin", 24.0f}, {"crafter", 24.0f}, {"wizard", 24.0f}};
+// carry the same sizes. A klet is also made through its type file, so that
+// the custom road of the scene files is walked by the demo.
+constexpr TypeOfEntity entityTypes[] = {{"elder", 16.0f, 32.0f},
+                                        {"quillkin", 24.0f, 32.0f},
+                                        {"crafter", 24.0f, 32.0f},
+                                        {"wizard", 24.0f, 32.0f},
+                                        {"klet", 16.0f, 16.0f}};
 
 std::string scenePath(const std::string& name) {
     return "scenes/" + name + ".scene.json";
 }
 std::string levelPath(const std::string& name) {
     return "levels/" + name + ".level.json";
-}
-
-// The height of the body an entity of this kind gets, for standing it on the
-// floor below its marker.
-float bodyHeight(const std::string& kind) {
-    if (kind == "entrance") {
-        return 28.0f; // the player
-    }
-    if (kind == "character") {
-        return 32.0f;
-    }
-    if (kind == "smallGem") {
-        return 10.0f;
-    }
-    if (kind == "blueberry" || kind == "raspberry") {
-        return 12.0f;
-    }
-    fail("the entity kind \"{}\" is not known to the scene converter", kind);
 }
 
 void writeLevel(ProjectOutput& output, const SceneMap& map, const Uuid& levelId) {
@@ -119,52 +107,18 @@ void writeLevel(ProjectOutput& output, const SceneMap& map, const Uuid& levelId)
     output.index(levelId, levelPath(map.name));
 }
 
-void writeEntityType(JsonWriter& writer, const PlacedEntity& entity, const CharacterTypes& characters) {
-    writer.StartObject();
-    if (entity.kind == "entrance") {
-        writeKey(writer, "entrance");
-        writer.StartObject();
-        writeKey(writer, "key");
-        writeString(writer, entity.argument);
-        writeKey(writer, "scale");
-        writePair(writer, 1, 1);
-        writer.EndObject();
-    } else if (entity.kind == "character") {
-        const auto type = characters.find(entity.argument);
-        if (type == characters.end()) {
-            fail("\"{}\" is not a character", entity.argument);
-        }
-        writeKey(writer, "custom");
-        writer.StartObject();
-        writeKey(writer, "entityTypeId");
-        writeId(writer, type->second);
-        writeKey(writer, "properties");
-        writer.StartObject();
-        writer.EndObject();
-        writer.EndObject();
-    } else {
-        writeKey(writer, entity.kind);
-        writer.StartObject();
-        writer.EndObject();
-    }
-    writer.EndObject();
-}
-
 Uuid writeScene(ProjectOutput& output, const std::filesystem::path& folder, const std::string& name,
-                const CharacterTypes& characters) {
+                const EntityTypes& types) {
     const SceneMap map = readSceneMap(folder / (name + ".map"));
-    const Uuid sceneId = nameId(scenePath(name));
+    const Uuid id = sceneId(name);
     const Uuid levelId = nameId(levelPath(name));
     writeLevel(output, map, levelId);
 
-    // The level is centred on the world origin; y grows downwards.
-    const float width = static_cast<float>(map.columns * tileSize);
-    const float height = static_cast<float>(map.rows * tileSize);
     JsonDocument json;
     auto& writer = json.writer;
     writer.StartObject();
     writeKey(writer, "id");
-    writeId(writer, sceneId);
+    writeId(writer, id);
     writeKey(writer, "version");
     writer.Int(1);
     writeKey(writer, "entities");
@@ -188,58 +142,44 @@ Uuid writeScene(ProjectOutput& output, const std::filesystem::path& folder, cons
     writer.EndObject();
 
     for (const auto& entity : placedEntities(map)) {
-        // Standing on the floor below its marker, centred on the marker's column.
-        const float x = static_cast<float>(entity.column * tileSize + tileSize / 2) - width / 2.0f;
-        const float floor = static_cast<float>((entity.row + 1) * tileSize) - height / 2.0f;
-        const float y = floor - bodyHeight(entity.kind) / 2.0f;
-        writer.StartObject();
-        writeKey(writer, "id");
-        writeId(writer, nameId("demo/" + name + "/" + entity.name));
-        writeKey(writer, "type");
-        writeEntityType(writer, entity, characters);
-        writeKey(writer, "position");
-        writePair(writer, x, y);
-        writeKey(writer, "scale");
-        writePair(writer, 1, 1);
-        writer.EndObject();
+        writeSceneEntity(writer, map, entity, types);
     }
     writer.EndArray();
     writer.EndObject();
     output.writeText(scenePath(name), json.text.GetString());
-    output.index(sceneId, scenePath(name));
-    return sceneId;
+    output.index(id, scenePath(name));
+    return id;
 }
 
 } // namespace
 
-CharacterTypes writeCharacterTypes(ProjectOutput& output) {
-    CharacterTypes types;
-    for (const auto& character : characterTypes) {
-        const std::string path = std::string("entity-types/") + character.name + ".entity-type.json";
+EntityTypes writeEntityTypes(ProjectOutput& output) {
+    EntityTypes types;
+    for (const auto& type : entityTypes) {
+        const std::string path = std::string("entity-types/") + type.name + ".entity-type.json";
         const Uuid id = nameId(path);
         JsonDocument json;
         json.writer.StartObject();
         writeKey(json.writer, "id");
         writeId(json.writer, id);
         writeKey(json.writer, "name");
-        writeString(json.writer, character.name);
+        writeString(json.writer, type.name);
         writeKey(json.writer, "hitboxSize");
-        writePair(json.writer, character.width, 32);
+        writePair(json.writer, type.width, type.height);
         writeKey(json.writer, "hitboxOrigin");
         writePair(json.writer, 0, 0);
         json.writer.EndObject();
         output.writeText(path, json.text.GetString());
         output.index(id, path);
-        types.emplace(character.name, id);
+        types.emplace(type.name, id);
     }
     return types;
 }
 
-Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder,
-                 const CharacterTypes& characters) {
+Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder, const EntityTypes& types) {
     std::optional<Uuid> entry;
     for (const auto& name : sceneNames) {
-        const Uuid id = writeScene(output, scenesFolder, name, characters);
+        const Uuid id = writeScene(output, scenesFolder, name, types);
         if (!entry) {
             entry = id;
         }

@@ -1,23 +1,18 @@
-// The entity types of the four talking characters, and the scenes with
-// their levels, converted from the text maps of demo/scenes.
+// The entity types of the four talking characters and of the monsters made
+// through a type file, and the scenes with their levels, converted from the
+// text maps of demo/scenes.
 #pragma once
 
 #include "assetgen/project-output.hpp"
+#include "assetgen/scene-entities.hpp"
 
 #include <filesystem>
-#include <map>
-#include <string>
 
 namespace zvz::demo {
 
-// Character name ("elder", "quillkin", "crafter", "wizard") to the asset id
-// of its ".entity-type.json".
-using CharacterTypes = std::map<std::string, Uuid>;
-
-CharacterTypes writeCharacterTypes(ProjectOutput& output);
+EntityTypes writeEntityTypes(ProjectOutput& output);
 
 // Writes every scene and level; returns the id of the entry scene.
-Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder,
-                 const CharacterTypes& characters);
+Uuid writeScenes(ProjectOutput& output, const std::filesystem::path& scenesFolder, const EntityTypes& types);
 
 } // namespace zvz::demo

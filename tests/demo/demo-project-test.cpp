@@ -21,6 +21,7 @@
 #include <rapidjson/document.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvz {
@@ -257,19 +258,22 @@ TEST_F(AnimationSets, ThePlayersLayersPlayInStep) {
     }
 }
 
-TEST_F(DemoProject, TheFourCharactersHaveEntityTypes) {
-    const std::map<std::string, double> widths = {
-        {"elder", 16}, {"quillkin", 24}, {"crafter", 24}, {"wizard", 24}};
-    std::map<std::string, double> found;
+TEST_F(DemoProject, TheFourCharactersAndTheCustomKletHaveEntityTypes) {
+    const std::map<std::string, std::pair<double, double>> sizes = {{"elder", {16, 32}},
+                                                                    {"quillkin", {24, 32}},
+                                                                    {"crafter", {24, 32}},
+                                                                    {"wizard", {24, 32}},
+                                                                    {"klet", {16, 16}}};
+    std::map<std::string, std::pair<double, double>> found;
     for (const auto& [id, path] : index_) {
         if (path.ends_with(".entity-type.json")) {
             const auto type = readJson(file(path));
             ASSERT_TRUE(type["id"].IsString() && type["hitboxOrigin"].Size() == 2) << path;
-            EXPECT_EQ(type["hitboxSize"][1].GetDouble(), 32.0) << path;
-            found.emplace(text(type["name"]), type["hitboxSize"][0].GetDouble());
+            found.emplace(text(type["name"]),
+                          std::pair{type["hitboxSize"][0].GetDouble(), type["hitboxSize"][1].GetDouble()});
         }
     }
-    EXPECT_EQ(found, widths);
+    EXPECT_EQ(found, sizes);
 }
 
 // The solid and ladder positions of the tileset, as the game decides them.

@@ -1,21 +1,27 @@
 // Every scene and level the generator writes is read by the game's own
 // readers, and every id and key a scene names resolves within the project:
-// exits lead to a scene with the entrance they name, tilemaps to a level,
-// characters to an entity type, and every animation set of the index reads.
+// exits lead to a scene with the entrance they name, activated exits to an
+// entrance entity, tilemaps to a level, characters to an entity type, and
+// every animation set of the index reads. The places a player arrives at
+// stand on the floor, clear of walls and of the way back out.
 #include "assets/animation-set.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/json-file.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
+#include "scene/solid-tiles.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <rapidjson/document.h>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -77,9 +83,131 @@ class GeneratedScenes : public testing::Test {
         return keys;
     }
 
+    // Every scene entity of one kind, by its payload, in every scene.
+    template <class Payload> struct Holding {
+        const std::string& sceneKey;
+        const Scene& scene;
+        const SceneEntity& entity;
+        const Payload& payload;
+    };
+    template <class Payload> static std::vector<Holding<Payload>> everyEntityWith() {
+        std::vector<Holding<Payload>> found;
+        for (const auto& [id, scene] : scenes_) {
+            for (const SceneEntity& entity : scene.entities) {
+                if (const auto* payload = std::get_if<Payload>(&entity.type.payload)) {
+                    found.push_back({id, scene, entity, *payload});
+                }
+            }
+        }
+        return found;
+    }
+
+    static const SceneEntity* entityWithId(const Scene& scene, const Uuid& id) {
+        const auto found = std::ranges::find(scene.entities, id, &SceneEntity::id);
+        return found == scene.entities.end() ? nullptr : &*found;
+    }
+    static const SceneEntity* entranceWithKey(const Scene& scene, const std::string& key) {
+        for (const SceneEntity& entity : scene.entities) {
+            const auto* entrance = std::get_if<EntityEntrance>(&entity.type.payload);
+            if (entrance != nullptr && entrance->key == key) {
+                return &entity;
+            }
+        }
+        return nullptr;
+    }
+    static const std::string& sceneIdOfPath(const std::string& path) {
+        for (const auto& [id, indexed] : index_) {
+            if (indexed == path) {
+                return id;
+            }
+        }
+        throw std::runtime_error(path + " is not indexed");
+    }
+
     static inline std::map<std::string, std::string> index_;
     static inline std::map<std::string, Scene> scenes_;
 };
+
+// A rectangle as min and max corners; overlaps are strict, as the game's are.
+struct Box {
+    Vector2 min;
+    Vector2 max;
+
+    static Box around(Vector2 centre, Vector2 size) {
+        return {{centre.x - size.x / 2, centre.y - size.y / 2},
+                {centre.x + size.x / 2, centre.y + size.y / 2}};
+    }
+    bool overlaps(const Box& other) const {
+        return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
+    }
+};
+
+constexpr Vector2 playerSize{8, 28};
+
+Box exitArea(const SceneEntity& entity, const EntityExit& exit) {
+    return Box::around(entity.position, {exit.scale.x * 16, exit.scale.y * 16});
+}
+
+// The solid cells of a scene's level, in world pixels: the level is centred
+// on the origin and a tile is 16 pixels.
+class SolidCells {
+  public:
+    explicit SolidCells(const Tilemap& tilemap)
+        : columns_(static_cast<int>(tilemap.grid.columns())), rows_(static_cast<int>(tilemap.grid.rows())),
+          solid_(static_cast<size_t>(columns_ * rows_), false) {
+        for (const TilemapLayer& layer : tilemap.layers) {
+            for (int row = 0; row < rows_; ++row) {
+                for (int column = 0; column < columns_; ++column) {
+                    const auto& source =
+                        layer.tiles[static_cast<size_t>(row)][static_cast<size_t>(column)].source;
+                    if (source && isSolidTilePosition(source->gridPosition)) {
+                        solid_[static_cast<size_t>(row * columns_ + column)] = true;
+                    }
+                }
+            }
+        }
+    }
+
+    // True when any cell the box overlaps is solid; outside the level counts
+    // as open, as the game has no top or bottom walls.
+    bool anySolid(const Box& box) const {
+        const float left = -static_cast<float>(columns_) * 8;
+        const float top = -static_cast<float>(rows_) * 8;
+        for (int row = 0; row < rows_; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                const Box cell{
+                    {left + static_cast<float>(column) * 16, top + static_cast<float>(row) * 16},
+                    {left + static_cast<float>(column + 1) * 16, top + static_cast<float>(row + 1) * 16}};
+                if (solid_[static_cast<size_t>(row * columns_ + column)] && cell.overlaps(box)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+  private:
+    int columns_;
+    int rows_;
+    std::vector<bool> solid_;
+};
+
+std::optional<SolidCells> solidCellsOf(const Scene& scene, const std::map<std::string, std::string>& index) {
+    for (const SceneEntity& entity : scene.entities) {
+        if (const auto* tilemap = std::get_if<EntityTilemap>(&entity.type.payload)) {
+            const auto path = index.find(key(tilemap->tilemapId));
+            if (path == index.end()) {
+                return std::nullopt;
+            }
+            const auto level = readJsonFile((projectDirectory / path->second).string(), readLevelDocument);
+            if (!level) {
+                return std::nullopt;
+            }
+            return SolidCells(*level);
+        }
+    }
+    return std::nullopt;
+}
 
 TEST_F(GeneratedScenes, EverySceneReadsAndCarriesTheIdItIsIndexedUnder) {
     ASSERT_FALSE(scenes_.empty());
@@ -130,51 +258,141 @@ TEST_F(GeneratedScenes, EverySceneHasALevelTheGamesLevelReaderAccepts) {
 }
 
 TEST_F(GeneratedScenes, EveryExitLeadsToAnIndexedSceneWithTheEntranceItNames) {
-    for (const auto& [id, scene] : scenes_) {
-        for (const SceneEntity& entity : scene.entities) {
-            const auto* exit = std::get_if<EntityExit>(&entity.type.payload);
-            if (exit == nullptr) {
-                continue;
+    for (const auto& [id, scene, entity, exit] : everyEntityWith<EntityExit>()) {
+        SCOPED_TRACE(pathOf(id) + " exit " + key(entity.id));
+        ASSERT_TRUE(scenes_.contains(key(exit.sceneId))) << key(exit.sceneId);
+        EXPECT_TRUE(entranceKeys(scenes_.at(key(exit.sceneId))).contains(exit.entranceKey))
+            << exit.entranceKey;
+    }
+}
+
+TEST_F(GeneratedScenes, EveryActivatedExitLeadsToAnEntranceEntityOfItsScene) {
+    int exits = 0;
+    for (const auto& [id, scene, entity, exit] : everyEntityWith<EntityActivatedExit>()) {
+        ++exits;
+        SCOPED_TRACE(pathOf(id) + " activated exit " + key(entity.id));
+        const EntityReference& entrance = exit.entrance.value;
+        ASSERT_TRUE(scenes_.contains(key(entrance.sceneId))) << key(entrance.sceneId);
+        const SceneEntity* target = entityWithId(scenes_.at(key(entrance.sceneId)), entrance.entityId);
+        ASSERT_NE(target, nullptr) << key(entrance.entityId);
+        EXPECT_EQ(target->type.type, EntityType::entrance);
+    }
+    EXPECT_GE(exits, 2);
+}
+
+TEST_F(GeneratedScenes, TheLockedExitIsTheVillageDoorToTheWizardAndTheWizardsDoorLeadsBack) {
+    const Scene& village = scenes_.at(sceneIdOfPath("scenes/village.scene.json"));
+    const Scene& house = scenes_.at(sceneIdOfPath("scenes/wizard-house.scene.json"));
+    const SceneEntity* locked = entityWithId(village, *Uuid::parse("afbce61a-24a8-4b96-a466-f346948b79a7"));
+    ASSERT_NE(locked, nullptr);
+    ASSERT_EQ(locked->type.type, EntityType::activatedExit);
+    EXPECT_EQ(locked->type.as<EntityActivatedExit>().entrance.value.sceneId, house.id);
+
+    const auto leadsToVillage = [&](const SceneEntity& entity) {
+        const auto* exit = std::get_if<EntityActivatedExit>(&entity.type.payload);
+        return exit != nullptr && exit->entrance.value.sceneId == village.id;
+    };
+    EXPECT_TRUE(std::ranges::any_of(house.entities, leadsToVillage));
+}
+
+// Through an exit the player arrives at the target entrance shifted by where
+// it crossed the exit's area, mirrored. Wherever it crosses (either edge or
+// the middle, at the walking height), it must not arrive inside an exit of
+// the target scene, or it would be sent straight back.
+TEST_F(GeneratedScenes, ArrivingThroughAnExitNeverStandsInAnExitOfTheTargetScene) {
+    for (const auto& [id, scene, entity, exit] : everyEntityWith<EntityExit>()) {
+        SCOPED_TRACE(pathOf(id) + " exit " + key(entity.id));
+        ASSERT_TRUE(scenes_.contains(key(exit.sceneId)));
+        const Scene& target = scenes_.at(key(exit.sceneId));
+        const SceneEntity* entrance = entranceWithKey(target, exit.entranceKey);
+        ASSERT_NE(entrance, nullptr);
+        const float reach = exit.scale.x * 8 + playerSize.x / 2;
+        for (const float crossed : {-reach, 0.0f, reach}) {
+            const float mirrored = exit.isVertical ? crossed : -crossed;
+            const Box arrival =
+                Box::around({entrance->position.x + mirrored, entrance->position.y}, playerSize);
+            for (const SceneEntity& other : target.entities) {
+                if (const auto* back = std::get_if<EntityExit>(&other.type.payload)) {
+                    EXPECT_FALSE(arrival.overlaps(exitArea(other, *back)))
+                        << "crossing at " << crossed << " lands in exit " << key(other.id);
+                }
             }
-            SCOPED_TRACE(pathOf(id) + " exit " + key(entity.id));
-            ASSERT_TRUE(scenes_.contains(key(exit->sceneId))) << key(exit->sceneId);
-            EXPECT_TRUE(entranceKeys(scenes_.at(key(exit->sceneId))).contains(exit->entranceKey))
-                << exit->entranceKey;
         }
     }
 }
 
-TEST_F(GeneratedScenes, TheEntrySceneHasTheStartEntrance) {
-    const auto entries = std::ranges::count_if(
-        scenes_, [](const auto& scene) { return entranceKeys(scene.second).contains("start"); });
-    EXPECT_GE(entries, 1);
-    std::string village;
-    for (const auto& [id, path] : index_) {
-        if (path == "scenes/village.scene.json") {
-            village = id;
+// A player put down at an entrance must stand: nothing solid in its body and
+// a floor right below its feet.
+TEST_F(GeneratedScenes, EveryEntranceStandsOnTheFloorClearOfSolidTiles) {
+    for (const auto& [id, scene] : scenes_) {
+        const auto solid = solidCellsOf(scene, index_);
+        ASSERT_TRUE(solid.has_value()) << pathOf(id);
+        for (const SceneEntity& entity : scene.entities) {
+            const auto* entrance = std::get_if<EntityEntrance>(&entity.type.payload);
+            if (entrance == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(pathOf(id) + " entrance " + entrance->key);
+            const Box body = Box::around(entity.position, playerSize);
+            EXPECT_FALSE(solid->anySolid(body));
+            EXPECT_TRUE(solid->anySolid({{body.min.x, body.max.y}, {body.max.x, body.max.y + 2}}));
         }
     }
-    ASSERT_TRUE(scenes_.contains(village));
-    EXPECT_TRUE(entranceKeys(scenes_.at(village)).contains("start"));
+}
+
+// A camera area held on two opposite sides must be at least as large as the
+// view at its zoom (320 x 180 pixels at zoom factor 1), or the camera has no
+// place that keeps both sides in.
+TEST_F(GeneratedScenes, EveryCameraAreaHeldOnTwoOppositeSidesHoldsTheWholeView) {
+    int areas = 0;
+    for (const auto& [id, scene, entity, settings] : everyEntityWith<EntityCameraSettings>()) {
+        ++areas;
+        SCOPED_TRACE(pathOf(id) + " camera settings " + key(entity.id));
+        const PropertyObject& locked = settings.locked.value;
+        const float zoomFactor = settings.zoomFactor.value;
+        ASSERT_GT(zoomFactor, 0.0f);
+        if (locked.left.value && locked.right.value) {
+            EXPECT_GE(entity.scale.x * 16, 320 / zoomFactor);
+        }
+        if (locked.top.value && locked.bottom.value) {
+            EXPECT_GE(entity.scale.y * 16, 180 / zoomFactor);
+        }
+    }
+    EXPECT_GE(areas, 2);
+}
+
+TEST_F(GeneratedScenes, EverySpawnerThrowsPickupsAndHasSpawnsToMake) {
+    for (const auto& [id, scene, entity, spawner] : everyEntityWith<EntitySpawner>()) {
+        SCOPED_TRACE(pathOf(id) + " spawner " + key(entity.id));
+        ASSERT_FALSE(spawner.spawns.empty());
+        const EntityType kind = spawner.spawns.front().type;
+        EXPECT_TRUE(kind == EntityType::smallGem || kind == EntityType::blueberry ||
+                    kind == EntityType::raspberry);
+        EXPECT_GT(spawner.spawnType.numberOfSpawns, 0u);
+        EXPECT_GT(spawner.spawnType.totalDuration, 0.0);
+    }
+}
+
+// Any scene can be started on its own (QM_OVERRIDE_SCENE), and a respawn
+// enters at "start".
+TEST_F(GeneratedScenes, EverySceneHasTheStartEntrance) {
+    EXPECT_EQ(scenes_.size(), 3u);
+    for (const auto& [id, scene] : scenes_) {
+        EXPECT_TRUE(entranceKeys(scene).contains("start")) << pathOf(id);
+    }
 }
 
 TEST_F(GeneratedScenes, EveryCharacterNamesAnEntityTypeTheGameReads) {
-    for (const auto& [id, scene] : scenes_) {
-        for (const SceneEntity& entity : scene.entities) {
-            const auto* custom = std::get_if<EntityCustom>(&entity.type.payload);
-            if (custom == nullptr) {
-                continue;
-            }
-            SCOPED_TRACE(pathOf(id) + " entity " + key(entity.id));
-            ASSERT_TRUE(indexed(custom->entityTypeId));
-            const std::string file = fileOf(custom->entityTypeId);
-            ASSERT_TRUE(file.ends_with(std::string(entityTypeSuffix))) << file;
-            const auto type = parseEntityTypeAsset(file);
-            ASSERT_TRUE(type.has_value()) << fmt::format("{}", type.error());
-            const auto typeId = Uuid::parse(type->id);
-            ASSERT_TRUE(typeId.has_value()) << type->id;
-            EXPECT_EQ(*typeId, custom->entityTypeId);
-        }
+    for (const auto& [id, scene, entity, custom] : everyEntityWith<EntityCustom>()) {
+        SCOPED_TRACE(pathOf(id) + " entity " + key(entity.id));
+        ASSERT_TRUE(indexed(custom.entityTypeId));
+        const std::string file = fileOf(custom.entityTypeId);
+        ASSERT_TRUE(file.ends_with(std::string(entityTypeSuffix))) << file;
+        const auto type = parseEntityTypeAsset(file);
+        ASSERT_TRUE(type.has_value()) << fmt::format("{}", type.error());
+        const auto typeId = Uuid::parse(type->id);
+        ASSERT_TRUE(typeId.has_value()) << type->id;
+        EXPECT_EQ(*typeId, custom.entityTypeId);
     }
 }
 
