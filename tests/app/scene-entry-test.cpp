@@ -7,6 +7,7 @@
 #include "assets/project.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "physics/physics-world.hpp"
+#include "physics/spatial-index.hpp"
 #include "player/player-component.hpp"
 #include "player/player-world.hpp"
 #include "player/player.hpp"
@@ -464,18 +465,6 @@ TEST_F(SceneFiles, AChangeBuildsTheWorldSaveOnceAndThenKeepsItsEntries) {
     EXPECT_EQ(game.saves.worldSave, before);
 }
 
-TEST_F(SceneFiles, TwoHundredChangesLeaveTheEntityCountFlat) {
-    level(levelText("[1, 1]"));
-    const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
-    game.enterScene(std::nullopt, path, EntranceSelector::key("start"), {}, {}, 0.0);
-    for (int i = 0; i < 200; ++i) {
-        changeScene(game, path, EntranceSelector::key("start"), {}, {});
-    }
-    EXPECT_EQ(liveEntities(), 5u);
-    EXPECT_LE(registry.handleTable().appendCursor(), 10u);
-    EXPECT_TRUE(registry.validate());
-}
-
 TEST_F(SceneFiles, APendingTransitionEntersTheSceneByIdAndEndsTheStep) {
     level(levelText("[1, 1]"));
     const Uuid sceneId = *Uuid::parse("88888888-8888-4888-8888-888888888888");
@@ -597,6 +586,46 @@ TEST_F(ExitCrossing, TheFirstExitHoldingThePlayerLeadsAndOtherBodiesOrGoneOnesSt
     EXPECT_TRUE(processSceneTransition(game));
     EXPECT_EQ(positionOf(game.player).x, 100.0f);
     EXPECT_EQ(positionOf(game.player).y, 50.0f);
+}
+
+TEST_F(ExitCrossing, TwoHundredCrossingsBackAndForthLeaveTheWorldAsLargeAsAfterTheFirst) {
+    game.enterScene(std::nullopt, scenePathA, EntranceSelector::key("start"), {}, {}, 0.0);
+    bool inA = true;
+    // An exit around the player to the other scene, the step that takes it,
+    // and the new scene's first step.
+    const auto crossOnce = [&] {
+        const Vector2 at = positionOf(game.player);
+        registry.createWithComponent(Exit{.scenePath = inA ? scenePathB : scenePathA,
+                                          .entranceKey = inA ? "west" : "start",
+                                          .area = exitArea(at, {2, 2}),
+                                          .isVertical = false});
+        const Entity before = game.player;
+        game.fixedClock += fixedStepLength;
+        game.update(static_cast<float>(fixedStepLength));
+        ASSERT_FALSE(registry.valid(before));
+        game.fixedClock += fixedStepLength;
+        game.update(static_cast<float>(fixedStepLength));
+        inA = !inA;
+    };
+    crossOnce();
+    crossOnce();
+    const size_t entities = liveEntities();
+    const uint32_t handles = registry.handleTable().appendCursor();
+    const size_t bodies = registry.storageFor<RigidBody>().set().size();
+    const size_t animated = registry.storageFor<AnimationComponent>().set().size();
+
+    for (int i = 0; i < 200; ++i) {
+        crossOnce();
+    }
+
+    EXPECT_TRUE(inA);
+    EXPECT_EQ(liveEntities(), entities);
+    EXPECT_EQ(registry.handleTable().appendCursor(), handles);
+    EXPECT_EQ(registry.storageFor<RigidBody>().set().size(), bodies);
+    EXPECT_EQ(registry.storageFor<AnimationComponent>().set().size(), animated);
+    EXPECT_EQ(registry.storageFor<Exit>().set().size(), 0u);
+    EXPECT_TRUE(registry.validate());
+    EXPECT_TRUE(registry.context<SpatialIndex>().validate());
 }
 
 TEST_F(SceneFiles, ASceneIdMissingFromTheIndexEndsWithItsLineAndStatusOne) {
