@@ -2,8 +2,25 @@
 // first frame on screen (the frame-rate counter lit in the window), on the
 // complete minimal project and on the demo project. The clock is read around
 // the launch and the wait only; the window is then closed and the process
-// awaited outside the measurement. Needs a display and an audio device: run
-// it under xvfb-run with ALSA_CONFIG_PATH pointing at tests/null-alsa.conf.
+// awaited outside the measurement.
+//
+// And the wait a player meets at every exit: from the world step in which the
+// player's body is found in an exit's area to the end of the first step of
+// the new scene, on the demo scene with the largest level, in this process.
+// It also reports how much resident memory the transitions left behind.
+//
+// Needs a display and an audio device: run it under xvfb-run with
+// ALSA_CONFIG_PATH pointing at tests/null-alsa.conf.
+#include "app/configuration.hpp"
+#include "app/context-records.hpp"
+#include "app/game.hpp"
+#include "app/startup-seams.hpp"
+#include "assets/project.hpp"
+#include "physics/rigid-body.hpp"
+#include "platform/paths.hpp"
+#include "scene/exit.hpp"
+#include "scene/scene-file.hpp"
+#include "support/resident-memory.hpp"
 #include "support/run-program.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
@@ -11,6 +28,9 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <filesystem>
+#include <optional>
+#include <raylib.h>
 #include <string>
 
 namespace zvz {
@@ -61,8 +81,110 @@ void demoProjectStartUp(benchmark::State& state) {
     measureStartUp(state, ZVZ_DEMO_PROJECT_DIR);
 }
 
+struct SceneStart {
+    std::string path;
+    std::string entranceKey;
+};
+
+// The scene whose level file is the largest, entered at its first entrance.
+std::optional<SceneStart> sceneWithLargestLevel(const Project& project) {
+    std::optional<SceneStart> largest;
+    std::uintmax_t largestLevel = 0;
+    for (const auto& [id, path] : project.assetIndex) {
+        if (!path.ends_with(".scene.json")) {
+            continue;
+        }
+        const Result<Scene> scene = readSceneFile(path);
+        if (!scene) {
+            continue;
+        }
+        const SceneEntity* tilemap = nullptr;
+        const SceneEntity* entrance = nullptr;
+        for (const SceneEntity& entity : scene->entities) {
+            if (!tilemap && entity.type.type == EntityType::tilemap) {
+                tilemap = &entity;
+            }
+            if (!entrance && entity.type.type == EntityType::entrance) {
+                entrance = &entity;
+            }
+        }
+        if (!tilemap || !entrance) {
+            continue;
+        }
+        const std::optional<std::string_view> level =
+            project.assetIndex.get(tilemap->type.as<EntityTilemap>().tilemapId);
+        std::error_code error;
+        const std::uintmax_t size = level ? std::filesystem::file_size(fileSystemPath(*level), error) : 0;
+        if (!error && size > largestLevel) {
+            largestLevel = size;
+            largest = SceneStart{path, entrance->type.as<EntityEntrance>().key};
+        }
+    }
+    return largest;
+}
+
+void stepWorld(Game& game) {
+    game.fixedClock += fixedStepLength;
+    game.update(static_cast<float>(fixedStepLength));
+}
+
+// Each iteration puts an exit around the player leading back into the same
+// scene (untimed), then times the step that finds it, tears the scene down
+// and enters it again, and the new scene's first step.
+void demoSceneTransition(benchmark::State& state) {
+    if (!XWindowProbe().connected()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    SetTraceLogLevel(LOG_WARNING);
+    SetConfigFlags(FLAG_WINDOW_HIDDEN);
+    InitWindow(screenWidth, screenHeight, windowTitle);
+    InitAudioDevice();
+    {
+        Game game;
+        game.projectDirectory = ZVZ_DEMO_PROJECT_DIR;
+        game.cacheDirectory = cacheDirectory(game.projectDirectory);
+        registerContextRecords(game);
+        loadAssets(game);
+        createWorld(game);
+        const std::optional<SceneStart> start = sceneWithLargestLevel(game.registry.context<Project>());
+        if (!start) {
+            state.SkipWithError("the demo project has no scene with a level and an entrance");
+            return;
+        }
+        game.enterScene(std::nullopt, start->path, EntranceSelector::key(start->entranceKey), {}, {},
+                        game.fixedClock);
+        const auto crossOnce = [&] {
+            const Vector2 at = game.registry.get<RigidBody>(game.player).position();
+            game.registry.createWithComponent(Exit{
+                .scenePath = start->path, .entranceKey = start->entranceKey, .area = exitArea(at, {2, 2})});
+        };
+        stepWorld(game);
+        for (int i = 0; i < 10; ++i) { // let the allocators settle before memory is read
+            crossOnce();
+            stepWorld(game);
+            stepWorld(game);
+        }
+        const long residentBefore = test::residentKilobytes();
+        for (auto _ : state) {
+            state.PauseTiming();
+            crossOnce();
+            state.ResumeTiming();
+            stepWorld(game); // the exit is hit: unload, enter
+            stepWorld(game); // the new scene's first step
+        }
+        state.counters["resident_kb_growth"] =
+            static_cast<double>(test::residentKilobytes() - residentBefore);
+        game.unloadScene();
+        game.deinit();
+    }
+    CloseAudioDevice();
+    CloseWindow();
+}
+
 BENCHMARK(minimalProjectStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(demoProjectStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(demoSceneTransition)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 } // namespace zvz

@@ -1,24 +1,12 @@
 // Program entry: configuration, window and audio, the start-up in its order,
 // the main loop and the shutdown.
-#include "app/camera.hpp"
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
-#include "app/debug-drawing.hpp"
-#include "app/draw-list.hpp"
 #include "app/game.hpp"
 #include "app/startup-seams.hpp"
-#include "assets/animations.hpp"
-#include "assets/asset-hooks.hpp"
-#include "assets/entity-type.hpp"
-#include "assets/game-font.hpp"
-#include "assets/media-registries.hpp"
 #include "assets/project.hpp"
-#include "physics/physics-world.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
-#include "player/player-component.hpp"
-#include "scene/materialize-entity.hpp"
-#include "state-machine/death.hpp"
 
 #include <raylib.h>
 #include <string>
@@ -59,26 +47,6 @@ void openWindowAndAudio() {
     SetWindowPosition(1, 14);
 }
 
-// The project and asset index, the font, the entity types, the textures and
-// the sounds, then the animation sets; each failure ends the program.
-void loadAssets(Game& game) {
-    Registry& registry = game.registry;
-    if (Result<void> loaded = loadProject(registry, game.projectDirectory, game.cacheDirectory); !loaded) {
-        logError("Could not load game: {}", loaded.error());
-        exitWithoutTeardown(statusLoadFailed);
-    }
-    loadFont(registry);
-    loadEntityTypes(registry, game.projectDirectory);
-    loadTextures(registry);
-    loadSounds(registry);
-    registry.setContext(Animations{});
-    if (Result<void> filled = registry.context<Animations>().init(registry); !filled) {
-        logAnimationsInitFailed(filled.error());
-        logError("Could not load game: {}", filled.error());
-        exitWithoutTeardown(statusLoadFailed);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,15 +83,7 @@ int main(int argc, char** argv) {
     game.cacheDirectory = cacheDirectory(game.projectDirectory);
     registerContextRecords(game);
     loadAssets(game);
-
-    PhysicsWorld::create(game.registry, Vector2{0, 0});
-    zvz::Camera::connectLandingHook(game);
-    registerPlayerHooks(game.registry);
-    registerSceneHooks(game.registry);
-    createDrawList(game);
-    createDebugDrawQueue(game);
-    registerAssetHooks(game.registry);
-    connectDeathHook(game.registry, game.fixedClock);
+    createWorld(game);
 
     const auto startScene =
         chooseStartScene(configuration, projectEntryScenePath(game.registry.context<Project>()));

@@ -1,6 +1,57 @@
 #include "app/startup-seams.hpp"
 
+#include "app/camera.hpp"
+#include "app/debug-drawing.hpp"
+#include "app/draw-list.hpp"
+#include "assets/animations.hpp"
+#include "assets/asset-hooks.hpp"
+#include "assets/entity-type.hpp"
+#include "assets/game-font.hpp"
+#include "assets/media-registries.hpp"
+#include "assets/project.hpp"
+#include "physics/physics-world.hpp"
+#include "platform/log.hpp"
+#include "platform/panic.hpp"
+#include "player/player-component.hpp"
+#include "scene/materialize-entity.hpp"
+#include "state-machine/death.hpp"
+
 namespace zvz {
+
+namespace {
+
+constexpr int statusLoadFailed = 1;
+
+} // namespace
+
+void loadAssets(Game& game) {
+    Registry& registry = game.registry;
+    if (Result<void> loaded = loadProject(registry, game.projectDirectory, game.cacheDirectory); !loaded) {
+        logError("Could not load game: {}", loaded.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+    loadFont(registry);
+    loadEntityTypes(registry, game.projectDirectory);
+    loadTextures(registry);
+    loadSounds(registry);
+    registry.setContext(Animations{});
+    if (Result<void> filled = registry.context<Animations>().init(registry); !filled) {
+        logAnimationsInitFailed(filled.error());
+        logError("Could not load game: {}", filled.error());
+        exitWithoutTeardown(statusLoadFailed);
+    }
+}
+
+void createWorld(Game& game) {
+    PhysicsWorld::create(game.registry, Vector2{0, 0});
+    Camera::connectLandingHook(game);
+    registerPlayerHooks(game.registry);
+    registerSceneHooks(game.registry);
+    createDrawList(game);
+    createDebugDrawQueue(game);
+    registerAssetHooks(game.registry);
+    connectDeathHook(game.registry, game.fixedClock);
+}
 
 void enterStartScene(Game& game, std::string_view savePath, std::string_view scenePath) {
     game.enterScene(savePath, scenePath, EntranceSelector::key("start"), {0.0f, 0.0f}, {0.0f, 0.0f},
