@@ -18,6 +18,11 @@ namespace {
 constexpr int statusLoadFailed = 1;
 constexpr std::string_view charactersLayerName = "Characters";
 constexpr float maxGridCount = 2147483648.0f;
+// The solid-tile grid holds a cell for each tile of the level's grid. With
+// layers, their rows bound it by the file's size; a level without layers
+// would otherwise name billions of cells in a few bytes. 4096 x 4096 tiles
+// is far past any level a person draws.
+constexpr uint64_t maxLevelCells = uint64_t{1} << 24;
 
 template <class T> Result<T> readWhole(JsonReader& reader) {
     T value;
@@ -103,7 +108,8 @@ Result<Tilemap> readLevelDocument(JsonReader& reader) {
 
 Result<void> validateTilemap(const Tilemap& tilemap) {
     const auto invalid = std::unexpected(Error::InvalidLevel);
-    if (!isUsableGrid(tilemap.grid) || tilemap.grid.columns() == 0 || tilemap.grid.rows() == 0) {
+    if (!isUsableGrid(tilemap.grid) || tilemap.grid.columns() == 0 || tilemap.grid.rows() == 0 ||
+        tilemap.grid.columns() * tilemap.grid.rows() > maxLevelCells) {
         return invalid;
     }
     const Vector2 tileSize = tilemap.tileSize;

@@ -87,10 +87,9 @@ inline constexpr float maxLayerImageSide = 2147483648.0f;
 Result<Tilemap> readLevelDocument(JsonReader& reader);
 
 // InvalidLevel unless every grid size is a finite count from 0 (the level's
-// own at least 1) below 2^31, the tile size is positive and finite, every
-// layer image is smaller than 2^31 pixels on a side, and every layer's rows
-// and tiles cover both the level's grid and its own. What the level build
-// reads of a level that passes lies within its rows.
+// own at least 1) below 2^31, the level's grid at most 2^24 tiles, the tile size is positive and finite,
+// every layer image is smaller than 2^31 pixels on a side, and every layer's rows and tiles cover both the
+// level's grid and its own. What the level build reads of a level that passes lies within its rows.
 Result<void> validateTilemap(const Tilemap& tilemap);
 
 // Reads the level file of `Level.tilemapId` (found through the project's

@@ -107,12 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"SlightlyNegativeLayerGrid", level("[1, 1]", layer("a", "[-0.5, 1]", rows(1, 1))),
                     Error::InvalidLevel},
         BrokenLevel{"HugeGrid", level("[1e30, 1e30]", ""), Error::InvalidLevel},
+        // Nothing to cover: only the cell count keeps the solid-tile grid small.
+        BrokenLevel{"HugeGridWithoutLayers", level("[3, 299999999]", ""), Error::InvalidLevel},
+        BrokenLevel{"GridOfMoreThan2To24TilesWithoutLayers", level("[4097, 4096]", ""), Error::InvalidLevel},
         BrokenLevel{"InfiniteGrid", level("[1e39, 1]", ""), Error::InvalidLevel},
         BrokenLevel{"EmptyGrid", level("[0, 0]", ""), Error::InvalidLevel},
         BrokenLevel{"NegativeTileSize", level("[1, 1]", "", "[-16, 16]"), Error::InvalidLevel},
         BrokenLevel{"HugeLayerImage", level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[3e9, 16]"),
                     Error::InvalidLevel}),
     [](const testing::TestParamInfo<BrokenLevel>& param) { return param.param.name; });
+
+TEST(LevelFile, ALevelOf2To24TilesIsStillRead) {
+    EXPECT_TRUE(readLevelText(level("[4096, 4096]", "")).has_value());
+}
 
 TEST(LevelFile, FractionalGridsCountWholeTilesAndKeepTheirSize) {
     const Result<Tilemap> tilemap = readLevelText(level("[2.5, 1]", layer("a", "[1, 1]", rows(2, 1))));
