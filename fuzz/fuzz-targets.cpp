@@ -4,6 +4,10 @@
 #include "assets/entity-type.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-value.hpp"
+#include "platform/panic.hpp"
+#include "quests/quest.hpp"
+#include "save/save-file-reader.hpp"
+#include "save/save-file-writer.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 #include "scene/solid-tiles.hpp"
@@ -60,12 +64,37 @@ void jsonValue(std::span<const uint8_t> bytes) {
     readDocument(bytes, [](JsonReader& reader) { return reader.skipValue(); });
 }
 
-constexpr std::array<Target, 5> all{{
+// A refused save file is the normal outcome; an accepted one must hold values
+// play can use and must survive encoding and decoding again unchanged.
+void saveDecoder(std::span<const uint8_t> bytes) {
+    const Result<SaveData> decoded = decodeSaveData(bytes);
+    if (!decoded) {
+        return;
+    }
+    if (decoded->maxHealth == 0) {
+        panic("a save with maximum health 0 was accepted");
+    }
+    for (const auto& [key, state] : decoded->quests) {
+        const size_t steps = Quest::of(key).steps.size();
+        if (state.progress.currentStepState.step >= steps || state.progress.currentStepIndex >= steps) {
+            panic("a quest step past the quest's steps was accepted");
+        }
+    }
+    const Result<SaveData> again = decodeSaveData(encodeSaveData(*decoded));
+    // NaN start times compare unequal to themselves, so equality is checked
+    // on the encoding, which is exact.
+    if (!again || encodeSaveData(*again) != encodeSaveData(*decoded)) {
+        panic("an accepted save did not survive encoding and decoding");
+    }
+}
+
+constexpr std::array<Target, 6> all{{
     {"scene", scene},
     {"level", level},
     {"entity-type", entityType},
     {"animation-set", animationSet},
     {"json-value", jsonValue},
+    {"save-decoder", saveDecoder},
 }};
 
 } // namespace

@@ -22,13 +22,23 @@ int main(int argc, char** argv) {
             fmt::print(stderr, "no corpus for {}\n", target.name);
             return 1;
         }
+        size_t seeds = 0;
         for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
             std::ifstream file(entry.path(), std::ios::binary);
             const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
                                           std::istreambuf_iterator<char>()};
             target.run({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-            ++inputs;
+            ++seeds;
         }
+        // An empty directory would let a target's seeds go missing unnoticed.
+        if (seeds == 0) {
+            fmt::print(stderr, "no seeds for {}\n", target.name);
+            return 1;
+        }
+        inputs += seeds;
     }
     fmt::print("{} inputs replayed\n", inputs);
     return 0;
