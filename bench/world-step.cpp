@@ -3,23 +3,17 @@
 // third of which follow a parent by an offset, a third of which are
 // characters and a third pickups, all animated and standing still. Reports
 // "ns_per_step" and "allocations_per_step" (operator new calls in one step).
-#include "app/context-records.hpp"
-#include "app/game.hpp"
 #include "assets/animation-playback.hpp"
-#include "assets/media-registries.hpp"
 #include "assets/sprite.hpp"
 #include "devices/pickups.hpp"
 #include "dialogues/npc.hpp"
-#include "physics/physics-world.hpp"
-#include "player/player-component.hpp"
 #include "state-machine/offset.hpp"
-#include "support/physics-bodies.hpp"
+#include "support/stepped-world.hpp"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <new>
 
 namespace {
@@ -51,49 +45,17 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace zvz {
 namespace {
 
-const Uuid sheetTexture = *Uuid::parse("00000000-0000-4000-8000-000000000001");
-
-Animation animation(std::string_view name, size_t frames) {
-    Animation made;
-    made.name = std::string(name);
-    made.frameDuration = 0.1f;
-    made.gridSize = {16, 16};
-    for (size_t i = 0; i < frames; ++i) {
-        made.frames.push_back({.gridPos = {static_cast<float>(i), 0}, .origin = {8, 8}, .durationScale = 1});
-    }
-    return made;
-}
-
-BodyDef stillBox() {
-    return BodyDef{rectangleShape({16, 16}), 1.0f, 0.0f, true, false};
-}
-
 // A game with its records, a level of 2,560 x 1,280 pixels and a player.
-struct BenchWorld {
-    Game game;
-    Registry& registry = game.registry;
+struct BenchWorld : test::SteppedWorld {
     AnimationSet set;
 
-    BenchWorld() {
-        registerContextRecords(game);
-        PhysicsWorld::create(registry, {2560, 1280});
-        test::registerGroundFlagsHolder(registry);
-        game.player = registry.createWithComponent(test::GroundFlagsHolder{});
-        registry.add(game.player, PlayerComponent{});
-        registry.context<PhysicsWorld>().addBody(game.player, {0, 0}, 1.0f, stillBox());
-
-        TextureRegistry textures;
-        textures.put(sheetTexture, Texture2D{});
-        registry.setContext(std::move(textures));
-        AnimationFile file;
-        file.textureId = sheetTexture;
-        file.animations = {animation("Idle", 4), animation("Spawn", 3), animation("Talking", 4)};
-        set = {.asset = {}, .file = std::make_shared<const AnimationFile>(std::move(file))};
+    BenchWorld() : SteppedWorld({2560, 1280}) {
+        addStandInPlayer({0, 0}, {16, 16});
+        set = test::sheetAnimations(registry, {{"Idle", 4}, {"Spawn", 3}, {"Talking", 4}}, 0.1f);
     }
 
     Entity animatedAt(Vector2 position, std::string_view name, bool loop) {
-        const Entity entity = registry.create();
-        registry.context<PhysicsWorld>().addBody(entity, position, 1.0f, stillBox());
+        const Entity entity = addStillBody(position, {16, 16});
         registry.add(entity, set);
         addAnimation(registry, entity, set, name, true, loop, 0.0);
         return entity;
@@ -125,11 +87,6 @@ struct BenchWorld {
             }
             }
         }
-    }
-
-    void step() {
-        game.fixedClock += fixedStepLength;
-        game.update(static_cast<float>(fixedStepLength));
     }
 };
 

@@ -1,28 +1,17 @@
 // Notifications live on the game clock: five seconds of world steps, and no
 // time at all while the pause menu holds the world still.
-#include "app/context-records.hpp"
 #include "app/game.hpp"
-#include "physics/physics-world.hpp"
-#include "player/player-component.hpp"
 #include "state-machine/notification.hpp"
-#include "support/physics-bodies.hpp"
+#include "support/stepped-world.hpp"
 
 #include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
 
-class NotificationLifetime : public testing::Test {
+class NotificationLifetime : public testing::Test, protected test::SteppedWorld {
   protected:
-    NotificationLifetime() {
-        registerContextRecords(game);
-        PhysicsWorld::create(registry, {640, 320});
-        test::registerGroundFlagsHolder(registry);
-        game.player = registry.createWithComponent(test::GroundFlagsHolder{});
-        registry.add(game.player, PlayerComponent{});
-        registry.context<PhysicsWorld>().addBody(game.player, {-200, -100}, 1.0f,
-                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
-    }
+    NotificationLifetime() { addStandInPlayer({-200, -100}); }
 
     // Frames at 100 a second, each running one step unless paused.
     void frames(int count) {
@@ -32,8 +21,6 @@ class NotificationLifetime : public testing::Test {
         }
     }
 
-    Game game;
-    Registry& registry = game.registry;
     double frameStart = 0.0;
 };
 

@@ -1,5 +1,4 @@
 #include "app/carried-player-state.hpp"
-#include "app/context-records.hpp"
 #include "app/entrance-selector.hpp"
 #include "app/game.hpp"
 #include "app/scene-transition.hpp"
@@ -17,6 +16,7 @@
 #include "scene/level-file.hpp"
 #include "state-machine/death.hpp"
 #include "support/captured-log.hpp"
+#include "support/stepped-world.hpp"
 #include "support/temporary-directory.hpp"
 
 #include <fmt/format.h>
@@ -103,11 +103,9 @@ TEST(ExitArrivalOffset, MirrorsTheAxisTheExitIsCrossedOn) {
 
 // A game with its context records and physics world and a hand-built player
 // with its four layers, each holding what a scene change carries.
-class SceneChange : public testing::Test {
+class SceneChange : public testing::Test, protected test::SteppedWorld {
   protected:
     SceneChange() {
-        registerContextRecords(game);
-        PhysicsWorld::create(registry, {640, 320});
         game.player = carrier();
         registry.add(game.player, PlayerComponent{});
         registry.add(game.player, HealthComponent{});
@@ -123,18 +121,6 @@ class SceneChange : public testing::Test {
         registry.add(entity, HorizontalDirection{});
         return entity;
     }
-
-    size_t liveEntities() {
-        size_t count = 0;
-        for (Entity entity : registry.liveEntities()) {
-            static_cast<void>(entity);
-            ++count;
-        }
-        return count;
-    }
-
-    Game game;
-    Registry& registry = game.registry;
 };
 
 TEST_F(SceneChange, TheCarriedStateComesBackWhole) {
@@ -212,11 +198,9 @@ std::string levelText(std::string_view grid) {
 }
 
 // Scene and level files in a directory of their own, the level in the index.
-class SceneFiles : public testing::Test {
+class SceneFiles : public testing::Test, protected test::SteppedWorld {
   protected:
     SceneFiles() {
-        registerContextRecords(game);
-        PhysicsWorld::create(registry, {640, 320});
         registerPlayerHooks(registry);
         TextureRegistry textures;
         textures.put(test::playerSheetTexture, Texture2D{});
@@ -247,25 +231,10 @@ class SceneFiles : public testing::Test {
         game.enterScene(std::nullopt, path, entrance, {}, {}, 0.0);
     }
 
-    Vector2 positionOf(Entity entity) {
-        const RigidBody& body = registry.get<RigidBody>(entity);
-        return {*body.positionX, *body.positionY};
-    }
     Vector2 velocityOf(Entity entity) {
         const RigidBody& body = registry.get<RigidBody>(entity);
         return {*body.velocityX, *body.velocityY};
     }
-    size_t liveEntities() {
-        size_t count = 0;
-        for (Entity entity : registry.liveEntities()) {
-            static_cast<void>(entity);
-            ++count;
-        }
-        return count;
-    }
-
-    Game game;
-    Registry& registry = game.registry;
     TemporaryDirectory directory;
 };
 

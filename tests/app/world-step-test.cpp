@@ -1,75 +1,30 @@
-#include "app/context-records.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
 #include "assets/animation-playback.hpp"
-#include "assets/media-registries.hpp"
 #include "assets/sprite.hpp"
 #include "dialogues/npc.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/input-state.hpp"
-#include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/offset.hpp"
-#include "support/physics-bodies.hpp"
+#include "support/stepped-world.hpp"
 
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace zvz {
 namespace {
 
-const Uuid sheetTexture = *Uuid::parse("00000000-0000-4000-8000-000000000001");
-
-Animation animation(std::string_view name, size_t frames) {
-    Animation made;
-    made.name = std::string(name);
-    made.frameDuration = 0.05f;
-    made.gridSize = {16, 16};
-    for (size_t i = 0; i < frames; ++i) {
-        made.frames.push_back({.gridPos = {static_cast<float>(i), 0}, .origin = {8, 8}, .durationScale = 1});
-    }
-    return made;
-}
-
-// A game with its context records, a physics world and a player, stepped
-// as the frame loop steps it: the fixed clock advanced before each step.
-class WorldStep : public testing::Test {
+// A game with its context records, a physics world and a stand-in player
+// out of the way of everything (the camera follows it), stepped as the frame
+// loop steps it.
+class WorldStep : public testing::Test, protected test::SteppedWorld {
   protected:
     WorldStep() {
-        registerContextRecords(game);
-        PhysicsWorld::create(registry, {640, 320});
-        test::registerGroundFlagsHolder(registry);
-        game.player = registry.createWithComponent(test::GroundFlagsHolder{});
-        registry.add(game.player, PlayerComponent{});
-        // Out of the way of everything; the camera follows it.
-        registry.context<PhysicsWorld>().addBody(game.player, {-200, -100}, 1.0f,
-                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
-
-        TextureRegistry textures;
-        textures.put(sheetTexture, Texture2D{});
-        registry.setContext(std::move(textures));
-        AnimationFile file;
-        file.textureId = sheetTexture;
-        file.animations = {animation("Idle", 2), animation("Spawn", 3), animation("Talking", 2)};
-        set = {.asset = {}, .file = std::make_shared<const AnimationFile>(std::move(file))};
+        addStandInPlayer({-200, -100});
+        set = test::sheetAnimations(registry, {{"Idle", 2}, {"Spawn", 3}, {"Talking", 2}}, 0.05f);
     }
 
-    void step() {
-        game.fixedClock += fixedStepLength;
-        game.update(static_cast<float>(fixedStepLength));
-    }
-
-    Entity staticBody(Vector2 centre) {
-        const Entity entity = registry.create();
-        registry.context<PhysicsWorld>().addBody(entity, centre, 1.0f,
-                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
-        return entity;
-    }
-    Vector2 positionOf(Entity entity) {
-        const RigidBody& body = registry.get<RigidBody>(entity);
-        return {*body.positionX, *body.positionY};
-    }
     Entity animated(std::string_view name, bool loop) {
         const Entity entity = registry.create();
         registry.add(entity, set);
@@ -78,7 +33,7 @@ class WorldStep : public testing::Test {
     }
     // A character standing at `x`, facing left, showing "Idle".
     Entity character(NpcKind kind, float x) {
-        const Entity entity = staticBody({x, -100});
+        const Entity entity = addStillBody({x, -100});
         registry.add(entity, set);
         addAnimation(registry, entity, set, "Idle", true, true, game.fixedClock);
         registry.add(entity, HorizontalDirection{false});
@@ -95,14 +50,12 @@ class WorldStep : public testing::Test {
     uint64_t frameCounter() { return registry.context<FrameCounter>().value; }
     InputState& input() { return registry.context<InputState>(); }
 
-    Game game;
-    Registry& registry = game.registry;
     AnimationSet set;
 };
 
 TEST_F(WorldStep, AnOffsetEntityFollowsItsParentAndStaysWhenTheParentIsGone) {
-    const Entity parent = staticBody({10, 20});
-    const Entity follower = staticBody({0, 0});
+    const Entity parent = addStillBody({10, 20});
+    const Entity follower = addStillBody({0, 0});
     registry.add(follower, Offset{.offset = {4, -6}, .parent = parent});
     step();
     EXPECT_EQ(positionOf(follower).x, 14);
@@ -192,8 +145,8 @@ TEST_F(WorldStep, WhenThePlayerIsRemovedTheStepEndsBeforeAnimationsCounterAndInp
 }
 
 TEST_F(WorldStep, TheStartUpStepOfLengthZeroRunsEverySystemOnce) {
-    const Entity parent = staticBody({10, 20});
-    const Entity follower = staticBody({0, 0});
+    const Entity parent = addStillBody({10, 20});
+    const Entity follower = addStillBody({0, 0});
     registry.add(follower, Offset{.offset = {1, 1}, .parent = parent});
     game.update(0.0f);
     EXPECT_EQ(positionOf(follower).x, 11);
@@ -202,10 +155,9 @@ TEST_F(WorldStep, TheStartUpStepOfLengthZeroRunsEverySystemOnce) {
 }
 
 TEST(WorldStepWithoutPlayer, AWorldNoSceneHasEnteredYetIsNotStepped) {
-    Game game;
-    registerContextRecords(game);
-    game.update(0.01f);
-    EXPECT_EQ(game.registry.context<FrameCounter>().value, 0u);
+    test::SteppedWorld world;
+    world.game.update(0.01f);
+    EXPECT_EQ(world.registry.context<FrameCounter>().value, 0u);
 }
 
 } // namespace

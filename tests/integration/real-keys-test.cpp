@@ -2,15 +2,12 @@
 // keys on the game's window, GLFW and raylib take them in, the pre-update
 // latches them into the InputState, and a state function of the world step
 // reads them there, as the player's states do.
-#include "app/context-records.hpp"
 #include "app/game.hpp"
 #include "entity-world/input-state.hpp"
-#include "physics/physics-world.hpp"
-#include "player/player-component.hpp"
 #include "state-machine/state-machine.hpp"
 #include "support/keyboard-window.hpp"
-#include "support/physics-bodies.hpp"
 #include "support/real-keyboard.hpp"
+#include "support/stepped-world.hpp"
 #include "support/x-window.hpp"
 
 #include <gtest/gtest.h>
@@ -61,16 +58,10 @@ test::KeyboardWindow* const keyboardWindow = static_cast<test::KeyboardWindow*>(
 
 // The game's own frame loop in this process, on its real window, with a
 // player standing in an empty level and one entity that reads the input.
-class RealKeys : public testing::Test {
+class RealKeys : public testing::Test, protected test::SteppedWorld {
   protected:
     RealKeys() {
-        registerContextRecords(game);
-        PhysicsWorld::create(registry, {640, 320});
-        test::registerGroundFlagsHolder(registry);
-        game.player = registry.createWithComponent(test::GroundFlagsHolder{});
-        registry.add(game.player, PlayerComponent{});
-        registry.context<PhysicsWorld>().addBody(game.player, {0, 0}, 1.0f,
-                                                 BodyDef{rectangleShape({8, 8}), 1.0f, 0.0f, true, false});
+        addStandInPlayer({0, 0});
         registry.setContext(SeenActions{});
         setDefaultState({&registry, 0.0, registry.create()}, recordActions);
     }
@@ -105,8 +96,6 @@ class RealKeys : public testing::Test {
         return !seen().pressed.empty() && seen().pressed.back().contains(action);
     }
 
-    Game game;
-    Registry& registry = game.registry;
     RealKeyboard keyboard;
 };
 
