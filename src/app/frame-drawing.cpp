@@ -1,6 +1,7 @@
 #include "app/frame-drawing.hpp"
 
 #include "app/hud.hpp"
+#include "app/pause-menu-drawing.hpp"
 #include "app/world-drawing.hpp"
 #include "player/player-component.hpp"
 
@@ -18,8 +19,9 @@ void drawFrame(Game& game) {
     BeginDrawing();
     ClearBackground(BLACK);
     if (pauseMenuOpen(game)) {
-        // The menu's active tab is drawn here, alone: the world and its debug
-        // shapes wait for the menu to close.
+        // The active tab alone: the world and its debug shapes wait for the
+        // menu to close.
+        drawPauseMenu(game);
     } else {
         drawWorld(game);
         drawHud(game);

@@ -1,7 +1,9 @@
 #include "app/frame-drawing.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
+#include "app/pause-menu.hpp"
 #include "entity-world/frame-time.hpp"
+#include "player/player-component.hpp"
 #include "scene/scene-file.hpp"
 
 #include <raylib.h>
@@ -47,7 +49,10 @@ void Game::preUpdate() {
         return;
     }
     Input::update(registry);
-    // While the player's menu is open: PauseMenu::update, then Input::clearEdges.
+    if (registry.get<PlayerComponent>(player).menuOpen) {
+        PauseMenu::update(*this);
+        Input::clearEdges(registry);
+    }
 }
 
 } // namespace zvz

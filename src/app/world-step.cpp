@@ -7,6 +7,7 @@
 #include "app/combat.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
+#include "app/pause-menu.hpp"
 #include "app/scene-transition.hpp"
 #include "app/spawn-requests.hpp"
 #include "app/world-step-systems.hpp"
@@ -43,7 +44,7 @@ void Game::update(float stepLength) {
     // Proximity targets: updateInteractionTarget, then updateExitTarget, for each live PlayerComponent.
     // Dialogue by the player's mode: updateOptionMenu, or updateNpcTalkAnimation then updateActiveDialogue.
     // Quests: updateQuests(registry, now).
-    // Pause menu toggle: PauseMenu::update(*this).
+    PauseMenu::update(*this);
     turnCharacters(registry, player, now);
     updateAttacks(registry, now);
     finishItemPickupSpawns(registry, now);

@@ -2,6 +2,7 @@
 // hidden window of the game's size and checked pixel by pixel. The fixture
 // project's interface sheet is one colour, so every frame tile shows it, and
 // its hearts texture has a red full heart and a blue empty one.
+#include "app/dialogue-box.hpp"
 #include "app/hud.hpp"
 #include "app/item-icon.hpp"
 #include "app/ui-drawing.hpp"
@@ -205,6 +206,82 @@ TEST_F(Hud, ItemIconsAreTheFirstFrameOfTheirSheetsFirstAnimation) {
     EXPECT_TRUE(raspberry.hasSource);
     const TextureComponent lens = idleIcon(AnimationSheet::upgradeLens, registry);
     EXPECT_TRUE(lens.hasSource);
+}
+
+// A told option of two pages.
+const std::array<std::string_view, 2> elderLines{"Welcome, traveller.", "Bring me gems."};
+const std::array<DialogueResponse, 2> elderReplies{
+    DialogueResponse{"Yes", std::nullopt, DialogueEffect{DialogueEffect::End{}}},
+    DialogueResponse{"No", std::nullopt, DialogueEffect{DialogueEffect::End{}}},
+};
+const std::array<DialogueEffect, 1> elderEnding{DialogueEffect{DialogueEffect::End{}}};
+const std::array<std::string_view, 2> replyTexts{"Yes", "No"};
+
+DialogueOption elderOption(bool withReplies) {
+    DialogueOption option;
+    option.lines = elderLines;
+    if (withReplies) {
+        option.afterLastLine = std::span<const DialogueResponse>(elderReplies);
+    } else {
+        option.afterLastLine = std::span<const DialogueEffect>(elderEnding);
+    }
+    return option;
+}
+
+TEST_F(Hud, DialoguePagesTypeOutAndEndInTheirMarkerOrChoices) {
+    // Below the window's bottom edge (y 448) the marker at (608, 416) shows
+    // its lower half; the choices hang from (19, 7) to the left.
+    const auto marker = [](const Picture& picture) { return picture.at(640, 470); };
+    const auto choiceList = [](const Picture& picture) { return picture.at(1210, 460); };
+    const DialogueOption replies = elderOption(true);
+    const auto drawPage = [&](const DialogueOption& option, DialoguePage page,
+                              std::span<const std::string_view> items) {
+        return draw([&] {
+            Iterator<std::string_view> choices = sliceIterator(items);
+            drawDialogueLines(registry, option, page, "Elder", choices);
+        });
+    };
+
+    const Picture typing = drawPage(replies, {0, 0, 7}, replyTexts);
+    EXPECT_TRUE(typing.sameIn(draw([&] {
+                                  drawNpcNameBox(registry, "Elder");
+                                  drawTextBox(registry, {2, 4}, "Welcome", wrappedTextStyle(18));
+                              }),
+                              0, 0, 1920, 1080));
+    EXPECT_EQ(marker(typing), black);
+
+    const Picture firstPage = drawPage(replies, {0, 0, elderLines[0].size()}, replyTexts);
+    EXPECT_EQ(marker(firstPage), sheetColour);
+    EXPECT_EQ(choiceList(firstPage), black);
+
+    const Picture lastPage = drawPage(replies, {1, 1, elderLines[1].size()}, replyTexts);
+    EXPECT_EQ(marker(lastPage), black);
+    EXPECT_EQ(choiceList(lastPage), sheetColour);
+
+    // An option that ends in effects offers the character's shown options, when there are any.
+    const DialogueOption ending = elderOption(false);
+    EXPECT_EQ(choiceList(drawPage(ending, {1, 0, elderLines[1].size()}, replyTexts)), sheetColour);
+    const Picture nothingToChoose = drawPage(ending, {1, 0, elderLines[1].size()}, {});
+    EXPECT_EQ(choiceList(nothingToChoose), black);
+    EXPECT_EQ(marker(nothingToChoose), sheetColour);
+}
+
+TEST_F(Hud, TheOptionChooserNamesTheCharacterAndListsItsOptions) {
+    const std::array<std::string_view, 2> titles{"Who are you?", "Goodbye"};
+    const Picture named = draw([&] {
+        Iterator<std::string_view> items = sliceIterator<std::string_view>(titles);
+        drawOptionChooser(registry, 1, "Elder", items);
+    });
+    EXPECT_GT(named.countLit(128, 128, 200, 32), 0);
+    EXPECT_EQ(named.at(1210, 460), sheetColour);
+    // "Who are you?" is 12 bytes: 6 tiles inside, 9 with the frame, from x = 10 tiles.
+    EXPECT_EQ(named.at(10 * 64 + 2, 460), sheetColour);
+    EXPECT_EQ(named.at(10 * 64 - 2, 460), black);
+    const Picture unnamed = draw([&] {
+        Iterator<std::string_view> items = sliceIterator<std::string_view>(titles);
+        drawOptionChooser(registry, 1, std::nullopt, items);
+    });
+    EXPECT_EQ(unnamed.countLit(128, 128, 200, 32), 0);
 }
 
 TEST_F(Hud, QuestBannerShowsItsTitleAndText) {

@@ -27,6 +27,7 @@ class MenuInput : public testing::Test {
         ASSERT_TRUE(IsWindowReady() && IsAudioDeviceReady()) << "needs a display (Xvfb) and an audio device";
         registry.setContext(InputState{});
         ASSERT_TRUE(test::loadProjectAssets(registry, test::menuProject(), directory.root()));
+        test::holdMenuSounds(registry);
         test::stopMenuSounds(registry);
     }
     void TearDown() override {

@@ -1,6 +1,6 @@
-// What the menu tests share: a fixture project whose menu sounds last ten
-// seconds, so a sound that was started is still playing when a check looks,
-// and the latched presses the menu commands read.
+// What the menu tests share: a fixture project with the three menu sounds,
+// held long enough that a sound that was started is still playing when a
+// check looks, and the latched presses the menu commands read.
 #pragma once
 
 #include "assets/asset-lookup.hpp"
@@ -23,6 +23,16 @@ inline TestProject menuProject() {
         project.files[minimalSoundFile(sound)] = wavSound(22050 * 10);
     }
     return project;
+}
+
+// The null audio device takes samples as fast as the mixer makes them: ten
+// seconds of sound are gone in a few milliseconds, less than a busy machine
+// may take between a play and its check. Played at a ten-thousandth of its
+// pitch, a sound lasts minutes there, far longer than any test.
+inline void holdMenuSounds(Registry& registry) {
+    for (const std::string_view sound : menuSounds) {
+        SetSoundPitch(getSoundByName(registry, sound), 0.0001f);
+    }
 }
 
 inline void stopMenuSounds(Registry& registry) {

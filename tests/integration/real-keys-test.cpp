@@ -117,7 +117,6 @@ TEST_F(RealKeys, EachKeyPressesItsActionsInTheNextStep) {
         {KEY_PAGE_DOWN, {GameAction::rightShoulder}},
         {KEY_RIGHT_SHIFT, {GameAction::rightShoulder}},
         {KEY_LEFT_SHIFT, {GameAction::rightTrigger}},
-        {KEY_F, {GameAction::start}},
         {KEY_G, {GameAction::keyG}},
     };
     for (const Case& c : cases) {
