@@ -1,5 +1,6 @@
 #include "support/x-window.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -106,21 +107,29 @@ std::optional<WindowGeometry> XWindowProbe::geometry() const {
 }
 
 int XWindowProbe::countLitPixels(int x, int y, int width, int height) const {
+    const std::vector<uint32_t> read = pixels(x, y, width, height);
+    if (read.empty()) {
+        return -1;
+    }
+    return static_cast<int>(
+        std::count_if(read.begin(), read.end(), [](uint32_t pixel) { return pixel != 0; }));
+}
+
+std::vector<uint32_t> XWindowProbe::pixels(int x, int y, int width, int height) const {
     XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return -1;
+        return {};
     }
-    int lit = 0;
+    std::vector<uint32_t> read;
+    read.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
-            if ((XGetPixel(image, column, row) & 0xFFFFFF) != 0) {
-                ++lit;
-            }
+            read.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
         }
     }
     XDestroyImage(image);
-    return lit;
+    return read;
 }
 
 void XWindowProbe::requestClose() const {

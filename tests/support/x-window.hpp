@@ -3,8 +3,10 @@
 // it to close.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 struct _XDisplay;
 
@@ -30,6 +32,8 @@ class XWindowProbe {
     std::optional<WindowGeometry> geometry() const;
     // Pixels in the rectangle whose colour is not black.
     int countLitPixels(int x, int y, int width, int height) const;
+    // The rectangle's pixels as 0xRRGGBB, row by row; empty when it cannot be read.
+    std::vector<uint32_t> pixels(int x, int y, int width, int height) const;
     // A WM_DELETE_WINDOW request, as a window manager sends when the user closes the window.
     void requestClose() const;
 
