@@ -11,14 +11,15 @@
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
+#include "scene/level-build.hpp"
 #include "state-machine/debug-draw-queue.hpp"
 #include "state-machine/deferred-actions.hpp"
 
 namespace zvz {
 
 void Game::deinit() {
-    // In the fixed release order; the level's layer textures (first) join it
-    // with their module.
+    // In the fixed release order, the level's layer textures first.
+    unloadLevelTextures(registry);
     registry.removeContext<DeferredActions>();
     clearCollisions(registry);
     registry.removeContext<Animations>();

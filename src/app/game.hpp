@@ -91,6 +91,8 @@ struct Game {
     // status 1 before the new scene is used. Never unloads: the caller has.
     void enterScene(std::optional<std::string_view> savePathToRead, std::string_view scenePath,
                     const EntranceSelector& entrance, Vector2 offset, Vector2 velocity, double now);
+    // Builds the loaded level and the scene's entities into the world.
+    void buildLevel(double now);
     // Takes the current scene down: every entity, the level's textures, the
     // scene file's data and the `Scene` record. Other context records stay.
     void unloadScene();

@@ -8,6 +8,7 @@
 #include "player/player-component.hpp"
 #include "player/spawn-player.hpp"
 #include "save/save-file-reader.hpp"
+#include "scene/level-build.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 #include "state-machine/health.hpp"
@@ -42,7 +43,6 @@ void applyLatestSave(Registry& registry, Entity player, const SaveData& save) {
 
 void Game::enterScene(std::optional<std::string_view> savePathToRead, std::string_view scenePath,
                       const EntranceSelector& entrance, Vector2 offset, Vector2 velocity, double now) {
-    static_cast<void>(now);
     if (savePathToRead) {
         loadSaveFile(registry, saves, *savePathToRead);
     }
@@ -73,9 +73,13 @@ void Game::enterScene(std::optional<std::string_view> savePathToRead, std::strin
         restoreCarriedPlayer(*this, *carriedPlayer);
         carriedPlayer.reset();
     }
-    // Level build: buildLevel(registry, now).
+    buildLevel(now);
     Camera::snapOnSceneEntry(*this);
     // Device states from the world save: no device kind exists yet.
+}
+
+void Game::buildLevel(double now) {
+    zvz::buildLevel(registry, now);
 }
 
 } // namespace zvz

@@ -1,5 +1,6 @@
 #include "app/scene-unload.hpp"
 
+#include "scene/level-build.hpp"
 #include "scene/scene-file.hpp"
 #include "state-machine/death.hpp"
 
@@ -24,7 +25,7 @@ void destroySceneEntities(Game& game) {
 
 void Game::unloadScene() {
     destroySceneEntities(*this);
-    // Level textures: unloadLevelTextures(registry).
+    unloadLevelTextures(registry);
     if (registry.hasContext<Scene>()) {
         registry.removeContext<Scene>();
     }

@@ -17,6 +17,15 @@ RectangleShape rectangleShape(Vector2 size) {
     return rectangle;
 }
 
+RectangleShape boxShape(Vector2 min, Vector2 max) {
+    RectangleShape rectangle;
+    rectangle.offset = {min.x + (max.x - min.x) / 2.0f, min.y + (max.y - min.y) / 2.0f};
+    rectangle.size = {max.x - min.x, max.y - min.y};
+    rectangle.localCorners = {min, Vector2{max.x, min.y}, max, Vector2{min.x, max.y}};
+    rectangle.worldCorners = rectangle.localCorners;
+    return rectangle;
+}
+
 float massOf(const BodyDef& definition) {
     if (const auto* rectangle = std::get_if<RectangleShape>(&definition.shape)) {
         return rectangle->size.x * rectangle->size.y * definition.density;

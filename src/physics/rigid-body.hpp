@@ -37,6 +37,9 @@ using Shape = std::variant<CircleShape, RectangleShape>;
 
 // A rectangle of `size` centred on the body position, as every spawner builds one.
 RectangleShape rectangleShape(Vector2 size);
+// A rectangle from `min` to `max` relative to the body position, which need
+// not be centred on it (hitboxes): its offset is the box's centre.
+RectangleShape boxShape(Vector2 min, Vector2 max);
 
 struct BodyDef {
     Shape shape;

@@ -150,7 +150,11 @@ Result<uint32_t> loadLevel(Registry& registry) {
         return std::unexpected(valid.error());
     }
     level.tilemap = std::move(*tilemap);
-    const auto& layers = level.tilemap.layers;
+    return charactersLayerIndex(level.tilemap);
+}
+
+uint32_t charactersLayerIndex(const Tilemap& tilemap) {
+    const auto& layers = tilemap.layers;
     for (uint32_t i = 0; i < layers.size(); ++i) {
         if (layers[i].name == charactersLayerName) {
             return i;

@@ -92,6 +92,9 @@ Result<Tilemap> readLevelDocument(JsonReader& reader);
 // level's grid and its own. What the level build reads of a level that passes lies within its rows.
 Result<void> validateTilemap(const Tilemap& tilemap);
 
+// The index of the first layer named "Characters", else the layer count.
+uint32_t charactersLayerIndex(const Tilemap& tilemap);
+
 // Reads the level file of `Level.tilemapId` (found through the project's
 // asset index) into `Level.tilemap` and returns the index of the
 // "Characters" layer. IdNotFound writes no line; a file that cannot be

@@ -18,12 +18,16 @@
 #include "support/captured-log.hpp"
 #include "support/stepped-world.hpp"
 #include "support/temporary-directory.hpp"
+#include "support/window-environment.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
+
+const testing::Environment* const window =
+    testing::AddGlobalTestEnvironment(new test::WindowAndAudio(64, 64, "scene entry"));
 
 const Uuid firstEntranceId = *Uuid::parse("11111111-1111-4111-8111-111111111111");
 const Uuid secondEntranceId = *Uuid::parse("22222222-2222-4222-8222-222222222222");
@@ -189,6 +193,9 @@ std::string entranceEntity() {
               "position": [10, 20], "scale": [1, 1]})";
 }
 
+// The player and its four layers, the level's one baked layer and its two walls.
+constexpr size_t sceneEntityCount = 8;
+
 std::string levelText(std::string_view grid) {
     return fmt::format(
         R"({{"version": 2, "tilemap": {{"grid": {{"size": {}}}, "tileSize": [16, 16], "layers": [
@@ -283,7 +290,7 @@ TEST_F(SceneFiles, ThePlayerStandsAtTheEntrancePlusTheOffsetWithItsLayersAndDefa
     }
     EXPECT_EQ(registry.get<HealthComponent>(game.player).health, playerStartHealth);
     EXPECT_FALSE(game.carriedPlayer.has_value());
-    EXPECT_EQ(liveEntities(), 5u);
+    EXPECT_EQ(liveEntities(), sceneEntityCount);
 }
 
 TEST_F(SceneFiles, AChangeCarriesThePlayerAndLeavesNothingOfTheOldScene) {
@@ -299,7 +306,7 @@ TEST_F(SceneFiles, AChangeCarriesThePlayerAndLeavesNothingOfTheOldScene) {
     changeScene(game, path, EntranceSelector::id(firstEntranceId), {-2, 0}, {30, 0});
 
     EXPECT_FALSE(registry.valid(oldPlayer));
-    EXPECT_EQ(liveEntities(), 5u);
+    EXPECT_EQ(liveEntities(), sceneEntityCount);
     EXPECT_EQ(registry.get<HealthComponent>(game.player).health, 1u);
     EXPECT_TRUE(registry.get<PlayerComponent>(game.player).upgrades.hasFocusLens);
     EXPECT_TRUE(registry.get<HorizontalDirection>(game.player).facingRight);
@@ -321,7 +328,7 @@ TEST_F(SceneFiles, ARespawnEntersTheEntrySceneAtStartCarryingNothing) {
     EXPECT_EQ(positionOf(game.player).x, 10.0f);
     EXPECT_EQ(positionOf(game.player).y, 20.0f);
     EXPECT_EQ(registry.get<HealthComponent>(game.player).health, playerStartHealth);
-    EXPECT_EQ(liveEntities(), 5u);
+    EXPECT_EQ(liveEntities(), sceneEntityCount);
 }
 
 // Progress unlike the defaults of a freshly spawned player.
@@ -454,7 +461,7 @@ TEST_F(SceneFiles, APendingTransitionEntersTheSceneByIdAndEndsTheStep) {
     EXPECT_EQ(positionOf(game.player).x, 10.0f);                     // by id: no offset
     EXPECT_EQ(velocityOf(game.player).x, 0.0f);                      // and standing still
     EXPECT_EQ(registry.context<FrameCounter>().value, framesBefore); // the step ended early
-    EXPECT_EQ(liveEntities(), 5u);
+    EXPECT_EQ(liveEntities(), sceneEntityCount);
 }
 
 std::string entranceEntity(std::string_view id, std::string_view key, Vector2 position) {
