@@ -2,7 +2,7 @@
 // property records, tilemap level files, the solid-tile grid and ladders of
 // a level, and the building of a level and its scene entities into the live
 // world. It may use the platform, entity-world, state-machine, assets,
-// physics and dialogues modules and raylib.
+// physics, player, devices and dialogues modules and raylib.
 #pragma once
 
 #include "scene/camera-settings.hpp"
