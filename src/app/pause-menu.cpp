@@ -80,16 +80,6 @@ PlayerComponent& menuPlayer(Registry& registry) {
     return players.valueOf(players.set().dense().front());
 }
 
-std::vector<ListedQuest> listedQuests(const QuestStates& states) {
-    std::vector<ListedQuest> listed;
-    for (const auto& [key, state] : states.quests) {
-        if (state.isAccepted && !state.isCompleted) {
-            listed.push_back({&Quest::of(key), &state});
-        }
-    }
-    return listed;
-}
-
 void clampQuestLog(PauseMenuSelections& selections, uint64_t listedCount) {
     if (selections.questLogSelection && *selections.questLogSelection >= listedCount) {
         selections.questLogSelection =

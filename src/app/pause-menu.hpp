@@ -9,11 +9,9 @@
 #include "app/game.hpp"
 #include "player/pause-menu-selections.hpp"
 #include "player/progress.hpp"
-#include "quests/quest-states.hpp"
-#include "quests/quest.hpp"
+#include "quests/listed-quests.hpp"
 
 #include <cstdint>
-#include <vector>
 
 namespace zvz {
 
@@ -36,15 +34,6 @@ void update(Game& game);
 void switchTab(Registry& registry);
 
 } // namespace PauseMenu
-
-// A quest the Quest Log lists: accepted and not completed.
-struct ListedQuest {
-    const Quest* quest = nullptr;
-    const QuestState* state = nullptr;
-};
-
-// The listed quests in the order of the quest states.
-std::vector<ListedQuest> listedQuests(const QuestStates& states);
 
 // Keeps the Quest Log's remembered selection and details inside a list that
 // may have shrunk since they were stored (a listed quest completed while the
