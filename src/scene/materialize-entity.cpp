@@ -1,6 +1,8 @@
 #include "scene/materialize-entity.hpp"
 
 #include "platform/panic.hpp"
+#include "scene/activated-exit.hpp"
+#include "scene/camera-settings.hpp"
 #include "scene/level-file.hpp"
 #include "state-machine/service-hooks.hpp"
 
@@ -35,9 +37,7 @@ uint32_t upperDrawLayer(Registry& registry) {
 
 void materializeEntity(Registry& registry, const SceneEntity& entity, std::optional<bool> barling,
                        double now) {
-    (void)registry;
     (void)barling;
-    (void)now;
     switch (entity.type.type) {
     case EntityType::klet:
     case EntityType::mossing:
@@ -74,11 +74,15 @@ void materializeEntity(Registry& registry, const SceneEntity& entity, std::optio
     case EntityType::upgradeLens:
     case EntityType::fireStone:
     case EntityType::bush:
-    case EntityType::activatedExit:
     case EntityType::spawner:
     case EntityType::monsterWall:
-    case EntityType::cameraSettings:
     case EntityType::custom:
+        return;
+    case EntityType::activatedExit:
+        createActivatedExit(registry, entity, entity.type.as<EntityActivatedExit>());
+        return;
+    case EntityType::cameraSettings:
+        createCameraSettings(registry, entity, entity.type.as<EntityCameraSettings>(), now);
         return;
     // Made elsewhere in the scene entry, or only read there.
     case EntityType::player:
