@@ -564,6 +564,61 @@ TEST_F(ExitCrossing, TheFirstExitHoldingThePlayerLeadsAndOtherBodiesOrGoneOnesSt
     EXPECT_EQ(positionOf(game.player).y, 50.0f);
 }
 
+// One layer named "Back" before "Characters" when `withBackground`.
+std::string layeredLevelText(bool withBackground) {
+    const std::string back = R"({"id": "88888888-8888-4888-8888-888888888881", "name": "Back",
+        "grid": {"size": [1, 1]}, "tiles": [[{"source": null, "isSolid": false}]]}, )";
+    return fmt::format(
+        R"({{"version": 2, "tilemap": {{"grid": {{"size": [1, 1]}}, "tileSize": [16, 16], "layers": [{}
+        {{"id": "77777777-7777-4777-8777-777777777777", "name": "Characters", "grid": {{"size": [1, 1]}},
+          "tiles": [[{{"source": null, "isSolid": false}}]]}}]}}}})",
+        withBackground ? back : "");
+}
+
+TEST_F(ExitCrossing, AnExitOfTheSceneFileLeadsIntoTheNextSceneAndItsLevelReplacesTheOldOne) {
+    const Uuid layeredLevel = *Uuid::parse("99999999-9999-4999-8999-999999999991");
+    const Uuid nextLevel = *Uuid::parse("99999999-9999-4999-8999-999999999992");
+    const Uuid nextScene = *Uuid::parse("99999999-9999-4999-8999-999999999993");
+    directory.write("levels/layered.level.json", layeredLevelText(true));
+    directory.write("levels/next.level.json", layeredLevelText(false));
+    AssetIndex& index = registry.context<Project>().assetIndex;
+    index.getOrPut(layeredLevel) = directory.path("levels/layered.level.json");
+    index.getOrPut(nextLevel) = directory.path("levels/next.level.json");
+    const auto tilemapOf = [](const Uuid& id) {
+        return fmt::format(R"({{"id": "66666666-6666-4666-8666-666666666666",
+            "type": {{"tilemap": {{"tilemapId": "{}"}}}}, "position": [0, 0], "scale": [1, 1]}})",
+                           id);
+    };
+    // The player enters at (10, 20), 10 pixels right of the exit's centre.
+    const std::string exit = fmt::format(R"({{"id": "cccccccc-cccc-4ccc-8ccc-cccccccccccc",
+        "type": {{"exit": {{"sceneId": "{}", "entranceKey": "west", "scale": [4, 4]}}}},
+        "position": [0, 20], "scale": [1, 1]}})",
+                                         nextScene);
+    const std::string from =
+        sceneNamed("from", tilemapOf(layeredLevel) + ", " + entranceEntity() + ", " + exit);
+    index.getOrPut(nextScene) =
+        sceneNamed("next", tilemapOf(nextLevel) + ", " +
+                               entranceEntity("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa", "west", {100, 50}));
+    game.enterScene(std::nullopt, from, EntranceSelector::key("start"), {}, {30, -5}, 0.0);
+    ASSERT_EQ(registry.storageFor<Exit>().set().size(), 1u);
+    ASSERT_EQ(registry.context<Level>().backgroundTextures.size(), 1u);
+    const std::vector<Entity> oldScene = liveHandles();
+
+    game.update(0.0f);
+
+    for (Entity entity : oldScene) {
+        EXPECT_FALSE(registry.valid(entity));
+    }
+    EXPECT_EQ(registry.storageFor<Exit>().set().size(), 0u);
+    EXPECT_EQ(registry.context<Level>().backgroundTextures.size(), 0u);
+    EXPECT_EQ(registry.context<Level>().foregroundTextures.size(), 1u);
+    EXPECT_EQ(liveEntities(), sceneEntityCount); // as after entering the next scene directly
+    EXPECT_EQ(positionOf(game.player).x, 90.0f); // the side exit mirrors the 10 pixels
+    EXPECT_EQ(positionOf(game.player).y, 50.0f);
+    EXPECT_EQ(velocityOf(game.player).x, 30.0f);
+    EXPECT_EQ(velocityOf(game.player).y, -5.0f);
+}
+
 TEST_F(ExitCrossing, TwoHundredCrossingsBackAndForthLeaveTheWorldAsLargeAsAfterTheFirst) {
     game.enterScene(std::nullopt, scenePathA, EntranceSelector::key("start"), {}, {}, 0.0);
     bool inA = true;
