@@ -1,9 +1,13 @@
-// Reading speed of the JSON layer: a generated level-shaped file of about
-// 20 MB (layers of rows of small tile objects) read by the level reader,
-// beside a plain RapidJSON SAX parse of the same file through the same
-// 4096-byte buffer that builds nothing. Prints both in MB/s and their ratio.
+// Reading speed of the JSON layer on the two kinds of file a user writes in
+// bulk, each generated at the size of a large hand-made place: a scene of
+// 400 entities (the 46 kinds of the every-kind fixture over and over, with
+// their payloads and property records) read by the scene reader, and a level
+// of four layers of 200 x 60 tiles read by the level reader. Beside each, a
+// plain RapidJSON SAX parse of the same file through the same 4096-byte
+// buffer that builds nothing. Prints the rates in MB/s and their ratios.
 #include "assets/json-file.hpp"
 #include "scene/level-file.hpp"
+#include "scene/scene-file.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -11,9 +15,12 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <map>
-#include <optional>
+#include <rapidjson/document.h>
 #include <rapidjson/filereadstream.h>
+#include <rapidjson/istreamwrapper.h>
+#include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,12 +28,50 @@
 namespace zvz {
 namespace {
 
-constexpr int layerCount = 6;
-constexpr int columns = 300;
-constexpr int rows = 120;
+constexpr int sceneEntities = 400;
+constexpr int layerCount = 4;
+constexpr int columns = 200;
+constexpr int rows = 60;
+
+std::string benchFilePath(std::string_view name) {
+    return (std::filesystem::temp_directory_path() / fmt::format("zvz-bench-{}-{}.json", name, getpid()))
+        .string();
+}
+
+// The fixture's entities again and again, each with an id and a place of
+// its own, pretty-printed as an editor writes them.
+std::string writeSceneFile() {
+    std::ifstream in(ZVZ_FIXTURES_DIR "/scene-files/every-kind.scene.json");
+    rapidjson::IStreamWrapper stream(in);
+    rapidjson::Document fixture;
+    fixture.ParseStream(stream);
+    if (fixture.HasParseError() || !fixture.HasMember("entities")) {
+        return {};
+    }
+    const auto& kinds = fixture["entities"].GetArray();
+    rapidjson::Document scene;
+    scene.CopyFrom(fixture, scene.GetAllocator());
+    auto& allocator = scene.GetAllocator();
+    rapidjson::Value entities(rapidjson::kArrayType);
+    for (int i = 0; i < sceneEntities; ++i) {
+        rapidjson::Value entity(kinds[static_cast<rapidjson::SizeType>(i) % kinds.Size()], allocator);
+        const std::string id = fmt::format("20000000-0000-4000-8000-{:012}", i);
+        entity["id"].SetString(id.c_str(), static_cast<rapidjson::SizeType>(id.size()), allocator);
+        entity["position"][0].SetDouble((i % 80) * 24.0);
+        entity["position"][1].SetDouble((i / 80) * -48.0);
+        entities.PushBack(entity, allocator);
+    }
+    scene["entities"] = entities;
+    rapidjson::StringBuffer text;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(text);
+    scene.Accept(writer);
+    const std::string path = benchFilePath("scene");
+    std::ofstream(path, std::ios::binary) << text.GetString() << '\n';
+    return path;
+}
 
 std::string writeLevelFile() {
-    const std::string path = (std::filesystem::temp_directory_path() / "zvz-bench-level.json").string();
+    const std::string path = benchFilePath("level");
     std::ofstream out(path, std::ios::binary);
     const std::string tileset = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
     out << fmt::format(R"({{"tilemap": {{"grid": {{"size": [{}, {}]}}, "tileSize": [16, 16], "layers": [)",
@@ -56,34 +101,58 @@ std::string writeLevelFile() {
     return path;
 }
 
-const std::string& levelFile() {
-    static const std::string path = writeLevelFile();
-    return path;
+struct Shape {
+    std::string_view name;
+    std::string (*write)();
+    // Reads the file as the game does; false when it did not read.
+    bool (*read)(const std::string& path, size_t& items);
+};
+
+const Shape sceneShape{"scene", writeSceneFile, [](const std::string& path, size_t& items) {
+                           const Result<Scene> scene = readSceneFile(path);
+                           items = scene ? scene->entities.size() : 0;
+                           return scene.has_value();
+                       }};
+
+const Shape levelShape{"level", writeLevelFile, [](const std::string& path, size_t& items) {
+                           const Result<Tilemap> level = readJsonFile(path, readLevelDocument);
+                           items = 0;
+                           if (level) {
+                               for (const TilemapLayer& layer : level->layers) {
+                                   for (const auto& row : layer.tiles) {
+                                       items += row.size();
+                                   }
+                               }
+                           }
+                           return level.has_value();
+                       }};
+
+// Each shape's file, written once on first use.
+const std::string& fileOf(const Shape& shape) {
+    static std::map<std::string_view, std::string> paths;
+    auto [at, made] = paths.try_emplace(shape.name);
+    if (made) {
+        at->second = shape.write();
+    }
+    return at->second;
 }
 
-void typedRead(benchmark::State& state) {
-    const std::string& path = levelFile();
-    size_t tiles = 0;
+void typedRead(benchmark::State& state, const Shape* shape) {
+    const std::string& path = fileOf(*shape);
+    size_t items = 0;
     for (auto _ : state) {
-        const Result<Tilemap> level = readJsonFile(path, readLevelDocument);
-        if (!level) {
-            state.SkipWithError("the level file did not read");
+        if (!shape->read(path, items)) {
+            state.SkipWithError("the file did not read");
             return;
         }
-        tiles = 0;
-        for (const TilemapLayer& layer : level->layers) {
-            for (const auto& row : layer.tiles) {
-                tiles += row.size();
-            }
-        }
-        benchmark::DoNotOptimize(tiles);
+        benchmark::DoNotOptimize(items);
     }
-    state.counters["tiles"] = static_cast<double>(tiles);
+    state.counters["items"] = static_cast<double>(items);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
-void rapidJsonSax(benchmark::State& state) {
-    const std::string& path = levelFile();
+void rapidJsonSax(benchmark::State& state, const Shape* shape) {
+    const std::string& path = fileOf(*shape);
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
         char buffer[jsonChunkSize];
@@ -93,17 +162,19 @@ void rapidJsonSax(benchmark::State& state) {
         const bool parsed = !reader.Parse(stream, handler).IsError();
         std::fclose(file);
         if (!parsed) {
-            state.SkipWithError("RapidJSON did not parse the level file");
+            state.SkipWithError("RapidJSON did not parse the file");
             return;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
-BENCHMARK(typedRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(rapidJsonSax)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(typedRead, scene, &sceneShape)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(rapidJsonSax, scene, &sceneShape)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(typedRead, level, &levelShape)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(rapidJsonSax, level, &levelShape)->Unit(benchmark::kMicrosecond);
 
-// The console output, plus each benchmark's rate kept for the ratio.
+// The console output, plus each benchmark's rate kept for the ratios.
 class RateReporter : public benchmark::ConsoleReporter {
   public:
     RateReporter() : ConsoleReporter(isatty(STDOUT_FILENO) == 1 ? OO_Defaults : OO_Tabular) {}
@@ -127,14 +198,18 @@ int main(int argc, char** argv) {
     zvz::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& rates = reporter.megabytesPerSecond;
-    fmt::print("file: {:.1f} MB\n", static_cast<double>(std::filesystem::file_size(zvz::levelFile())) / 1e6);
-    for (const auto& [name, rate] : rates) {
-        fmt::print("{}: {:.1f} MB/s\n", name, rate);
+    for (const zvz::Shape* shape : {&zvz::sceneShape, &zvz::levelShape}) {
+        const std::string& path = zvz::fileOf(*shape);
+        const std::string typed = fmt::format("typedRead/{}", shape->name);
+        const std::string baseline = fmt::format("rapidJsonSax/{}", shape->name);
+        fmt::print("{} file: {:.2f} MB\n", shape->name,
+                   static_cast<double>(std::filesystem::file_size(path)) / 1e6);
+        if (rates.contains(typed) && rates.contains(baseline)) {
+            fmt::print("{}: typed read {:.1f} MB/s, RapidJSON SAX {:.1f} MB/s, ratio {:.2f}\n", shape->name,
+                       rates.at(typed), rates.at(baseline), rates.at(typed) / rates.at(baseline));
+        }
+        std::filesystem::remove(path);
     }
-    if (rates.contains("typedRead") && rates.contains("rapidJsonSax")) {
-        fmt::print("typed read / RapidJSON SAX: {:.2f}\n", rates.at("typedRead") / rates.at("rapidJsonSax"));
-    }
-    std::filesystem::remove(zvz::levelFile());
     benchmark::Shutdown();
     return 0;
 }
