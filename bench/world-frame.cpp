@@ -10,13 +10,22 @@
 // game's side of the frame (the passes, raylib's batching, the driver's submission); the rasteriser's own
 // threads show only in the variants measured as process time. "layeredSort"
 // is the layered pass's collecting and sorting alone; "steppedFrame" adds
-// the world step before the drawing.
+// the world step before the drawing. "demoScene" is the game itself on the
+// generated demo project: a scene entered by the start-up's own steps (its
+// baked layers, characters, devices, pickups and the player), one world step
+// and the whole frame as the game draws it, heads-up display included; its
+// "x10" variant adds nine copies of every sprite the scene made, spread
+// over the level, each a still body on its sprite's layer.
 #include "app/camera.hpp"
+#include "app/configuration.hpp"
+#include "app/frame-drawing.hpp"
+#include "app/startup-seams.hpp"
 #include "app/world-drawing.hpp"
 #include "support/drawn-world.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <benchmark/benchmark.h>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -132,6 +141,89 @@ void steppedFrame(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 
+constexpr const char* demoScenes[] = {"village", "wizard-house", "forest"};
+
+// The demo project loaded and a scene entered, as `make run` does with the
+// scene chosen by QM_OVERRIDE_SCENE; no save file is read.
+struct DemoWorld {
+    Game game;
+    Registry& registry = game.registry;
+
+    explicit DemoWorld(std::string_view scene) {
+        const std::string project = ZVZ_DEMO_PROJECT_DIR;
+        game.projectDirectory = project;
+        game.assetDirectory = project;
+        game.cacheDirectory = cacheDirectory(project);
+        registerContextRecords(game);
+        loadAssets(game);
+        createWorld(game);
+        game.entryScenePath = entryScenePath(project, fmt::format("scenes/{}.scene.json", scene));
+        const std::string noSave =
+            (std::filesystem::temp_directory_path() / "zvz-bench-no-save.save").string();
+        enterStartScene(game, noSave, game.entryScenePath);
+        game.update(0.0f);
+    }
+
+    ~DemoWorld() { game.deinit(); }
+
+    // Nine more of every sprite, each on a still body of its own somewhere
+    // in the level, on its original's layer.
+    size_t multiplySprites(int copies) {
+        std::vector<std::pair<TextureComponent, std::optional<uint32_t>>> originals;
+        const std::vector<Entity> textured(registry.storageFor<TextureComponent>().set().dense().begin(),
+                                           registry.storageFor<TextureComponent>().set().dense().end());
+        for (const Entity entity : textured) {
+            const TextureComponent& texture = registry.get<TextureComponent>(entity);
+            // A baked layer shows its whole level-sized texture: more of them
+            // would be more layers, not more sprites.
+            if (!texture.hasSource && texture.texture.width >= 256) {
+                continue;
+            }
+            const DrawLayerComponent* layer = registry.has<DrawLayerComponent>(entity)
+                                                  ? &registry.get<DrawLayerComponent>(entity)
+                                                  : nullptr;
+            originals.emplace_back(texture, layer ? std::optional(layer->layer) : std::nullopt);
+        }
+        const Bounds level = registry.context<PhysicsWorld>().levelBounds;
+        std::mt19937 random(17);
+        std::uniform_real_distribution<float> x(level.min.x, level.max.x);
+        std::uniform_real_distribution<float> y(level.min.y, level.max.y);
+        for (int copy = 0; copy < copies; ++copy) {
+            for (const auto& [texture, layer] : originals) {
+                const Entity entity = test::addStillBody(registry, {x(random), y(random)}, {16, 16});
+                registry.add(entity, texture);
+                if (layer) {
+                    registry.add(entity,
+                                 DrawLayerComponent{.layer = *layer, .order = nextDrawOrder(registry)});
+                }
+            }
+        }
+        return originals.size() * static_cast<size_t>(copies + 1);
+    }
+};
+
+void demoScene(benchmark::State& state) {
+    DemoWorld world(demoScenes[state.range(0)]);
+    const size_t sprites = state.range(1) > 1 ? world.multiplySprites(static_cast<int>(state.range(1)) - 1)
+                                              : world.registry.storageFor<TextureComponent>().set().size();
+    for (auto _ : state) {
+        world.game.advanceFrame(world.game.frameStartTime + fixedStepLength,
+                                static_cast<float>(fixedStepLength));
+        drawFrame(world.game);
+    }
+    state.SetLabel(fmt::format("{} x{}", demoScenes[state.range(0)], state.range(1)));
+    state.counters["sprites"] = static_cast<double>(sprites);
+}
+
+BENCHMARK(demoScene)
+    ->ArgsProduct({{0, 1, 2}, {1, 10}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(demoScene)
+    ->Name("demoScene/thread")
+    ->ArgsProduct({{0, 1, 2}, {1, 10}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(steppedFrame)->Arg(60)->Arg(600)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(emptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(layeredSort)->Arg(60)->Arg(600)->Arg(6000)->Unit(benchmark::kMicrosecond);
@@ -153,9 +245,13 @@ int main(int argc, char** argv) {
     if (!IsWindowReady()) {
         return 1;
     }
+    // The demo project's sounds load only with an audio device (the null
+    // ALSA device of tests/ will do).
+    InitAudioDevice();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CloseAudioDevice();
     CloseWindow();
     return 0;
 }
