@@ -19,7 +19,6 @@
 #include "state-machine/death.hpp"
 #include "support/captured-log.hpp"
 #include "support/loaded-project.hpp"
-#include "support/resident-memory.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
 #include "support/window-environment.hpp"
@@ -411,32 +410,46 @@ TEST_F(LevelBuild, UnloadingTwiceReleasesNothingTheSecondTime) {
     EXPECT_TRUE(level.backgroundTextures.empty());
 }
 
+// The graphics driver's own answer to whether a texture name is alive,
+// through the window library raylib is built with.
+extern "C" void* glfwGetProcAddress(const char* name);
+
+size_t liveTextureCount(const std::vector<unsigned int>& names) {
+    using IsTexture = unsigned char (*)(unsigned int);
+    static const auto isTexture = reinterpret_cast<IsTexture>(glfwGetProcAddress("glIsTexture"));
+    return static_cast<size_t>(
+        std::ranges::count_if(names, [](unsigned int name) { return isTexture(name) != 0; }));
+}
+
 // Building and unloading a level again and again leaves as many live
-// entities as once, and resident memory flat: every layer texture (1 MiB
-// in the software renderer's memory) and image is given back, so a leak of
-// one texture a round would show as 100 MiB.
+// entities as once and no texture of a finished round alive.
 TEST_F(LevelBuild, BuildingAndUnloadingAHundredTimesKeepsTexturesAndEntitiesFlat) {
+    std::vector<unsigned int> baked;
     const auto buildAndUnload = [&] {
-        TilemapLayer back = layer("Back", 32, 32);
+        TilemapLayer back = layer("Back", 8, 8);
         put(back, 0, 0, {1, 1});
-        setLevel({back, layer("Characters", 32, 32), layer("Front", 32, 32)}, 32, 32);
+        setLevel({back, layer("Characters", 8, 8), layer("Front", 8, 8)}, 8, 8);
         registry.context<Scene>().entities = {custom(elderTypeId), exitTo("east", {0, 0}, {1, 1})};
         buildLevel(registry, 0.0);
+        const Level& level = registry.context<Level>();
+        for (const auto* textures : {&level.backgroundTextures, &level.foregroundTextures}) {
+            for (const Texture2D& texture : *textures) {
+                baked.push_back(texture.id);
+            }
+        }
+        EXPECT_EQ(liveTextureCount(baked), 3u);
         const uint32_t live = liveEntityCount(registry);
         destroyAll();
         unloadLevelTextures(registry);
         return live;
     };
     const uint32_t entities = buildAndUnload();
-    for (int i = 0; i < 10; ++i) {
-        buildAndUnload();
-    }
-    const long before = test::residentKilobytes();
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(buildAndUnload(), entities) << "round " << i;
         ASSERT_EQ(liveEntityCount(registry), 0u);
+        ASSERT_EQ(liveTextureCount(baked), 0u) << "round " << i;
     }
-    EXPECT_LT(test::residentKilobytes() - before, 20 * 1024);
+    EXPECT_EQ(baked.size(), 303u);
 }
 
 } // namespace
