@@ -55,13 +55,28 @@ class MenuKeys : public testing::Test {
     }
 
     bool heartsShown() const { return probe->countLitPixels(heartsX, heartsY, 160, 32) > 0; }
+    // The System Menu's list box is the only tab drawing left of tile 8 below its title.
+    bool systemMenuShown() const { return probe->countLitPixels(64, 192, 400, 64) > 0; }
+    // The System Menu line under the light gray bar: the bar reaches x 1000, its text does not.
+    std::optional<int> systemMenuSelection() const {
+        for (int line = 0; line < 3; ++line) {
+            if (probe->countLitPixels(1000, 280 + 64 * line, 1, 1) > 0) {
+                return line;
+            }
+        }
+        return std::nullopt;
+    }
 
-    // A key held for several of the game's frames, as a player taps it.
-    void tap(int key) {
+    // Holds a key until the game shows that it took it, as a player holds a
+    // key until something happens. A busy machine may draw a frame only every
+    // few hundred milliseconds, and a press and release seen in one frame are
+    // lost; so is a press that comes before the game saw the last release.
+    template <class Condition> bool holdUntil(int key, Condition taken) {
         keyboard->press(key);
-        std::this_thread::sleep_for(100ms);
+        const bool seen = waitFor(taken, 10s);
         keyboard->release(key);
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(300ms);
+        return seen;
     }
 
     // The top left of the window, where the world and the menu's tabs are
@@ -77,15 +92,14 @@ class MenuKeys : public testing::Test {
 };
 
 TEST_F(MenuKeys, FOpensTheMenuThePictureStandsStillAndFClosesIt) {
-    tap(KEY_F);
-    ASSERT_TRUE(waitFor([&] { return !heartsShown(); })) << "the menu replaces the world and its display";
+    ASSERT_TRUE(holdUntil(KEY_F, [&] { return !heartsShown(); }))
+        << "the menu replaces the world and its display";
     const std::vector<uint32_t> opened = picture();
     ASSERT_FALSE(opened.empty());
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(picture() == opened) << "a second of frames with the menu open changes nothing";
 
-    tap(KEY_F);
-    EXPECT_TRUE(waitFor([&] { return heartsShown(); })) << "F closes the menu";
+    EXPECT_TRUE(holdUntil(KEY_F, [&] { return heartsShown(); })) << "F closes the menu";
     EXPECT_FALSE(game->poll().has_value()) << game->standardErrorSoFar();
 
     probe->requestClose();
@@ -96,28 +110,33 @@ TEST_F(MenuKeys, FOpensTheMenuThePictureStandsStillAndFClosesIt) {
 
 TEST_F(MenuKeys, SaveThenQuitFromTheSystemMenuWritesTheFileAndEndsTheGame) {
     const auto openSystemMenu = [&] {
-        tap(KEY_F);
-        ASSERT_TRUE(waitFor([&] { return !heartsShown(); }));
-        // Tabs do not wrap: enough presses of the next-tab key end on the last one.
-        for (int i = 0; i < 6; ++i) {
-            tap(KEY_PAGE_DOWN);
+        ASSERT_TRUE(holdUntil(KEY_F, [&] { return !heartsShown(); }));
+        // The next-tab key, once a press, until the last tab shows.
+        for (int tab = 0; tab < 6 && !systemMenuShown(); ++tab) {
+            const std::vector<uint32_t> before = picture();
+            holdUntil(KEY_PAGE_DOWN, [&] { return picture() != before; });
         }
+        ASSERT_TRUE(systemMenuShown());
+    };
+    const auto down = [&](int to) {
+        ASSERT_TRUE(holdUntil(KEY_S, [&] { return systemMenuSelection() == to; })) << to;
     };
     // Down from no selection goes to "Resume", then to "Save"; E confirms.
     openSystemMenu();
-    tap(KEY_S);
-    tap(KEY_S);
-    tap(KEY_E);
-    ASSERT_TRUE(waitFor([&] { return heartsShown(); })) << "Save closes the menu";
+    EXPECT_EQ(systemMenuSelection(), std::nullopt);
+    down(0);
+    down(1);
+    ASSERT_TRUE(holdUntil(KEY_E, [&] { return heartsShown(); })) << "Save closes the menu";
     const std::filesystem::path saveFile = cwd.root() / "savefile.save";
     EXPECT_TRUE(std::filesystem::exists(saveFile));
 
     // The selection is kept: one more down is "Quit".
     openSystemMenu();
-    tap(KEY_S);
-    tap(KEY_E);
+    EXPECT_EQ(systemMenuSelection(), 1);
+    down(2);
     std::optional<ProgramRun> run;
-    ASSERT_TRUE(waitFor([&] { return (run = game->poll()).has_value(); })) << game->standardErrorSoFar();
+    ASSERT_TRUE(holdUntil(KEY_E, [&] { return (run = game->poll()).has_value(); }))
+        << game->standardErrorSoFar();
     EXPECT_EQ(run->status, 0) << run->standardError;
     EXPECT_THAT(run->standardError, testing::Not(testing::HasSubstr("error:")));
     EXPECT_THAT(run->standardError, testing::EndsWith("info: Deinitializing lens-beam.LensBeam\n"));
