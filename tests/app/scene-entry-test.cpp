@@ -619,6 +619,13 @@ TEST_F(ExitCrossing, AnExitOfTheSceneFileLeadsIntoTheNextSceneAndItsLevelReplace
     EXPECT_EQ(velocityOf(game.player).y, -5.0f);
 }
 
+TEST_F(ExitCrossing, AnExitToAnEntranceTheTargetLacksEndsTheGameInsteadOfLeavingHalfAScene) {
+    game.enterScene(std::nullopt, scenePathA, EntranceSelector::key("start"), {}, {}, 0.0);
+    exitTo("north", {10, 20});
+    EXPECT_EXIT(game.update(0.0f), testing::ExitedWithCode(1),
+                "^error: Could not find entrance with key \"north\"\n$");
+}
+
 TEST_F(ExitCrossing, TwoHundredCrossingsBackAndForthLeaveTheWorldAsLargeAsAfterTheFirst) {
     game.enterScene(std::nullopt, scenePathA, EntranceSelector::key("start"), {}, {}, 0.0);
     bool inA = true;
