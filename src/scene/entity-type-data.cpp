@@ -2,6 +2,7 @@
 
 #include "assets/json-object.hpp"
 #include "assets/json-values.hpp"
+#include "state-machine/spawn-request.hpp"
 
 #include <array>
 
@@ -67,7 +68,11 @@ Result<EntityTypeData::Payload> readPayload(JsonReader& reader, EntityType type)
     case EntityType::point:
         return payloadOf<EntityPoint>(reader);
     case EntityType::spawner:
-        return payloadOf<EntitySpawner>(reader);
+        if (Result<EntitySpawner> spawner = parseEntitySpawner(reader); spawner) {
+            return EntityTypeData::Payload(std::move(*spawner));
+        } else {
+            return std::unexpected(spawner.error());
+        }
     case EntityType::cameraSettings:
         return payloadOf<EntityCameraSettings>(reader);
     case EntityType::custom:
@@ -144,17 +149,19 @@ Result<SpawnType> SpawnType::parse(JsonReader& reader) {
     return chest;
 }
 
-Result<EntitySpawner> EntitySpawner::parse(JsonReader& reader) {
+Result<EntitySpawner> parseEntitySpawner(JsonReader& reader) {
+    std::vector<EntityTypeData> spawns;
+    SpawnType spawnType;
     EntitySpawner spawner;
     const Result<void> read =
-        readJsonObject(reader, {jsonField("spawns", spawner.spawns),
+        readJsonObject(reader, {jsonField("spawns", spawns),
                                 jsonField("spawnType",
                                           [&](JsonReader& value) -> Result<void> {
                                               Result<SpawnType> type = SpawnType::parse(value);
                                               if (!type) {
                                                   return std::unexpected(type.error());
                                               }
-                                              spawner.spawnType = *type;
+                                              spawnType = *type;
                                               return {};
                                           }),
                                 jsonField("nextSpawnAt", spawner.nextSpawnAt),
@@ -162,7 +169,20 @@ Result<EntitySpawner> EntitySpawner::parse(JsonReader& reader) {
     if (!read) {
         return std::unexpected(read.error());
     }
+    spawner.totalDuration = spawnType.totalDuration;
+    spawner.numberOfSpawns = spawnType.numberOfSpawns;
+    spawner.spawns.reserve(spawns.size());
+    for (EntityTypeData& spawn : spawns) {
+        spawner.spawns.push_back(SceneEntityRequest::ownedType(std::move(spawn)));
+    }
     return spawner;
+}
+
+const EntityTypeData& spawnedType(const std::shared_ptr<const void>& spawn) {
+    if (spawn == nullptr) {
+        panicUnreachable();
+    }
+    return *static_cast<const EntityTypeData*>(spawn.get());
 }
 
 Result<BarlingVariant> parseBarlingVariant(JsonReader& reader) {

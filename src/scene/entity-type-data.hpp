@@ -14,8 +14,10 @@
 #include "platform/panic.hpp"
 #include "scene/entity-properties.hpp"
 #include "scene/entity-type.hpp"
+#include "state-machine/entity-spawner.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <raylib.h>
 #include <string>
 #include <variant>
@@ -61,17 +63,13 @@ struct SpawnType {
     static Result<SpawnType> parse(JsonReader& reader);
 };
 
-struct EntitySpawner {
-    static constexpr std::string_view typeName = "scene.EntitySpawner";
+// The "spawner" payload is the live spawner's own component, EntitySpawner
+// (state-machine/entity-spawner.hpp), whose `spawns` each hold an
+// EntityTypeData: read it once and the entity carries it as it is.
+Result<EntitySpawner> parseEntitySpawner(JsonReader& reader);
 
-    // What it produces, in file order; an entry may itself be a spawner.
-    std::vector<EntityTypeData> spawns;
-    SpawnType spawnType;
-    double nextSpawnAt = 0.0; // game-clock seconds
-    uint64_t numberOfSpawned = 0;
-
-    static Result<EntitySpawner> parse(JsonReader& reader);
-};
+// The kind and payload of one of a spawner's spawns.
+const EntityTypeData& spawnedType(const std::shared_ptr<const void>& spawn);
 
 enum class BarlingVariant : uint8_t { one, two, three, four };
 

@@ -65,14 +65,14 @@ TEST(SceneFile, ReadsEveryKindWhole) {
 
     const auto& spawner = payload(EntityType::spawner).as<EntitySpawner>();
     ASSERT_EQ(spawner.spawns.size(), 3u);
-    EXPECT_EQ(spawner.spawns[0].type, EntityType::smallGem);
-    EXPECT_EQ(spawner.spawns[1].as<EntityBarling>().variant, BarlingVariant::one);
-    const auto& inner = spawner.spawns[2].as<EntitySpawner>();
+    EXPECT_EQ(spawnedType(spawner.spawns[0]).type, EntityType::smallGem);
+    EXPECT_EQ(spawnedType(spawner.spawns[1]).as<EntityBarling>().variant, BarlingVariant::one);
+    const auto& inner = spawnedType(spawner.spawns[2]).as<EntitySpawner>();
     EXPECT_TRUE(inner.spawns.empty());
     EXPECT_EQ(inner.numberOfSpawned, 0u);
-    EXPECT_EQ(inner.spawnType.numberOfSpawns, 2u);
-    EXPECT_EQ(spawner.spawnType.numberOfSpawns, 5u);
-    EXPECT_EQ(spawner.spawnType.totalDuration, 3.0);
+    EXPECT_EQ(inner.numberOfSpawns, 2u);
+    EXPECT_EQ(spawner.numberOfSpawns, 5u);
+    EXPECT_EQ(spawner.totalDuration, 3.0);
     EXPECT_EQ(spawner.nextSpawnAt, 12.5);
     EXPECT_EQ(spawner.numberOfSpawned, 1u);
 
