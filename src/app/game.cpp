@@ -12,6 +12,7 @@
 #include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
 #include "scene/level-build.hpp"
+#include "scene/spawn-templates.hpp"
 #include "state-machine/debug-draw-queue.hpp"
 #include "state-machine/deferred-actions.hpp"
 
@@ -28,6 +29,7 @@ void Game::deinit() {
     registry.removeContext<TextureRegistry>();
     registry.removeContext<SoundRegistry>();
     registry.removeContext<EntityTypeRegistry>();
+    unloadPlaceholderTexture(registry);
     registry.removeContext<DebugDrawQueue>();
     registry.removeContext<PhysicsWorld>();
     registry.removeContext<SpatialIndex>();

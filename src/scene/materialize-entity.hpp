@@ -27,6 +27,18 @@ void materializeEntity(Registry& registry, const SceneEntity& entity, std::optio
 uint32_t charactersDrawLayer(Registry& registry);
 uint32_t upperDrawLayer(Registry& registry);
 
+// "Invalid entity type to spawn \"<kind>\"": a custom entity that stands
+// for a kind it may not; the caller ends the program with status 1.
+void logInvalidSpawnType(EntityType kind);
+// "Invalid entity type to materialize \"custom\""
+void logInvalidMaterializeType();
+// "Could not find entity type <id>" (shared with the characters' set-up)
+void logEntityTypeNotFound(const Uuid& id);
+// "Existing keys:"
+void logExistingEntityTypeKeys();
+// The fatal report "panicking" after an unknown entity type and its list.
+[[noreturn]] void panicEntityTypeNotFound();
+
 // Registers SceneHooks{materializeEntity} so that spawn requests and
 // spawners, which cannot name scene types, reach `materializeEntity`.
 void registerSceneHooks(Registry& registry);

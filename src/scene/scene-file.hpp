@@ -11,6 +11,7 @@
 #include "scene/entity-type-data.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <raylib.h>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,11 @@ struct Scene {
     Uuid id;
     uint64_t version = 0;
     std::vector<SceneEntity> entities;
+
+    // The position of the current scene's first "point" entity, in file
+    // order, whose key is `name`; none without one. The Scene context
+    // record must be registered.
+    static std::optional<Vector2> findPoint(Registry& registry, std::string_view name);
 };
 
 Result<void> readJsonValue(JsonReader& reader, SceneEntity& entity);

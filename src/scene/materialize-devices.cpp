@@ -1,0 +1,149 @@
+#include "scene/materialize-devices.hpp"
+
+#include "assets/animations.hpp"
+#include "assets/sprite.hpp"
+#include "scene/spawn-templates.hpp"
+#include "state-machine/entity-spawner.hpp"
+
+#include <array>
+
+namespace zvz {
+namespace {
+
+constexpr std::array<std::string_view, 1> devicesGroup{"devices"};
+constexpr std::array<std::string_view, 1> environmentGroup{"environment"};
+constexpr std::array<std::string_view, 1> moverGroup{"onlyCollidesWithGround"};
+
+constexpr Hitbox square32{{-16, -16}, {16, 16}};
+
+struct DeviceKind {
+    EntityType type;
+    AnimationSheet sheet;
+    std::string_view firstAnimation; // empty: the record's "animation"
+    bool collides;
+    bool interactable;
+    bool lensActivatable;
+    bool inDevicesGroup;
+    Hitbox hitbox;
+};
+
+// clang-format off
+constexpr std::array<DeviceKind, 12> deviceKinds{{
+    {EntityType::signal,              AnimationSheet::signal,              "Off",         true,  false, true,  true,  square32},
+    {EntityType::toggle,              AnimationSheet::toggle,              "Off",         true,  false, true,  true,  square32},
+    {EntityType::timedToggle,         AnimationSheet::timedToggle,         "off",         true,  false, true,  true,  square32},
+    {EntityType::delayDevice,         AnimationSheet::delayDevice,         "off",         true,  false, false, true,  square32},
+    {EntityType::button,              AnimationSheet::button,              "off",         true,  true,  false, false, square32},
+    {EntityType::chest,               AnimationSheet::chest,               "closed",      false, true,  false, false, square32},
+    {EntityType::steeringWheel,       AnimationSheet::steeringWheel,       "idle",        false, true,  false, false, {{-2, -2}, {2, 2}}},
+    {EntityType::deviceExplosiveWall, AnimationSheet::deviceExplosiveWall, "idle",        true,  false, true,  true,  {{-8, -16}, {8, 16}}},
+    {EntityType::destructibleTile,    AnimationSheet::destructibleTile,    "",            true,  false, false, true,  {{-8, -8}, {8, 8}}},
+    {EntityType::extendingBlockZ,     AnimationSheet::extendingBlockZ,     "extended",    true,  false, false, true,  {{-8, -8}, {8, 8}}},
+    {EntityType::doorHorizontal,      AnimationSheet::doorHorizontal,      "idle-closed", true,  false, false, true,  {{-32, -16}, {32, 16}}},
+    {EntityType::doorVertical,        AnimationSheet::doorVertical,        "idle-closed", true,  false, false, true,  {{-16, -32}, {16, 32}}},
+}};
+// clang-format on
+
+const DeviceKind& deviceKind(EntityType type) {
+    for (const DeviceKind& kind : deviceKinds) {
+        if (kind.type == type) {
+            return kind;
+        }
+    }
+    panic("not a device kind with a record");
+}
+
+SpriteSource sheetSprite(Registry& registry, const SceneEntity& entity, AnimationSheet sheet,
+                         std::string_view firstAnimation) {
+    return SpriteSource{&entity, registry.context<Animations>().of(sheet).set, firstAnimation};
+}
+
+// The rectangle of the scene entity's scale, centred on its position.
+Hitbox scaleBox(const SceneEntity& entity) {
+    return Hitbox{{-entity.scale.x / 2, -entity.scale.y / 2}, {entity.scale.x / 2, entity.scale.y / 2}};
+}
+
+} // namespace
+
+Entity materializeDevice(Registry& registry, const SceneEntity& entity, EntityType kind,
+                         const EntityTypeData::Payload& record, uint32_t drawLayer, double now) {
+    const DeviceKind& device = deviceKind(kind);
+    const std::string_view firstAnimation =
+        kind == EntityType::destructibleTile
+            ? std::string_view(recordOf<EntityDestructibleTile>(record).animation.value)
+            : device.firstAnimation;
+    DeviceTemplate made;
+    made.sprite = sheetSprite(registry, entity, device.sheet, firstAnimation);
+    if (device.inDevicesGroup) {
+        made.groups = devicesGroup;
+    }
+    made.hitbox = device.hitbox;
+    made.drawLayer = static_cast<int32_t>(drawLayer);
+    made.isStatic = true;
+    made.collides = device.collides;
+    made.interactable = device.interactable;
+    made.lensActivatable = device.lensActivatable;
+    const Entity created = registry.create();
+    spawnDevice({&registry, now, created}, entity.position, true, made);
+    if (kind == EntityType::deviceExplosiveWall) {
+        registry.add(created, HorizontalDirection{recordOf<EntityExplosiveWall>(record).isFlipped.value});
+    }
+    return created;
+}
+
+Entity materializeFogOfWar(Registry& registry, const SceneEntity& entity, double now) {
+    DeviceTemplate made;
+    made.sprite = sheetSprite(registry, entity, AnimationSheet::fogOfWar, "idle");
+    made.hitbox = scaleBox(entity);
+    made.drawLayer = -1;
+    made.isStatic = true;
+    made.collides = false;
+    const Entity created = registry.create();
+    spawnDevice({&registry, now, created}, entity.position, true, made);
+    // Only the fog's own drawing shows it, never its sprite.
+    registry.add(created, Invisible{});
+    return created;
+}
+
+Entity materializeEnterAreaActivator(Registry& registry, const SceneEntity& entity, double now) {
+    DeviceTemplate made;
+    made.sprite = SpriteSource{&entity, std::nullopt, std::nullopt};
+    made.groups = devicesGroup;
+    made.hitbox = scaleBox(entity);
+    const Entity created = registry.create();
+    spawnDevice({&registry, now, created}, entity.position, false, made);
+    return created;
+}
+
+Entity materializeMover(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, double now) {
+    DeviceTemplate made;
+    made.sprite = sheetSprite(registry, entity, AnimationSheet::mover, "idle");
+    made.groups = moverGroup;
+    made.hitbox = Hitbox{{-32, -16}, {32, 16}};
+    made.drawLayer = static_cast<int32_t>(drawLayer);
+    made.isStatic = false;
+    made.collides = true;
+    const Entity created = registry.create();
+    spawnDevice({&registry, now, created}, entity.position, true, made);
+    return created;
+}
+
+Entity materializeBush(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, double now) {
+    EnvironmentTemplate made;
+    made.sprite = sheetSprite(registry, entity, AnimationSheet::bush, "alive");
+    made.hitbox = Hitbox{{-8, -16}, {8, 16}};
+    made.groups = environmentGroup;
+    made.drawLayer = static_cast<int32_t>(drawLayer);
+    made.collides = true;
+    const Entity created = registry.create();
+    spawnEnvironment({&registry, now, created}, entity.position, made);
+    return created;
+}
+
+Entity materializeSpawner(Registry& registry, const SceneEntity& entity) {
+    const Entity created = spawnBoxCollider(registry, entity.position, BoxCollider{{1, 1}, true, false});
+    registry.add(created, entity.type.as<EntitySpawner>());
+    return created;
+}
+
+} // namespace zvz

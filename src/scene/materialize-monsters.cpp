@@ -1,0 +1,154 @@
+#include "scene/materialize-monsters.hpp"
+
+#include "assets/animations.hpp"
+#include "entity-world/random-source.hpp"
+#include "platform/panic.hpp"
+#include "scene/spawn-templates.hpp"
+#include "state-machine/health.hpp"
+
+#include <array>
+#include <cmath>
+
+namespace zvz {
+namespace {
+
+constexpr std::array<std::string_view, 1> monsterGroups{"monsters"};
+
+enum class Facing : uint8_t { left, right, random };
+enum class Death : uint8_t { standard, silentAnimation, stening };
+
+// What sets one monster kind apart from the others.
+struct MonsterKind {
+    EntityType type;
+    std::optional<AnimationSheet> sheet; // none: the placeholder
+    uint32_t hitPoints;
+    Death death;
+    bool drops;
+    std::optional<Hitbox> hitbox; // none: the entity type's or the default
+    Facing facing;
+    bool collides;
+};
+
+struct BarlingLook {
+    std::string_view idle;
+    float shiftX;
+    bool facing;
+};
+
+constexpr std::array<BarlingLook, 4> barlingLooks{{
+    {"1 Idle", -12.0f, false},
+    {"2 Idle", -7.0f, false},
+    {"3 Idle", 11.0f, true},
+    {"4 Idle", 8.0f, true},
+}};
+
+constexpr Hitbox barlingBox{{-2, 6}, {2, 18}};
+constexpr Hitbox forestBossSpawnBox{{-10, 0}, {10, 16}};
+
+// clang-format off
+constexpr std::array<MonsterKind, 11> monsterKinds{{
+    {EntityType::klet,               AnimationSheet::klet,      6,  Death::standard,        true,  {}, Facing::random, true},
+    {EntityType::mossing,            AnimationSheet::mossing,   3,  Death::standard,        true,  {}, Facing::random, true},
+    {EntityType::stening,            AnimationSheet::stening,   3,  Death::stening,         true,  {}, Facing::right,  true},
+    {EntityType::barlingSpawner,     AnimationSheet::barling,   3,  Death::standard,        false, {}, Facing::left,   true},
+    {EntityType::irrbloss,           AnimationSheet::irrbloss,  3,  Death::standard,        true,  {}, Facing::right,  false},
+    {EntityType::ondBlomma,          AnimationSheet::ondBlomma, 2,  Death::standard,        true,  {}, Facing::right,  true},
+    {EntityType::testMonster1,       std::nullopt,              3,  Death::silentAnimation, true,  {}, Facing::right,  true},
+    {EntityType::testMonster2,       AnimationSheet::svamping,  6,  Death::standard,        true,  {}, Facing::right,  true},
+    {EntityType::testFlyingMonster1, std::nullopt,              3,  Death::silentAnimation, true,  {}, Facing::right,  true},
+    {EntityType::ancientGhost,       std::nullopt,              12, Death::silentAnimation, true,  {}, Facing::right,  true},
+    {EntityType::forestBossSpawn,    AnimationSheet::mossing,   2,  Death::standard,        false, forestBossSpawnBox, Facing::random, true},
+}};
+// clang-format on
+
+const MonsterKind& monsterKind(EntityType type) {
+    for (const MonsterKind& kind : monsterKinds) {
+        if (kind.type == type) {
+            return kind;
+        }
+    }
+    panic("not a monster kind");
+}
+
+DeathSettingsComponent deathSettings(Death death) {
+    DeathSettingsComponent settings = defaultMonsterDeathSettings();
+    if (death == Death::silentAnimation) {
+        settings.animation = std::nullopt;
+    } else if (death == Death::stening) {
+        settings.animation = "Death 2";
+        settings.destroyWhenDue = false;
+        settings.freezeBody = false;
+    }
+    return settings;
+}
+
+// One random byte, its lowest bit complemented.
+bool facingOf(Registry& registry, Facing facing) {
+    if (facing == Facing::random) {
+        return (registry.context<RandomSource>().nextBits() & 1u) == 0;
+    }
+    return facing == Facing::right;
+}
+
+SpriteSource spriteOf(Registry& registry, const SceneEntity& entity, std::optional<AnimationSheet> sheet) {
+    SpriteSource sprite{&entity, std::nullopt, std::nullopt};
+    if (sheet) {
+        sprite.animationSet = registry.context<Animations>().of(*sheet).set;
+    }
+    return sprite;
+}
+
+MonsterTemplate monsterTemplate(Registry& registry, const SceneEntity& entity, const MonsterKind& kind,
+                                uint32_t drawLayer) {
+    MonsterTemplate made;
+    if (kind.drops) {
+        made.deathDrop = defaultDeathDrop();
+    }
+    made.sprite = spriteOf(registry, entity, kind.sheet);
+    made.deathSettings = deathSettings(kind.death);
+    made.groups = monsterGroups;
+    made.hitbox = kind.hitbox;
+    made.hitPoints = kind.hitPoints;
+    made.drawLayer = static_cast<int32_t>(drawLayer);
+    made.damageOnTouch = true;
+    made.facing = facingOf(registry, kind.facing);
+    made.isStatic = false;
+    made.collides = kind.collides;
+    made.hittable = true;
+    return made;
+}
+
+} // namespace
+
+Entity materializeMonster(Registry& registry, const SceneEntity& entity, EntityType kind, uint32_t drawLayer,
+                          double now) {
+    const Entity made = registry.create();
+    spawnMonster({&registry, now, made}, entity.position,
+                 monsterTemplate(registry, entity, monsterKind(kind), drawLayer));
+    return made;
+}
+
+Entity spawnBarling(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, BarlingVariant variant,
+                    bool hurtOnSpawn, double now) {
+    const BarlingLook& look = barlingLooks[static_cast<size_t>(variant)];
+    constexpr MonsterKind barlingKind{EntityType::barling,
+                                      AnimationSheet::barling,
+                                      3,
+                                      Death::standard,
+                                      true,
+                                      barlingBox,
+                                      Facing::left,
+                                      true};
+    MonsterTemplate made = monsterTemplate(registry, entity, barlingKind, drawLayer);
+    made.sprite->initialAnimation = look.idle;
+    made.facing = look.facing;
+    const Entity barling = registry.create();
+    spawnMonster({&registry, now, barling}, {entity.position.x + look.shiftX, entity.position.y}, made);
+    HealthComponent& health = registry.get<HealthComponent>(barling);
+    if (hurtOnSpawn && health.pendingDamage == 0) {
+        health.pendingDamage = static_cast<uint32_t>(std::ceil(health.damageMultiplier));
+    }
+    return barling;
+}
+
+} // namespace zvz

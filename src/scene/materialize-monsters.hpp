@@ -1,0 +1,25 @@
+// The monsters of a level, made from their kinds' templates: sprite,
+// health, death settings, drop, layer, facing, the group "monsters" and the
+// body. What each kind does (its own component and states) joins the entity
+// where the monsters' behaviour is built.
+#pragma once
+
+#include "entity-world/registry.hpp"
+#include "scene/scene-file.hpp"
+
+#include <cstdint>
+
+namespace zvz {
+
+// One of the eleven plain monster kinds (klet to forestBossSpawn, not the
+// barling); any other kind is a broken contract.
+Entity materializeMonster(Registry& registry, const SceneEntity& entity, EntityType kind, uint32_t drawLayer,
+                          double now);
+
+// A barling of `variant`: its "N Idle" first, moved along x by the
+// variant's offset. With `hurtOnSpawn` it takes one hit's damage in the next
+// damage pass, unless damage is pending already.
+Entity spawnBarling(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, BarlingVariant variant,
+                    bool hurtOnSpawn, double now);
+
+} // namespace zvz
