@@ -365,11 +365,11 @@ TEST_F(GeneratedScenes, EverySpawnerThrowsPickupsAndHasSpawnsToMake) {
     for (const auto& [id, scene, entity, spawner] : everyEntityWith<EntitySpawner>()) {
         SCOPED_TRACE(pathOf(id) + " spawner " + key(entity.id));
         ASSERT_FALSE(spawner.spawns.empty());
-        const EntityType kind = spawner.spawns.front().type;
+        const EntityType kind = spawnedType(spawner.spawns.front()).type;
         EXPECT_TRUE(kind == EntityType::smallGem || kind == EntityType::blueberry ||
                     kind == EntityType::raspberry);
-        EXPECT_GT(spawner.spawnType.numberOfSpawns, 0u);
-        EXPECT_GT(spawner.spawnType.totalDuration, 0.0);
+        EXPECT_GT(spawner.numberOfSpawns, 0u);
+        EXPECT_GT(spawner.totalDuration, 0.0);
     }
 }
 

@@ -1,37 +1,310 @@
+#include "assets/draw-layer.hpp"
+#include "assets/entity-type.hpp"
+#include "devices/pickups.hpp"
+#include "entity-world/entity-id.hpp"
+#include "entity-world/random-source.hpp"
+#include "physics/markers.hpp"
+#include "player/pickup.hpp"
 #include "player/player-world.hpp"
 #include "scene/level-file.hpp"
 #include "scene/materialize-entity.hpp"
+#include "scene/spawn-templates.hpp"
+#include "state-machine/attack.hpp"
+#include "state-machine/contact-effects.hpp"
+#include "state-machine/death-drop.hpp"
+#include "state-machine/device-signal.hpp"
+#include "state-machine/entity-spawner.hpp"
+#include "state-machine/health.hpp"
+#include "state-machine/invincibility.hpp"
 #include "state-machine/service-hooks.hpp"
+#include "support/captured-log.hpp"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace zvz {
 namespace {
 
+constexpr uint32_t a = test::PlayerWorld::charactersLayer;
 const Uuid sceneEntityId = *Uuid::parse("3f2a1b4c-5d6e-4f70-8a9b-0c1d2e3f4a5b");
+const Uuid kletTypeId = *Uuid::parse("11111111-1111-4111-8111-111111111111");
+const Uuid misspelledTypeId = *Uuid::parse("22222222-2222-4222-8222-222222222222");
+const Uuid exitTypeId = *Uuid::parse("33333333-3333-4333-8333-333333333333");
+const Uuid signalTypeId = *Uuid::parse("44444444-4444-4444-8444-444444444444");
+const Uuid elderTypeId = *Uuid::parse("55555555-5555-4555-8555-555555555555");
+const Uuid unknownTypeId = *Uuid::parse("66666666-6666-4666-8666-666666666666");
 
-// A player world with the level record the materialisers read their draw
-// layers from.
+// Every sheet the materialisers start an animation of, with one frame per
+// name (and a "Spawn" for those whose names lack one).
+Animations everySheet() {
+    Animations animations = test::playerAnimations();
+    for (const AnimationSheet sheet : {AnimationSheet::klet,
+                                       AnimationSheet::mossing,
+                                       AnimationSheet::stening,
+                                       AnimationSheet::barling,
+                                       AnimationSheet::irrbloss,
+                                       AnimationSheet::ondBlomma,
+                                       AnimationSheet::svamping,
+                                       AnimationSheet::signal,
+                                       AnimationSheet::toggle,
+                                       AnimationSheet::timedToggle,
+                                       AnimationSheet::delayDevice,
+                                       AnimationSheet::button,
+                                       AnimationSheet::doorHorizontal,
+                                       AnimationSheet::doorVertical,
+                                       AnimationSheet::deviceExplosiveWall,
+                                       AnimationSheet::destructibleTile,
+                                       AnimationSheet::fogOfWar,
+                                       AnimationSheet::steeringWheel,
+                                       AnimationSheet::chest,
+                                       AnimationSheet::mover,
+                                       AnimationSheet::extendingBlockZ,
+                                       AnimationSheet::bush}) {
+        animations.sets[static_cast<size_t>(sheet)] = test::sheetAnimations(sheet, {}, {"Spawn"});
+    }
+    return animations;
+}
+
+// A player world with the level record, every sheet, a stand-in placeholder
+// texture and five entity types.
 struct MaterializeWorld : test::PlayerWorld {
     MaterializeWorld() {
         Level level;
         level.charactersLayer = charactersLayer;
         registry.setContext(std::move(level));
+        registry.context<Animations>() = everySheet();
+        registry.setContext(RandomSource{});
+        Texture2D placeholder{};
+        placeholder.id = 77;
+        registry.setContext(PlaceholderTexture{placeholder});
+        EntityTypeRegistry types;
+        types.types[kletTypeId] = {"klet-type", "klet", {10, 20}, {0, -4}};
+        types.types[misspelledTypeId] = {"klet-capital", "Klet", {16, 16}, {0, 0}};
+        types.types[exitTypeId] = {"exit-type", "exit", {16, 16}, {0, 0}};
+        types.types[signalTypeId] = {"signal-type", "signal", {16, 16}, {0, 0}};
+        types.types[elderTypeId] = {"elder-type", "elder", {16, 16}, {0, 0}};
+        registry.setContext(std::move(types));
         registerSceneHooks(registry);
     }
 
-    size_t liveEntities() {
-        size_t count = 0;
-        for ([[maybe_unused]] const Entity entity : registry.liveEntities()) {
-            ++count;
+    std::set<uint32_t> live() {
+        std::set<uint32_t> handles;
+        for (const Entity entity : registry.liveEntities()) {
+            handles.insert(entity.value);
         }
-        return count;
+        return handles;
     }
 
-    SceneEntity sceneEntity(EntityTypeData type, Vector2 position = {100, 0}, Vector2 scale = {16, 16}) {
-        return SceneEntity{sceneEntityId, std::move(type), position, scale};
+    // The entities that materialising `type` creates, in handle order.
+    std::vector<Entity> materialize(EntityTypeData type, std::optional<bool> barling = false,
+                                    Vector2 position = {100, -40}, Vector2 scale = {48, 32}) {
+        const std::set<uint32_t> before = live();
+        materializeEntity(registry, SceneEntity{sceneEntityId, std::move(type), position, scale}, barling,
+                          clock);
+        std::vector<Entity> made;
+        for (const Entity entity : registry.liveEntities()) {
+            if (!before.contains(entity.value)) {
+                made.push_back(entity);
+            }
+        }
+        return made;
     }
+
+    Bounds bounds(Entity entity) { return body(entity).bounds(); }
 };
+
+// A custom entity of that type whose "properties" are {}.
+EntityTypeData custom(const Uuid& typeId) {
+    JsonValue properties;
+    properties.kind = JsonValue::Kind::object;
+    return {EntityType::custom, EntityCustom{typeId, std::move(properties)}};
+}
+
+enum Has : uint32_t {
+    health = 1,
+    device = 2,
+    pickup = 4,
+    monster = 8, // Hittable, DamageOnTouch, in "monsters"
+    drop = 16,
+    placeholder = 32,
+    noBody = 64,
+    invisible = 128,
+};
+
+struct KindCase {
+    EntityTypeData type;
+    std::optional<uint32_t> layer; // none: no DrawLayerComponent
+    uint32_t has;
+    uint32_t hitPoints = 0;
+};
+
+constexpr uint32_t monsterWithDrop = health | monster | drop;
+
+std::vector<KindCase> kindCases() {
+    EntityDestructibleTile tile;
+    tile.animation.value = "idle brown right";
+    EntityExplosiveWall wall;
+    wall.isFlipped.value = true;
+    return {
+        {{EntityType::klet, {}}, a, monsterWithDrop, 6},
+        {{EntityType::mossing, {}}, a, monsterWithDrop, 3},
+        {{EntityType::stening, {}}, a, monsterWithDrop, 3},
+        {{EntityType::barlingSpawner, {}}, a, health | monster, 3},
+        {{EntityType::barling, EntityBarling{BarlingVariant::three}}, a, monsterWithDrop, 3},
+        {{EntityType::irrbloss, {}}, a, monsterWithDrop, 3},
+        {{EntityType::ondBlomma, {}}, a, monsterWithDrop, 2},
+        {{EntityType::testMonster1, {}}, a, monsterWithDrop | placeholder, 3},
+        {{EntityType::testMonster2, {}}, a, monsterWithDrop, 6},
+        {{EntityType::testFlyingMonster1, {}}, a, monsterWithDrop | placeholder, 3},
+        {{EntityType::ancientGhost, {}}, a, monsterWithDrop | placeholder, 12},
+        {{EntityType::forestBossSpawn, {}}, a, health | monster, 2},
+        {{EntityType::smallGem, {}}, a + 2, pickup},
+        {{EntityType::blueberry, {}}, a + 2, pickup},
+        {{EntityType::raspberry, {}}, a + 2, pickup},
+        {{EntityType::signal, EntitySignal{}}, a, device},
+        {{EntityType::toggle, EntityToggle{}}, a, device},
+        {{EntityType::timedToggle, EntityTimedToggle{}}, a, device},
+        {{EntityType::delayDevice, EntityDelayDevice{}}, a, device},
+        {{EntityType::button, EntityButton{}}, a, device},
+        {{EntityType::doorHorizontal, EntityDoor{}}, a + 2, device},
+        {{EntityType::doorVertical, EntityDoor{}}, a + 2, device},
+        {{EntityType::deviceExplosiveWall, wall}, a, device},
+        {{EntityType::destructibleTile, tile}, a + 2, device},
+        {{EntityType::fogOfWar, {}}, 0xFFFFFFFFu, device | invisible},
+        {{EntityType::steeringWheel, EntitySteeringWheel{}}, a, device},
+        {{EntityType::chest, EntityChest{}}, a, device},
+        {{EntityType::mover, {}}, a + 2, device},
+        {{EntityType::extendingBlockZ, EntityExtendingBlockZ{}}, a + 2, device},
+        {{EntityType::enterAreaActivator, EntityEnterAreaActivator{}},
+         std::nullopt,
+         device | placeholder | noBody},
+        {{EntityType::upgradeLens, {}}, a + 2, pickup},
+        {{EntityType::fireStone, {}}, a + 2, pickup | invisible},
+        {{EntityType::bush, {}}, a, 0},
+    };
+}
+
+TEST(MaterializeEntity, EachKindGetsItsComponentsOnItsLayer) {
+    MaterializeWorld world;
+    PhysicsWorld& physics = world.registry.context<PhysicsWorld>();
+    for (const KindCase& kind : kindCases()) {
+        SCOPED_TRACE(std::string(entityTypeName(kind.type.type)));
+        const std::vector<Entity> made = world.materialize(kind.type);
+        ASSERT_EQ(made.size(), 1u);
+        const Entity entity = made.front();
+        Registry& registry = world.registry;
+        EXPECT_EQ(registry.get<EntityId>(entity).uuid, sceneEntityId);
+        if (kind.layer) {
+            ASSERT_TRUE(registry.has<DrawLayerComponent>(entity));
+            EXPECT_EQ(registry.get<DrawLayerComponent>(entity).layer, *kind.layer);
+        } else {
+            EXPECT_FALSE(registry.has<DrawLayerComponent>(entity));
+        }
+        EXPECT_EQ(registry.has<HealthComponent>(entity), (kind.has & health) != 0);
+        if (kind.has & health) {
+            EXPECT_EQ(registry.get<HealthComponent>(entity).health, kind.hitPoints);
+            EXPECT_EQ(registry.get<HealthComponent>(entity).maxHealth, kind.hitPoints);
+        }
+        EXPECT_EQ(registry.has<DeviceComponent>(entity), (kind.has & device) != 0);
+        EXPECT_EQ(registry.has<Pickup>(entity), (kind.has & pickup) != 0);
+        EXPECT_EQ(registry.has<Hittable>(entity), (kind.has & monster) != 0);
+        EXPECT_EQ(registry.has<DamageOnTouch>(entity), (kind.has & monster) != 0);
+        EXPECT_EQ(physics.collisionGroups.isMember(entity, "monsters"), (kind.has & monster) != 0);
+        EXPECT_EQ(registry.has<DeathDrop>(entity), (kind.has & drop) != 0);
+        EXPECT_EQ(registry.has<Invisible>(entity), (kind.has & invisible) != 0);
+        EXPECT_EQ(registry.has<RigidBody>(entity), (kind.has & noBody) == 0);
+        EXPECT_EQ(registry.has<AnimationComponent>(entity), (kind.has & placeholder) == 0);
+        ASSERT_TRUE(registry.has<TextureComponent>(entity));
+        EXPECT_EQ(registry.get<TextureComponent>(entity).texture.id == 77u, (kind.has & placeholder) != 0);
+    }
+}
+
+TEST(MaterializeEntity, DevicesFollowTheirKindsTable) {
+    MaterializeWorld world;
+    Registry& registry = world.registry;
+    PhysicsWorld& physics = registry.context<PhysicsWorld>();
+    const Entity signal = world.materialize({EntityType::signal, EntitySignal{}}).front();
+    EXPECT_EQ(registry.get<AnimationComponent>(signal).animation->name, "Off");
+    EXPECT_TRUE(registry.get<DeviceComponent>(signal).isLensActivated);
+    EXPECT_FALSE(registry.get<DeviceComponent>(signal).isInteractable);
+    EXPECT_TRUE(physics.collisionGroups.isMember(signal, "devices"));
+    EXPECT_EQ(world.bounds(signal).max.x - world.bounds(signal).min.x, 32);
+    EXPECT_FALSE(registry.get<DeathSettingsComponent>(signal).destroyWhenDue);
+
+    const Entity chest = world.materialize({EntityType::chest, EntityChest{}}).front();
+    EXPECT_TRUE(registry.get<DeviceComponent>(chest).isInteractable);
+    EXPECT_FALSE(world.body(chest).definition.collides);
+    EXPECT_FALSE(physics.collisionGroups.isMember(chest, "devices"));
+
+    const Entity door = world.materialize({EntityType::doorVertical, EntityDoor{}}).front();
+    EXPECT_EQ(registry.get<AnimationComponent>(door).animation->name, "idle-closed");
+    EXPECT_EQ(world.bounds(door).max.y - world.bounds(door).min.y, 64);
+
+    EntityExplosiveWall flipped;
+    flipped.isFlipped.value = true;
+    const Entity wall = world.materialize({EntityType::deviceExplosiveWall, flipped}).front();
+    EXPECT_TRUE(registry.get<HorizontalDirection>(wall).facingRight);
+
+    EntityDestructibleTile tile;
+    tile.animation.value = "idle brown left";
+    const Entity destructible = world.materialize({EntityType::destructibleTile, tile}).front();
+    EXPECT_EQ(registry.get<AnimationComponent>(destructible).animation->name, "idle brown left");
+
+    // The fog covers the scene entity's scale and never collides.
+    const Entity fog = world.materialize({EntityType::fogOfWar, {}}, false, {0, 0}, {48, 32}).front();
+    EXPECT_EQ(world.bounds(fog).min.x, -24);
+    EXPECT_EQ(world.bounds(fog).max.y, 16);
+    EXPECT_FALSE(world.body(fog).definition.collides);
+}
+
+TEST(MaterializeEntity, MonstersFollowTheirKindsTable) {
+    MaterializeWorld world;
+    Registry& registry = world.registry;
+    const Entity klet = world.materialize({EntityType::klet, {}}, false, {100, -40}).front();
+    EXPECT_EQ(registry.get<AnimationComponent>(klet).animation->name, "Spawn");
+    EXPECT_FALSE(registry.get<AnimationComponent>(klet).playing);
+    EXPECT_EQ(registry.get<DeathSettingsComponent>(klet).sound, "klet-death.wav");
+    EXPECT_EQ(world.bounds(klet).min.x, 92) << "the default 16 x 16 box";
+    EXPECT_EQ(world.bounds(klet).max.y, -32);
+    const DeathDrop drop = registry.get<DeathDrop>(klet);
+    ASSERT_EQ(drop.kind, DeathDrop::Kind::weighted);
+    ASSERT_EQ(drop.weights.size(), 3u);
+    EXPECT_EQ(drop.weights[0], 30.0f);
+    EXPECT_EQ(static_cast<const EntityTypeData*>(drop.templates[0].data)->type, EntityType::smallGem);
+    EXPECT_EQ(static_cast<const EntityTypeData*>(drop.templates[2].data)->type, EntityType::raspberry);
+
+    const Entity stening = world.materialize({EntityType::stening, {}}).front();
+    EXPECT_EQ(registry.get<DeathSettingsComponent>(stening).animation, "Death 2");
+    EXPECT_FALSE(registry.get<DeathSettingsComponent>(stening).destroyWhenDue);
+
+    const Entity irrbloss = world.materialize({EntityType::irrbloss, {}}).front();
+    EXPECT_FALSE(world.body(irrbloss).definition.collides);
+
+    const Entity ghost = world.materialize({EntityType::ancientGhost, {}}).front();
+    EXPECT_FALSE(registry.get<DeathSettingsComponent>(ghost).animation.has_value());
+    EXPECT_EQ(registry.get<TextureComponent>(ghost).sourceMax.x, 16);
+
+    // The barling's variant moves it, turns it and picks its first animation.
+    const Entity barling =
+        world.materialize({EntityType::barling, EntityBarling{BarlingVariant::three}}, false, {100, -40})
+            .front();
+    EXPECT_EQ(registry.get<AnimationComponent>(barling).animation->name, "3 Idle");
+    EXPECT_TRUE(registry.get<HorizontalDirection>(barling).facingRight);
+    EXPECT_EQ(world.bounds(barling).min.x, 109);
+    EXPECT_EQ(world.bounds(barling).min.y, -34);
+}
+
+TEST(MaterializeEntity, ABarlingIsHurtOnSpawnOnlyWithItsFlagSet) {
+    MaterializeWorld world;
+    const EntityTypeData barling{EntityType::barling, EntityBarling{BarlingVariant::one}};
+    const Entity hurt = world.materialize(barling, true).front();
+    EXPECT_EQ(world.registry.get<HealthComponent>(hurt).pendingDamage, 1u);
+    const Entity calm = world.materialize(barling, false).front();
+    EXPECT_EQ(world.registry.get<HealthComponent>(calm).pendingDamage, 0u);
+    // A spawner's barling has no flag at all: it counts as clear.
+    const Entity spawned = world.materialize(barling, std::nullopt).front();
+    EXPECT_EQ(world.registry.get<HealthComponent>(spawned).pendingDamage, 0u);
+}
 
 TEST(MaterializeEntity, KindsTheSceneEntryHandlesElsewhereCreateNothing) {
     MaterializeWorld world;
@@ -44,22 +317,140 @@ TEST(MaterializeEntity, KindsTheSceneEntryHandlesElsewhereCreateNothing) {
         {EntityType::point, EntityPoint{"Orb Attack"}},
     };
     for (const EntityTypeData& kind : kinds) {
-        const size_t before = world.liveEntities();
-        materializeEntity(world.registry, world.sceneEntity(kind), false, world.clock);
-        EXPECT_EQ(world.liveEntities(), before) << entityTypeName(kind.type);
+        EXPECT_TRUE(world.materialize(kind).empty()) << entityTypeName(kind.type);
     }
+}
+
+TEST(MaterializeEntity, UpgradePickupsAreSkippedOnceThePlayerHasTheirUpgrade) {
+    MaterializeWorld world;
+    const Entity stone = world.materialize({EntityType::fireStone, {}}).front();
+    EXPECT_TRUE(world.registry.get<Intangible>(stone).active);
+    EXPECT_TRUE(world.registry.has<Invisible>(stone));
+    world.record().upgrades.hasFocusLens = true;
+    EXPECT_TRUE(world.materialize({EntityType::upgradeLens, {}}).empty());
+    EXPECT_EQ(world.materialize({EntityType::fireStone, {}}).size(), 1u);
+    world.record().upgrades.hasFireBall = true;
+    EXPECT_TRUE(world.materialize({EntityType::fireStone, {}}).empty());
+}
+
+TEST(MaterializeEntity, ASpawnerCarriesItsRecordOnATinyBoxThatTouchesNothing) {
+    MaterializeWorld world;
+    EntitySpawner spawner;
+    spawner.spawns.push_back(SceneEntityRequest::ownedType(EntityTypeData{EntityType::blueberry, {}}));
+    spawner.numberOfSpawns = 4;
+    spawner.totalDuration = 2.0;
+    spawner.nextSpawnAt = 3.0;
+    const std::vector<Entity> made = world.materialize({EntityType::spawner, spawner}, false, {10, 20});
+    ASSERT_EQ(made.size(), 1u);
+    const EntitySpawner& live = world.registry.get<EntitySpawner>(made.front());
+    EXPECT_EQ(live.numberOfSpawns, 4u);
+    EXPECT_EQ(live.nextSpawnAt, 3.0);
+    EXPECT_EQ(spawnedType(live.spawns.front()).type, EntityType::blueberry);
+    const RigidBody& body = world.body(made.front());
+    EXPECT_TRUE(body.definition.isStatic);
+    EXPECT_FALSE(body.definition.collides);
+    EXPECT_EQ(body.bounds().max.x - body.bounds().min.x, 1);
+    EXPECT_FALSE(world.registry.has<EntityId>(made.front()));
+
+    const std::vector<Entity> wall = world.materialize({EntityType::monsterWall, {}}, false, {0, 0}, {1, 2});
+    ASSERT_EQ(wall.size(), 1u);
+    EXPECT_EQ(world.bounds(wall.front()).max.y - world.bounds(wall.front()).min.y, 32);
+}
+
+TEST(MaterializeEntity, ASpawnRequestReachesItThroughTheSceneHook) {
+    MaterializeWorld world;
+    const EntityTypeData gem{EntityType::smallGem, {}};
+    const std::set<uint32_t> before = world.live();
+    world.registry.context<SceneHooks>().materializeEntity(
+        world.registry, {sceneEntityId, SceneEntityRequest::constantType(&gem), {50, -60}, {}}, std::nullopt,
+        world.clock);
+    const std::optional<Entity> made = findEntityByUuid(world.registry, sceneEntityId);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(before.contains(made->value));
+    EXPECT_EQ(world.registry.get<ItemPickup>(*made).kind, ItemPickupKind::smallGem);
+}
+
+TEST(MaterializeCustom, AnEntityTypeNamedAfterAKindMakesThatKindWithTheTypesHitbox) {
+    MaterializeWorld world;
+    // No project and no asset index: the hitbox comes from the types read at start-up.
+    const std::vector<Entity> made = world.materialize(custom(kletTypeId), false, {100, -40});
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(world.registry.get<HealthComponent>(made.front()).maxHealth, 6u);
+    const Bounds box = world.bounds(made.front());
+    EXPECT_EQ(box.min.x, 95);
+    EXPECT_EQ(box.min.y, -54);
+    EXPECT_EQ(box.max.x, 105);
+    EXPECT_EQ(box.max.y, -34);
+    // A second klet of the same type gets the same box.
+    const Bounds again = world.bounds(world.materialize(custom(kletTypeId), false, {100, -40}).front());
+    EXPECT_EQ(again.min.x, box.min.x);
+    EXPECT_EQ(again.max.y, box.max.y);
+}
+
+TEST(MaterializeCustom, TypesThatNameNoKindOrHaveUnreadablePropertiesAreSkipped) {
+    MaterializeWorld world;
+    std::vector<Entity> made;
+    const std::string warned = test::capturedLog([&] { made = world.materialize(custom(misspelledTypeId)); });
+    EXPECT_TRUE(made.empty());
+    EXPECT_NE(warned.find("Did not find entity type tag for Klet\n"), std::string::npos) << warned;
+    const std::string npc = test::capturedLog([&] { made = world.materialize(custom(elderTypeId)); });
+    EXPECT_TRUE(made.empty());
+    EXPECT_NE(npc.find("Did not find entity type tag for elder\n"), std::string::npos);
+    const test::CapturedOutput failed =
+        test::capturedOutput([&] { made = world.materialize(custom(signalTypeId)); });
+    EXPECT_TRUE(made.empty());
+    EXPECT_NE(
+        failed.standardError.find("Could not parse properties of scene.EntitySignal: error.MissingField"),
+        std::string::npos)
+        << failed.standardError;
+    // The scene goes on: the next entity is made.
+    EXPECT_EQ(world.materialize({EntityType::klet, {}}).size(), 1u);
+}
+
+TEST(MaterializeCustomDeathTest, ACustomEntityStandingForARefusedKindEndsTheProgram) {
+    MaterializeWorld world;
+    EXPECT_EXIT(world.materialize(custom(exitTypeId)), testing::ExitedWithCode(1),
+                "Invalid entity type to spawn \"exit\"\n");
+}
+
+TEST(MaterializeCustomDeathTest, AnUnknownEntityTypeListsTheKnownOnesAndPanics) {
+    MaterializeWorld world;
+    EXPECT_EXIT(world.materialize(custom(unknownTypeId)), testing::ExitedWithCode(3),
+                "Could not find entity type 66666666-6666-4666-8666-666666666666\n"
+                ".*Existing keys:\n"
+                ".*11111111-1111-4111-8111-111111111111\n"
+                ".*55555555-5555-4555-8555-555555555555\n"
+                ".*panic: panicking");
 }
 
 TEST(MaterializeEntity, TheUpperLayerIsTwoAboveTheCharactersLayer) {
     MaterializeWorld world;
-    EXPECT_EQ(charactersDrawLayer(world.registry), test::PlayerWorld::charactersLayer);
-    EXPECT_EQ(upperDrawLayer(world.registry), test::PlayerWorld::charactersLayer + 2);
+    EXPECT_EQ(charactersDrawLayer(world.registry), a);
+    EXPECT_EQ(upperDrawLayer(world.registry), a + 2);
 }
 
 TEST(MaterializeEntityDeathTest, AnUpperLayerPastTheLargestLayerIsABrokenContract) {
     MaterializeWorld world;
     world.registry.context<Level>().charactersLayer = 0xFFFFFFFEu;
-    EXPECT_DEATH(upperDrawLayer(world.registry), "panic: draw layer overflow");
+    EXPECT_DEATH(world.materialize({EntityType::smallGem, {}}), "panic: draw layer overflow");
+}
+
+TEST(ScenePoints, TheFirstPointOfANameInFileOrderIsFound) {
+    Registry registry;
+    Scene scene;
+    scene.entities = {
+        {sceneEntityId, {EntityType::point, EntityPoint{"Orb Attack 2"}}, {1, 2}, {}},
+        {sceneEntityId, {EntityType::entrance, EntityEntrance{"Orb Attack", {}}}, {3, 4}, {}},
+        {sceneEntityId, {EntityType::point, EntityPoint{"Orb Attack"}}, {5, 6}, {}},
+        {sceneEntityId, {EntityType::point, EntityPoint{"Orb Attack"}}, {7, 8}, {}},
+    };
+    registry.setContext(std::move(scene));
+    const std::optional<Vector2> found = Scene::findPoint(registry, "Orb Attack");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->x, 5);
+    EXPECT_EQ(found->y, 6);
+    EXPECT_FALSE(Scene::findPoint(registry, "Orb Attack 3"));
+    EXPECT_FALSE(Scene::findPoint(registry, "orb attack"));
 }
 
 } // namespace
