@@ -10,6 +10,7 @@
 #include "scene/level-file.hpp"
 #include "scene/materialize-devices.hpp"
 #include "scene/materialize-monsters.hpp"
+#include "scene/npc-creation.hpp"
 #include "state-machine/service-hooks.hpp"
 
 #include <limits>
@@ -254,10 +255,6 @@ void logInvalidSpawnType(EntityType kind) {
 
 void logInvalidMaterializeType() {
     logError("Invalid entity type to materialize \"custom\"");
-}
-
-void logEntityTypeNotFound(const Uuid& id) {
-    logError("Could not find entity type {}", id);
 }
 
 void logExistingEntityTypeKeys() {

@@ -32,8 +32,6 @@ uint32_t upperDrawLayer(Registry& registry);
 void logInvalidSpawnType(EntityType kind);
 // "Invalid entity type to materialize \"custom\""
 void logInvalidMaterializeType();
-// "Could not find entity type <id>" (shared with the characters' set-up)
-void logEntityTypeNotFound(const Uuid& id);
 // "Existing keys:"
 void logExistingEntityTypeKeys();
 // The fatal report "panicking" after an unknown entity type and its list.
