@@ -21,6 +21,7 @@
 #include "app/frame-drawing.hpp"
 #include "app/startup-seams.hpp"
 #include "app/world-drawing.hpp"
+#include "player/player-component.hpp"
 #include "support/drawn-world.hpp"
 #include "support/physics-bodies.hpp"
 
@@ -215,6 +216,23 @@ void demoScene(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(sprites);
 }
 
+// A frame of the game with the pause menu open on each of its six tabs, on
+// the demo's village: the pre-update runs the menu, the frame draws the tab
+// alone and no world step runs.
+void demoMenu(benchmark::State& state) {
+    DemoWorld world(demoScenes[0]);
+    PlayerComponent& player = world.registry.get<PlayerComponent>(world.game.player);
+    player.menuOpen = true;
+    player.menuTab = static_cast<uint8_t>(state.range(0));
+    world.game.paused = true;
+    for (auto _ : state) {
+        world.game.advanceFrame(world.game.frameStartTime + fixedStepLength,
+                                static_cast<float>(fixedStepLength));
+        drawFrame(world.game);
+    }
+}
+
+BENCHMARK(demoMenu)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(demoScene)
     ->ArgsProduct({{0, 1, 2}, {1, 10}})
     ->Unit(benchmark::kMicrosecond)
