@@ -152,6 +152,7 @@ void demoSceneTransition(benchmark::State& state) {
             state.SkipWithError("the demo project has no scene with a level and an entrance");
             return;
         }
+        state.SetLabel(std::string(baseName(start->path)));
         game.enterScene(std::nullopt, start->path, EntranceSelector::key(start->entranceKey), {}, {},
                         game.fixedClock);
         const auto crossOnce = [&] {
