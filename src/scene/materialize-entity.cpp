@@ -6,6 +6,7 @@
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "scene/activated-exit.hpp"
+#include "scene/boss-assembly.hpp"
 #include "scene/camera-settings.hpp"
 #include "scene/level-file.hpp"
 #include "scene/materialize-devices.hpp"
@@ -56,8 +57,10 @@ void dispatch(Registry& registry, EntityType kind, const SceneEntity& entity,
                      barling.value_or(false), now);
         return;
     case EntityType::forestBoss:
+        assembleForestBoss(registry, entity, now);
         return;
     case EntityType::miniBoss:
+        assembleMiniBoss(registry, entity, now);
         return;
     case EntityType::smallGem:
         materializeSmallGem(registry, entity.id, entity.position, upperDrawLayer(registry), now);

@@ -1,0 +1,9 @@
+#include "monsters/mini-boss.hpp"
+
+namespace zvz {
+
+void MiniBoss::initialState(const StateMachineContext& context) {
+    static_cast<void>(context);
+}
+
+} // namespace zvz
