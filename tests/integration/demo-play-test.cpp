@@ -83,11 +83,15 @@ void keepPicture(const XWindowProbe& probe, const std::string& name) {
     if (!geometry) {
         return;
     }
-    const std::vector<uint32_t> read = probe.pixels(0, 0, geometry->width, geometry->height);
+    // The game puts its window at (1, 14), so its last column and rows lie
+    // off the screen, where they cannot be read.
+    const int width = geometry->width - 1;
+    const int height = geometry->height - 14;
+    const std::vector<uint32_t> read = probe.pixels(0, 0, width, height);
     if (read.empty()) {
         return;
     }
-    Image image = GenImageColor(geometry->width, geometry->height, BLACK);
+    Image image = GenImageColor(width, height, BLACK);
     auto* out = static_cast<Color*>(image.data);
     for (size_t i = 0; i < read.size(); ++i) {
         out[i] = Color{static_cast<unsigned char>(read[i] >> 16), static_cast<unsigned char>(read[i] >> 8),
@@ -123,27 +127,33 @@ class DemoPlay : public testing::Test {
 
     Scenery scenery() const { return sceneryOf(probe_.pixels(bandX, bandY, bandWidth, bandHeight)); }
 
-    // Holds `direction` down, tapping the jump key now and then to get over
-    // steps and walls, until the screen shows `goal` or the game ends.
+    // Holds `direction` down, jumping again and again to get over steps and
+    // walls, until the screen shows `goal` or the game ends. The game runs
+    // as fast as the machine draws, at most one world step a frame, so a
+    // jump is held for long in real time: under a slow software renderer it
+    // still lasts the half second of game time that clears two tiles.
     bool walkUntil(int direction, Scenery goal, seconds limit) {
         keyboard_.press(direction);
         const auto deadline = steady_clock::now() + limit;
         bool reached = false;
-        int tap = 0;
+        auto jumpChange = steady_clock::now();
+        bool jumping = false;
         while (steady_clock::now() < deadline && !game_->poll()) {
             if (scenery() == goal) {
                 reached = true;
                 break;
             }
-            // Space goes down for a while and up again: a full jump every
-            // second round, so that a wall two tiles high is cleared.
-            if (tap % 8 == 0) {
-                keyboard_.press(KEY_SPACE);
-            } else if (tap % 8 == 4) {
-                keyboard_.release(KEY_SPACE);
+            if (steady_clock::now() >= jumpChange) {
+                jumping = !jumping;
+                if (jumping) {
+                    keyboard_.press(KEY_SPACE);
+                    jumpChange = steady_clock::now() + 2s;
+                } else {
+                    keyboard_.release(KEY_SPACE);
+                    jumpChange = steady_clock::now() + 300ms;
+                }
             }
-            ++tap;
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(50ms);
         }
         keyboard_.release(KEY_SPACE);
         keyboard_.release(direction);
@@ -163,12 +173,12 @@ TEST_F(DemoPlay, FromTheStartTheRoadEastLeadsIntoTheForestAndBack) {
         << game_->standardErrorSoFar();
     keepPicture(probe_, "demo-village.png");
 
-    ASSERT_TRUE(walkUntil(KEY_D, Scenery::forest, 240s))
+    ASSERT_TRUE(walkUntil(KEY_D, Scenery::forest, 600s))
         << "walking east still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
     keepPicture(probe_, "demo-forest.png");
 
-    ASSERT_TRUE(walkUntil(KEY_A, Scenery::village, 60s))
+    ASSERT_TRUE(walkUntil(KEY_A, Scenery::village, 180s))
         << "walking back west still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
 
