@@ -1,4 +1,11 @@
+#include "assets/animations.hpp"
+#include "assets/draw-layer.hpp"
+#include "devices/pickups.hpp"
 #include "entity-world/entity-id.hpp"
+#include "player/pickup.hpp"
+#include "player/player-world.hpp"
+#include "scene/level-file.hpp"
+#include "scene/materialize-entity.hpp"
 #include "state-machine/death-drop.hpp"
 #include "state-machine/death.hpp"
 #include "state-machine/health.hpp"
@@ -51,6 +58,46 @@ TEST(DeathDropSpawn, AKilledMonstersDropComesAliveInTheStepAfterItsDeath) {
     EXPECT_EQ(gem.type, &gemTemplate);
     EXPECT_EQ(gem.position.x, 12.0f);
     EXPECT_EQ(gem.position.y, -4.0f);
+}
+
+// The game's own materialiser end to end: a klet made from its scene entity
+// dies, and its default drop comes alive as a pickup where it fell.
+TEST(DeathDropSpawn, AKilledKletsDefaultDropBecomesAPickupWhereItDied) {
+    test::SteppedWorld world({320, 160});
+    Game& game = world.game;
+    Registry& registry = world.registry;
+    connectDeathHook(registry, game.fixedClock);
+    registerSceneHooks(registry);
+    Level level;
+    level.charactersLayer = 3;
+    registry.setContext(std::move(level));
+    TextureRegistry textures;
+    textures.put(test::playerSheetTexture, Texture2D{});
+    registry.setContext(std::move(textures));
+    registry.setContext(test::playerAnimations());
+    Animations& animations = registry.context<Animations>();
+    animations.sets[static_cast<size_t>(AnimationSheet::klet)] =
+        test::sheetAnimations(AnimationSheet::klet, {{"Death", 5}});
+    world.addStandInPlayer({-100, -50});
+
+    const Uuid kletId = *Uuid::parse("7b0c1d2e-3f4a-4b5c-8d6e-7f8091a2b3c4");
+    materializeEntity(registry, SceneEntity{kletId, {EntityType::klet, {}}, {40, -20}, {16, 16}}, false,
+                      game.fixedClock);
+    const Entity klet = *findEntityByUuid(registry, kletId);
+    world.step();
+    const Vector2 fell = world.positionOf(klet);
+    registry.get<HealthComponent>(klet).pendingDamage = 6;
+
+    // The damage pass starts its death and its drop is requested; the
+    // request is carried out in the following step.
+    world.step();
+    world.step();
+    ASSERT_EQ(registry.storageFor<ItemPickup>().set().size(), 1u);
+    const Entity drop = registry.storageFor<ItemPickup>().set().dense()[0];
+    EXPECT_TRUE(registry.has<Pickup>(drop));
+    EXPECT_EQ(registry.get<DrawLayerComponent>(drop).layer, 5u);
+    EXPECT_NEAR(world.positionOf(drop).x, fell.x, 1.0f);
+    EXPECT_NEAR(world.positionOf(drop).y, fell.y, 2.0f);
 }
 
 } // namespace
