@@ -1,9 +1,12 @@
 #include "assets/draw-layer.hpp"
 #include "assets/entity-type.hpp"
+#include "assets/json-object.hpp"
+#include "assets/json-text.hpp"
 #include "devices/pickups.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/random-source.hpp"
 #include "physics/markers.hpp"
+#include "player/activated-exit.hpp"
 #include "player/pickup.hpp"
 #include "player/player-world.hpp"
 #include "scene/level-file.hpp"
@@ -33,6 +36,17 @@ const Uuid exitTypeId = *Uuid::parse("33333333-3333-4333-8333-333333333333");
 const Uuid signalTypeId = *Uuid::parse("44444444-4444-4444-8444-444444444444");
 const Uuid elderTypeId = *Uuid::parse("55555555-5555-4555-8555-555555555555");
 const Uuid unknownTypeId = *Uuid::parse("66666666-6666-4666-8666-666666666666");
+const Uuid activatedExitTypeId = *Uuid::parse("77777777-7777-4777-8777-777777777777");
+const Uuid entranceId = *Uuid::parse("00000000-0000-4000-8000-000000000051");
+
+// The kinds a custom entity may not stand for, each with an entity type of
+// its name under an id of its own.
+constexpr std::array<EntityType, 8> refusedKinds{EntityType::barling, EntityType::spawner,  EntityType::point,
+                                                 EntityType::tilemap, EntityType::entrance, EntityType::exit,
+                                                 EntityType::npc,     EntityType::custom};
+Uuid refusedTypeId(size_t index) {
+    return *Uuid::parse(fmt::format("88888888-8888-4888-8888-{:012}", index));
+}
 
 // Every sheet the materialisers start an animation of, with one frame per
 // name (and a "Spawn" for those whose names lack one).
@@ -83,6 +97,10 @@ struct MaterializeWorld : test::PlayerWorld {
         types.types[exitTypeId] = {"exit-type", "exit", {16, 16}, {0, 0}};
         types.types[signalTypeId] = {"signal-type", "signal", {16, 16}, {0, 0}};
         types.types[elderTypeId] = {"elder-type", "elder", {16, 16}, {0, 0}};
+        types.types[activatedExitTypeId] = {"door-type", "activatedExit", {16, 16}, {0, 0}};
+        for (size_t i = 0; i < refusedKinds.size(); ++i) {
+            types.types[refusedTypeId(i)] = {"refused", std::string(entityTypeName(refusedKinds[i])), {}, {}};
+        }
         registry.setContext(std::move(types));
         registerSceneHooks(registry);
     }
@@ -113,11 +131,9 @@ struct MaterializeWorld : test::PlayerWorld {
     Bounds bounds(Entity entity) { return body(entity).bounds(); }
 };
 
-// A custom entity of that type whose "properties" are {}.
-EntityTypeData custom(const Uuid& typeId) {
-    JsonValue properties;
-    properties.kind = JsonValue::Kind::object;
-    return {EntityType::custom, EntityCustom{typeId, std::move(properties)}};
+// A custom entity of that type with those "properties".
+EntityTypeData custom(const Uuid& typeId, std::string_view properties = "{}") {
+    return {EntityType::custom, EntityCustom{typeId, *readJsonText(properties, readJsonRecord<JsonValue>)}};
 }
 
 enum Has : uint32_t {
@@ -407,10 +423,26 @@ TEST(MaterializeCustom, TypesThatNameNoKindOrHaveUnreadablePropertiesAreSkipped)
     EXPECT_EQ(world.materialize({EntityType::klet, {}}).size(), 1u);
 }
 
-TEST(MaterializeCustomDeathTest, ACustomEntityStandingForARefusedKindEndsTheProgram) {
+TEST(MaterializeCustom, ACustomActivatedExitTakesItsRecordFromItsProperties) {
     MaterializeWorld world;
-    EXPECT_EXIT(world.materialize(custom(exitTypeId)), testing::ExitedWithCode(1),
-                "Invalid entity type to spawn \"exit\"\n");
+    const std::string properties = fmt::format(
+        R"({{"entrance": {{"id": "00000000-0000-4000-8000-000000000001", "property": {{"entityReference": )"
+        R"({{"sceneId": "00000000-0000-4000-8000-000000000090", "entityId": "{}"}}}}}}}})",
+        entranceId);
+    const std::vector<Entity> made =
+        world.materialize(custom(activatedExitTypeId, properties), false, {0, 0});
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(world.registry.get<EntityActivatedExit>(made.front()).entrance.value.entityId, entranceId);
+    EXPECT_EQ(world.registry.get<ExitArea>(made.front()).max.x, 24) << "scale 48 x 32 in pixels";
+}
+
+TEST(MaterializeCustomDeathTest, ACustomEntityStandingForARefusedKindEndsTheProgram) {
+    for (size_t i = 0; i < refusedKinds.size(); ++i) {
+        SCOPED_TRACE(std::string(entityTypeName(refusedKinds[i])));
+        MaterializeWorld world;
+        EXPECT_EXIT(world.materialize(custom(refusedTypeId(i))), testing::ExitedWithCode(1),
+                    fmt::format("Invalid entity type to spawn \"{}\"\n", entityTypeName(refusedKinds[i])));
+    }
 }
 
 TEST(MaterializeCustomDeathTest, AnUnknownEntityTypeListsTheKnownOnesAndPanics) {
@@ -421,6 +453,22 @@ TEST(MaterializeCustomDeathTest, AnUnknownEntityTypeListsTheKnownOnesAndPanics) 
                 ".*11111111-1111-4111-8111-111111111111\n"
                 ".*55555555-5555-4555-8555-555555555555\n"
                 ".*panic: panicking");
+}
+
+TEST(SpawnTemplates, AMonsterOfAnUnregisteredEntityTypeIsLoggedAndKeepsTheDefaultBox) {
+    MaterializeWorld world;
+    const SceneEntity stranger{sceneEntityId, custom(unknownTypeId), {0, 0}, {16, 16}};
+    MonsterTemplate made;
+    made.sprite = SpriteSource{&stranger, std::nullopt, std::nullopt};
+    const Entity entity = world.registry.create();
+    const std::string log = test::capturedLog([&] {
+        spawnMonster({&world.registry, 0.0, entity}, {0, 0}, made);
+    });
+    EXPECT_EQ(
+        log,
+        "error: Could not load entity type \"66666666-6666-4666-8666-666666666666\": error.IdNotFound\n");
+    EXPECT_EQ(world.bounds(entity).min.x, -8);
+    EXPECT_EQ(world.bounds(entity).max.y, 8);
 }
 
 TEST(MaterializeEntity, TheUpperLayerIsTwoAboveTheCharactersLayer) {
