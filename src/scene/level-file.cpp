@@ -121,8 +121,10 @@ Result<void> validateTilemap(const Tilemap& tilemap) {
             return invalid;
         }
         // The baked image is truncated from these products.
-        if (!(tileSize.x * layer.grid.size.x < maxLayerImageSide &&
-              tileSize.y * layer.grid.size.y < maxLayerImageSide)) {
+        const double width = static_cast<double>(tileSize.x) * layer.grid.size.x;
+        const double height = static_cast<double>(tileSize.y) * layer.grid.size.y;
+        if (!(width < maxLayerImageSide && height < maxLayerImageSide &&
+              width * height <= maxLayerImagePixels)) {
             return invalid;
         }
         if (!covers(layer.tiles, tilemap.grid.columns(), tilemap.grid.rows()) ||

@@ -82,12 +82,17 @@ struct Level {
 
 // The largest side, in pixels, of a layer's baked image.
 inline constexpr float maxLayerImageSide = 2147483648.0f;
+// The most pixels of a layer's baked image (256 MB of RGBA, a 16384 x 4096
+// picture): a few huge tiles would otherwise ask the bake for gigabytes
+// and hours of copying in a few bytes of level.
+inline constexpr double maxLayerImagePixels = 67108864.0;
 
 // The level file's document: {"tilemap": {...}}.
 Result<Tilemap> readLevelDocument(JsonReader& reader);
 
 // InvalidLevel unless every grid size is a finite count from 0 (the level's
-// own at least 1) below 2^31, the level's grid at most 2^24 tiles, the tile size is positive and finite,
+// own at least 1) below 2^31, the level's grid at most 2^24 tiles, every
+// layer image at most 2^26 pixels, the tile size is positive and finite,
 // every layer image is smaller than 2^31 pixels on a side, and every layer's rows and tiles cover both the
 // level's grid and its own. What the level build reads of a level that passes lies within its rows.
 Result<void> validateTilemap(const Tilemap& tilemap);

@@ -30,11 +30,11 @@ std::string sceneWith(std::string_view entities) {
 }
 
 // A level whose one layer holds `rows` (JSON rows of tiles) over a grid of `size`.
-std::string levelWith(std::string_view size, std::string_view rows) {
-    return fmt::format(R"({{"version": 2, "tilemap": {{"grid": {{"size": {0}}}, "tileSize": [16, 16], )"
+std::string levelWith(std::string_view size, std::string_view rows, std::string_view tileSize = "[16, 16]") {
+    return fmt::format(R"({{"version": 2, "tilemap": {{"grid": {{"size": {0}}}, "tileSize": {2}, )"
                        R"("layers": [{{"id": "7e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b", "name": "Characters", )"
                        R"("grid": {{"size": {0}}}, "tiles": [{1}]}}]}}}})",
-                       size, rows);
+                       size, rows, tileSize);
 }
 
 constexpr std::string_view emptyTile = R"({"source": null, "isSolid": false})";
@@ -87,6 +87,9 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
          levelWith("[2, 2]", fmt::format("[{0}, {0}]", emptyTile)),
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of negative size", startLevel, levelWith("[-1, 1]", fmt::format("[{}]", emptyTile)),
+         "error: Could not load level: error.InvalidLevel\n"},
+        {"level of huge tiles", startLevel,
+         levelWith("[1, 1]", fmt::format("[{}]", emptyTile), "[50000, 50000]"),
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of a huge size", startLevel, levelWith("[1e30, 1e30]", fmt::format("[{}]", emptyTile)),
          "error: Could not load level: error.InvalidLevel\n"},

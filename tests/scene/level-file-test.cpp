@@ -113,12 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"InfiniteGrid", level("[1e39, 1]", ""), Error::InvalidLevel},
         BrokenLevel{"EmptyGrid", level("[0, 0]", ""), Error::InvalidLevel},
         BrokenLevel{"NegativeTileSize", level("[1, 1]", "", "[-16, 16]"), Error::InvalidLevel},
+        BrokenLevel{"HugeTiles", level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[50000, 50000]"),
+                    Error::InvalidLevel},
+        BrokenLevel{"LayerImageOfMoreThan2To26Pixels",
+                    level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[16384, 4097]"), Error::InvalidLevel},
         BrokenLevel{"HugeLayerImage", level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[3e9, 16]"),
                     Error::InvalidLevel}),
     [](const testing::TestParamInfo<BrokenLevel>& param) { return param.param.name; });
 
-TEST(LevelFile, ALevelOf2To24TilesIsStillRead) {
+TEST(LevelFile, ALevelOf2To24TilesAndALayerImageOf2To26PixelsAreStillRead) {
     EXPECT_TRUE(readLevelText(level("[4096, 4096]", "")).has_value());
+    EXPECT_TRUE(
+        readLevelText(level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[16384, 4096]")).has_value());
 }
 
 TEST(LevelFile, FractionalGridsCountWholeTilesAndKeepTheirSize) {
