@@ -17,13 +17,12 @@
 // "x10" variant adds nine copies of every sprite the scene made, spread
 // over the level, each a still body on its sprite's layer.
 #include "app/camera.hpp"
-#include "app/configuration.hpp"
 #include "app/frame-drawing.hpp"
-#include "app/startup-seams.hpp"
 #include "app/world-drawing.hpp"
 #include "player/player-component.hpp"
 #include "support/drawn-world.hpp"
 #include "support/physics-bodies.hpp"
+#include "support/started-game.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -151,18 +150,9 @@ struct DemoWorld {
     Registry& registry = game.registry;
 
     explicit DemoWorld(std::string_view scene) {
-        const std::string project = ZVZ_DEMO_PROJECT_DIR;
-        game.projectDirectory = project;
-        game.assetDirectory = project;
-        game.cacheDirectory = cacheDirectory(project);
-        registerContextRecords(game);
-        loadAssets(game);
-        createWorld(game);
-        game.entryScenePath = entryScenePath(project, fmt::format("scenes/{}.scene.json", scene));
         const std::string noSave =
             (std::filesystem::temp_directory_path() / "zvz-bench-no-save.save").string();
-        enterStartScene(game, noSave, game.entryScenePath);
-        game.update(0.0f);
+        test::startGame(game, ZVZ_DEMO_PROJECT_DIR, fmt::format("scenes/{}.scene.json", scene), noSave);
     }
 
     ~DemoWorld() { game.deinit(); }

@@ -4,16 +4,14 @@
 // window, and the game's loop runs in this process frame by frame (100 a
 // second, one world step each), drawing every frame into the window. The
 // window's picture before and after shows the player's sprite moved.
-#include "app/configuration.hpp"
-#include "app/context-records.hpp"
 #include "app/frame-drawing.hpp"
 #include "app/game.hpp"
-#include "app/startup-seams.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/physics-world.hpp"
 #include "platform/paths.hpp"
 #include "support/keyboard-window.hpp"
 #include "support/real-keyboard.hpp"
+#include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/x-window.hpp"
 
@@ -46,16 +44,7 @@ class PlayerWalk : public testing::Test {
         ASSERT_TRUE(probe.find(windowTitle, getpid()));
         keyboard.focus(probe.window());
 
-        const std::string project = ZVZ_DEMO_PROJECT_DIR;
-        game.projectDirectory = project;
-        game.assetDirectory = project;
-        game.cacheDirectory = cacheDirectory(project);
-        registerContextRecords(game);
-        loadAssets(game);
-        createWorld(game);
-        game.entryScenePath = entryScenePath(project, "scenes/village.scene.json");
-        enterStartScene(game, saves.path("savefile.save"), game.entryScenePath);
-        game.update(0.0f);
+        test::startGame(game, ZVZ_DEMO_PROJECT_DIR, "scenes/village.scene.json", saves.path("savefile.save"));
     }
 
     // One frame of the game's loop: a 0.01-second frame steps the world once
