@@ -24,7 +24,7 @@ constexpr float stopSpeedSquared = 300.0f;
 constexpr float flyingDrag = 2.0f;
 constexpr float horizontalDrag = 10.0f;
 
-// D14: a body is given gravityScale x g, so exactly that is taken back; a
+// A body is given gravityScale x g, so exactly that is taken back; a
 // static body (scale 0) with `NoGravity` therefore stays where it is.
 void compensateGravity(Registry& registry, PhysicsWorld& world) {
     TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
