@@ -1,5 +1,5 @@
 // A start scene or start level that a user broke: the real game names what
-// is wrong with the Part's own lines and ends with status 1, before a
+// is wrong with its usual error lines and ends with status 1, before a
 // player exists.
 #include "integration/game-binary.hpp"
 #include "support/test-project.hpp"
