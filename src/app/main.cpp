@@ -3,7 +3,7 @@
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
 #include "app/game.hpp"
-#include "app/startup-seams.hpp"
+#include "app/startup-steps.hpp"
 #include "assets/project.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"

@@ -1,4 +1,4 @@
-#include "app/startup-seams.hpp"
+#include "app/startup-steps.hpp"
 
 #include "app/camera.hpp"
 #include "app/debug-drawing.hpp"
