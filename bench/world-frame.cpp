@@ -157,8 +157,9 @@ struct DemoWorld {
 
     ~DemoWorld() { game.deinit(); }
 
-    // Nine more of every sprite, each on a still body of its own somewhere
-    // in the level, on its original's layer.
+    // `copies` more of every sprite, each on a still body of its own
+    // somewhere in the level, on its original's layer; returns the sprites
+    // there are then, the baked layers left out.
     size_t multiplySprites(int copies) {
         std::vector<std::pair<TextureComponent, std::optional<uint32_t>>> originals;
         const std::vector<Entity> textured(registry.storageFor<TextureComponent>().set().dense().begin(),
@@ -195,8 +196,7 @@ struct DemoWorld {
 
 void demoScene(benchmark::State& state) {
     DemoWorld world(demoScenes[state.range(0)]);
-    const size_t sprites = state.range(1) > 1 ? world.multiplySprites(static_cast<int>(state.range(1)) - 1)
-                                              : world.registry.storageFor<TextureComponent>().set().size();
+    const size_t sprites = world.multiplySprites(static_cast<int>(state.range(1)) - 1);
     for (auto _ : state) {
         world.game.advanceFrame(world.game.frameStartTime + fixedStepLength,
                                 static_cast<float>(fixedStepLength));
