@@ -18,7 +18,8 @@ void snap(Game& game);
 // What scene entry does after building the level: forgets the glide and the
 // settings, takes the anchor of the new player, then snaps.
 void snapOnSceneEntry(Game& game);
-// One follow step of `dt` seconds; world step 27.
+// One follow step of `dt` seconds, run by the world step after everything
+// that moves the player.
 void update(Game& game, float dt);
 
 // The settings of the area that holds the player's position, or the last

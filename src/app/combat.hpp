@@ -1,9 +1,9 @@
-// The rules of a fight, run by the world step in this order: attacks (step
-// 10), contact damage to the player (18), destroy-on-touch bodies (19),
-// invincibility expiry (20), and, after the state machines, damage and dying
-// (22). Damage is two-phase: attacks, touches and state functions only set an
-// entity's pending damage; invincibility wipes it; the damage pass applies
-// what is left.
+// The rules of a fight, run by the world step in this order: attacks,
+// contact damage to the player, destroy-on-touch bodies, invincibility
+// expiry, and, after the state machines, damage and dying. Damage is
+// two-phase: attacks, touches and state functions only set an entity's
+// pending damage; invincibility wipes it; the damage pass applies what is
+// left.
 #pragma once
 
 #include "entity-world/entity.hpp"

@@ -1,7 +1,7 @@
 // Spawn requests and spawners, run by the world step in this order: every
-// request present is carried out (step 13), the spawners release their
-// pickups (14), every request entity is destroyed (15). Requests made later in
-// the step are carried out in the next one.
+// request present is carried out, the spawners release their pickups, every
+// request entity is destroyed. Requests made later in the step are carried
+// out in the next one.
 #pragma once
 
 #include "entity-world/entity.hpp"
