@@ -2,6 +2,8 @@
 
 #include "assets/animation-set.hpp"
 #include "assets/entity-type.hpp"
+#include "assets/font-file.hpp"
+#include "assets/game-font.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-value.hpp"
 #include "platform/panic.hpp"
@@ -13,6 +15,7 @@
 #include "scene/solid-tiles.hpp"
 
 #include <array>
+#include <raylib.h>
 
 namespace zvz::fuzz {
 namespace {
@@ -64,6 +67,19 @@ void jsonValue(std::span<const uint8_t> bytes) {
     readDocument(bytes, [](JsonReader& reader) { return reader.skipValue(); });
 }
 
+// The check a font file passes, and raylib's font reader behind it, as the
+// game hands the file over: whatever passes the check must read without a
+// crash, though it may yield no glyphs. The reading needs no window.
+void fontFile(std::span<const uint8_t> bytes) {
+    if (bytes.size() > maxFontFileBytes || !fontTablesFit(bytes)) {
+        return;
+    }
+    int glyphCount = 0;
+    GlyphInfo* glyphs = LoadFontData(bytes.data(), static_cast<int>(bytes.size()), gameFontSize, nullptr, 0,
+                                     FONT_DEFAULT, &glyphCount);
+    UnloadFontData(glyphs, glyphCount);
+}
+
 // A refused save file is the normal outcome; an accepted one must hold values
 // play can use and must survive encoding and decoding again unchanged.
 void saveDecoder(std::span<const uint8_t> bytes) {
@@ -88,13 +104,14 @@ void saveDecoder(std::span<const uint8_t> bytes) {
     }
 }
 
-constexpr std::array<Target, 6> all{{
+constexpr std::array<Target, 7> all{{
     {"scene", scene},
     {"level", level},
     {"entity-type", entityType},
     {"animation-set", animationSet},
     {"json-value", jsonValue},
     {"save-decoder", saveDecoder},
+    {"font-file", fontFile},
 }};
 
 } // namespace
