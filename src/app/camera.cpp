@@ -182,6 +182,10 @@ void snapOnSceneEntry(Game& game) {
     state.currentSettings = {};
     state.settingsValid = false;
     state.anchorY = anchorY(game);
+    // A zoomed area of the scene left behind must not size the new level's
+    // bounds: they would let the view pass the level's edges until the player
+    // entered an area of the new scene.
+    game.registry.context<Camera2D>().zoom = defaultCameraZoom;
     snap(game);
 }
 

@@ -350,6 +350,19 @@ TEST(CameraSnap, SceneEntryForgetsTheOldSettingsAndTakesTheNewAnchor) {
     EXPECT_FALSE(world.game.camera.blendFromValid);
 }
 
+TEST(CameraSnap, SceneEntryFromAZoomedAreaKeepsTheViewInsideTheNewLevel) {
+    CameraWorld world;
+    const Entity area = world.addArea({.min = {-500, -500}, .max = {500, 500}, .zoomFactor = 1.5f});
+    world.step();
+    world.step(); // the zoom of 9 is now written
+    ASSERT_EQ(world.zoom(), 9.0f);
+    world.registry.destroy(area); // the old scene's area is gone
+    world.movePlayer({-1590, 0}); // at the new level's left edge
+    Camera::snapOnSceneEntry(world.game);
+    EXPECT_EQ(world.target().x, -1600 + halfView.x);
+    EXPECT_EQ(world.zoom(), 6.0f);
+}
+
 TEST(CameraAnchor, ALandingOutsideTheBandMovesTheAnchor) {
     struct Case {
         float bodyBottom;
