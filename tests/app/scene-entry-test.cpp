@@ -16,6 +16,7 @@
 #include "scene/level-file.hpp"
 #include "state-machine/death.hpp"
 #include "support/captured-log.hpp"
+#include "support/saved-progress.hpp"
 #include "support/stepped-world.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/window-environment.hpp"
@@ -331,21 +332,10 @@ TEST_F(SceneFiles, ARespawnEntersTheEntrySceneAtStartCarryingNothing) {
     EXPECT_EQ(liveEntities(), sceneEntityCount);
 }
 
-// Progress unlike the defaults of a freshly spawned player.
-SaveData savedProgress() {
-    SaveData save;
-    save.maxHealth = 6;
-    save.inventory.resources[0].amount = 40;
-    save.inventory.ingredients[1].amount = 2;
-    save.upgrades.hasDoubleJump = true;
-    save.progression.defeatedForestBoss = true;
-    return save;
-}
-
 TEST_F(SceneFiles, TheSaveFileIsReadOnTheFirstEntryAndItsProgressPutOnThePlayer) {
     level(levelText("[1, 1]"));
     const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
-    const std::vector<uint8_t> bytes = encodeSaveData(savedProgress());
+    const std::vector<uint8_t> bytes = encodeSaveData(test::savedProgress());
     directory.write("savefile.save", std::string(bytes.begin(), bytes.end()));
 
     const std::string log = test::capturedLog([&] {
@@ -353,15 +343,15 @@ TEST_F(SceneFiles, TheSaveFileIsReadOnTheFirstEntryAndItsProgressPutOnThePlayer)
     });
 
     EXPECT_EQ(log, "");
-    EXPECT_EQ(game.saves.latestSave, savedProgress());
-    EXPECT_EQ(game.saves.worldSave, savedProgress());
+    EXPECT_EQ(game.saves.latestSave, test::savedProgress());
+    EXPECT_EQ(game.saves.worldSave, test::savedProgress());
     const HealthComponent& health = registry.get<HealthComponent>(game.player);
     EXPECT_EQ(health.health, 6u);
     EXPECT_EQ(health.maxHealth, 6u);
     const PlayerComponent& record = registry.get<PlayerComponent>(game.player);
-    EXPECT_EQ(record.inventory, savedProgress().inventory);
-    EXPECT_EQ(record.upgrades, savedProgress().upgrades);
-    EXPECT_EQ(record.progression, savedProgress().progression);
+    EXPECT_EQ(record.inventory, test::savedProgress().inventory);
+    EXPECT_EQ(record.upgrades, test::savedProgress().upgrades);
+    EXPECT_EQ(record.progression, test::savedProgress().progression);
 }
 
 TEST_F(SceneFiles, WithoutASaveFileTheFirstEntryStartsFreshAndSaysNothing) {
@@ -384,7 +374,7 @@ TEST_F(SceneFiles, WithoutASaveFileTheFirstEntryStartsFreshAndSaysNothing) {
 TEST_F(SceneFiles, ACarriedStateWinsOverTheLatestSaveAndARespawnBringsTheSaveBack) {
     level(levelText("[1, 1]"));
     game.entryScenePath = scene(tilemapEntity() + ", " + entranceEntity());
-    game.saves.latestSave = savedProgress();
+    game.saves.latestSave = test::savedProgress();
     game.enterScene(std::nullopt, game.entryScenePath, EntranceSelector::key("start"), {}, {}, 0.0);
     registry.get<HealthComponent>(game.player).health = 2;
     registry.get<PlayerComponent>(game.player).upgrades.hasFireBall = true;
@@ -404,9 +394,9 @@ TEST_F(SceneFiles, ACarriedStateWinsOverTheLatestSaveAndARespawnBringsTheSaveBac
     EXPECT_EQ(registry.get<HealthComponent>(game.player).health, 6u);
     EXPECT_EQ(registry.get<HealthComponent>(game.player).maxHealth, 6u);
     const PlayerComponent& record = registry.get<PlayerComponent>(game.player);
-    EXPECT_EQ(record.inventory, savedProgress().inventory);
-    EXPECT_EQ(record.upgrades, savedProgress().upgrades);
-    EXPECT_EQ(record.progression, savedProgress().progression);
+    EXPECT_EQ(record.inventory, test::savedProgress().inventory);
+    EXPECT_EQ(record.upgrades, test::savedProgress().upgrades);
+    EXPECT_EQ(record.progression, test::savedProgress().progression);
 }
 
 TEST_F(SceneFiles, AChangeBuildsTheWorldSaveOnceAndThenKeepsItsEntries) {

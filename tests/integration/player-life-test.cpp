@@ -1,0 +1,167 @@
+// The player's life through the game's own frame loop on a fixture project
+// started in this process: a lethal hit ends the player and the next frame
+// brings a fresh one back at "start" with the progress of the save file, and
+// a forced hurt lasts its game time however long the pause menu holds the
+// world still in between.
+#include "entity-world/input-state.hpp"
+#include "physics/rigid-body.hpp"
+#include "player/player.hpp"
+#include "save/save-file-writer.hpp"
+#include "state-machine/health.hpp"
+#include "support/saved-progress.hpp"
+#include "support/started-game.hpp"
+#include "support/temporary-directory.hpp"
+#include "support/test-project.hpp"
+#include "support/window-environment.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zvz {
+namespace {
+
+[[maybe_unused]] testing::Environment* const window =
+    testing::AddGlobalTestEnvironment(new test::WindowAndAudio(320, 180, "player life"));
+
+// An 8 x 4 level whose bottom row is of the tileset's first tile, a solid
+// one: the start entrance at the origin stands 16 pixels above that floor.
+std::string flooredLevel(std::string_view tileset) {
+    constexpr int columns = 8;
+    constexpr int rows = 4;
+    const std::string floor =
+        fmt::format(R"({{"source": {{"tileset": "{}", "gridPosition": [0, 0]}}, "isSolid": true}})", tileset);
+    const std::string air = R"({"source": null, "isSolid": false})";
+    std::vector<std::string> lines;
+    for (int row = 0; row < rows; ++row) {
+        std::vector<std::string> cells(columns, row == rows - 1 ? floor : air);
+        lines.push_back(fmt::format("[{}]", fmt::join(cells, ", ")));
+    }
+    const std::string grid = fmt::format(R"({{"size": [{}, {}]}})", columns, rows);
+    return fmt::format(
+        R"({{"version": 2, "tilemap": {{"grid": {0}, "tileSize": [16, 16], "layers": [)"
+        R"({{"id": "7e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b", "name": "Characters", "grid": {0}, "tiles": [{1}]}}]}}}})",
+        grid, fmt::join(lines, ", "));
+}
+
+class PlayerLife : public testing::Test {
+  protected:
+    void start(bool withSave) {
+        const std::string root = (directory.root() / "project").string();
+        TestProject project = minimalProject();
+        project.files["levels/start.level.json"] =
+            flooredLevel(project.idOf("textures/tileset-initial.png.texture.json"));
+        project.write(root);
+        if (withSave) {
+            const std::vector<uint8_t> bytes = encodeSaveData(test::savedProgress());
+            directory.write("savefile.save", std::string(bytes.begin(), bytes.end()));
+        }
+        test::startGame(game, root, "scenes/start.scene.json", directory.path("savefile.save"));
+    }
+    void TearDown() override { game.deinit(); }
+
+    // One frame of 0.01 s; the real clock starts far ahead of the game's, as
+    // after a slow load.
+    void frame() {
+        frameStart += 0.01;
+        game.advanceFrame(frameStart, 0.01f);
+    }
+    template <class Done> bool framesUntil(Done done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            frame();
+        }
+        return done();
+    }
+    void pressMenu() {
+        game.registry.context<InputState>().pressed[static_cast<size_t>(GameAction::start)] = true;
+    }
+
+    std::string movement() {
+        std::string label;
+        Player::stateName({&game.registry, game.fixedClock, game.player}, label);
+        return label.substr(0, label.find(" - "));
+    }
+    PlayerComponent& record() { return game.registry.get<PlayerComponent>(game.player); }
+    Vector2 position() {
+        const RigidBody& body = game.registry.get<RigidBody>(game.player);
+        return {*body.positionX, *body.positionY};
+    }
+
+    TemporaryDirectory directory;
+    Game game;
+    double frameStart = 100.0;
+};
+
+TEST_F(PlayerLife, ALethalHitEndsThePlayerAndTheNextFrameBringsItBackAtStartWithTheSavedProgress) {
+    start(true);
+    const Entity first = game.player;
+    const Vector2 entrance = position();
+    ASSERT_EQ(game.registry.get<HealthComponent>(first).health, 6u);
+    ASSERT_TRUE(framesUntil([&] { return record().ground.onGround; }, 200));
+    // Progress made since the save, and a walk away from the entrance.
+    record().inventory.resources[0].amount = 3;
+    record().upgrades.hasChargeAttack = true;
+    *game.registry.get<RigidBody>(first).positionX = 30.0f;
+
+    game.registry.get<HealthComponent>(first).pendingDamage = 6;
+    std::set<std::string> seen;
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            if (!game.registry.valid(first)) {
+                return true;
+            }
+            seen.insert(movement());
+            return false;
+        },
+        300));
+    EXPECT_TRUE(seen.contains("hurt")) << "the hit is taken before the health runs out";
+
+    // A frame without a step: its pre-update respawns.
+    game.advanceFrame(frameStart, 0.0f);
+    ASSERT_TRUE(game.registry.valid(game.player));
+    EXPECT_NE(game.player, first);
+    EXPECT_EQ(position().x, entrance.x);
+    EXPECT_EQ(position().y, entrance.y);
+    const HealthComponent& health = game.registry.get<HealthComponent>(game.player);
+    EXPECT_EQ(health.health, 6u);
+    EXPECT_EQ(health.maxHealth, 6u);
+    EXPECT_EQ(record().inventory, test::savedProgress().inventory);
+    EXPECT_EQ(record().upgrades, test::savedProgress().upgrades);
+    EXPECT_EQ(record().progression, test::savedProgress().progression);
+
+    // And it plays on.
+    frame();
+    EXPECT_EQ(movement(), "idle");
+}
+
+TEST_F(PlayerLife, AForcedHurtLastsItsGameTimeThroughAPause) {
+    start(false);
+    ASSERT_TRUE(framesUntil([&] { return record().ground.onGround && movement() == "idle"; }, 200));
+    const double hurtAt = game.fixedClock;
+    Player::forceHurt(game.registry, hurtAt, 1.0);
+    ASSERT_EQ(movement(), "hurt");
+    ASSERT_TRUE(framesUntil([&] { return game.fixedClock >= hurtAt + 0.3; }, 100));
+
+    pressMenu();
+    ASSERT_TRUE(framesUntil([&] { return record().menuOpen; }, 3));
+    const double pausedAt = game.fixedClock;
+    for (int i = 0; i < 500; ++i) { // five seconds of real time
+        frame();
+    }
+    EXPECT_EQ(game.fixedClock, pausedAt) << "the world stands still";
+    EXPECT_EQ(movement(), "hurt");
+    pressMenu();
+    frame();
+    ASSERT_FALSE(record().menuOpen);
+
+    ASSERT_TRUE(framesUntil([&] { return movement() != "hurt"; }, 200));
+    EXPECT_EQ(movement(), "idle");
+    EXPECT_GE(game.fixedClock, hurtAt + 1.0 - 1e-9);
+    EXPECT_LE(game.fixedClock, hurtAt + 1.0 + 0.011);
+}
+
+} // namespace
+} // namespace zvz
