@@ -253,7 +253,10 @@ void climbState(const StateMachineContext& context) {
     const Bounds rungs = registry.get<RigidBody>(*ladder).bounds();
     RigidBody& body = context.get<RigidBody>();
     const float feet = body.bounds().max.y;
-    if ((down && feet >= rungs.max.y) || (!down && up && rungs.min.y + ladderTopMargin >= feet)) {
+    // Up wins the motion when both are held, so the top ends that climb too;
+    // checked only with down let go, the player would rise past the top into
+    // the open air for as long as both are held.
+    if ((down && feet >= rungs.max.y) || (up && rungs.min.y + ladderTopMargin >= feet)) {
         clearVelocity(body);
         toIdle(context);
         return;

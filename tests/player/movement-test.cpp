@@ -186,6 +186,26 @@ TEST(PlayerMovement, ClimbingDownStopsAtTheLaddersFootAndBothDirectionsClimbUp) 
     EXPECT_GE(feet(world), world.body(world.ladder).aabbMax.y - 1.0f);
 }
 
+TEST(PlayerMovement, UpAndDownHeldTogetherClimbUpOnlyToTheLaddersTop) {
+    LadderWorld world;
+    world.hold(GameAction::up);
+    world.steps(20);
+    ASSERT_EQ(world.movement(), "climb");
+    world.hold(GameAction::down);
+    float highest = feet(world);
+    const int steps = world.stepUntil(
+        [&] {
+            highest = std::min(highest, feet(world));
+            return world.movement() != "climb";
+        },
+        600);
+    EXPECT_LT(steps, 600) << "the climb ends";
+    EXPECT_EQ(world.movement(), "idle");
+    const float top = world.body(world.ladder).aabbMin.y;
+    EXPECT_GE(highest, top - 1.0f) << "never above the ladder";
+    EXPECT_FALSE(world.registry.has<NoGravity>(world.player()));
+}
+
 TEST(PlayerMovement, AJumpLeavesTheLadderRising) {
     LadderWorld world;
     world.hold(GameAction::up);
