@@ -99,6 +99,21 @@ TEST(PlayerAttacks, AHeldChargeSwingsHarderAndFartherOnRelease) {
     EXPECT_NEAR(charged.areaMax.y - charged.areaMin.y, 19.2f, 1e-4);
 }
 
+TEST(PlayerAttacks, AHoldShorterThanTheChargeTimeSwingsOnceAndTheChargeStartsOver) {
+    StandingWorld world;
+    world.record().upgrades.hasChargeAttack = true;
+    world.hold(GameAction::faceLeft);
+    world.steps(15);
+    EXPECT_EQ(world.state(), "attack - charging");
+    world.release(GameAction::faceLeft);
+    world.steps(2);
+    EXPECT_EQ(world.state(), "attack - initial");
+    world.steps(60);
+    EXPECT_EQ(world.state(), "idle - initial");
+    EXPECT_EQ(world.attacks().size(), 1u) << "only the first swing";
+    EXPECT_FALSE(world.registry.get<ChargeState>(world.player()).ready);
+}
+
 TEST(PlayerAttacks, WithoutTheUpgradeHoldingChargesNothing) {
     StandingWorld world;
     world.hold(GameAction::faceLeft);

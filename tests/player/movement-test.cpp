@@ -138,6 +138,64 @@ TEST(PlayerMovement, AJumpHeldThroughTheLandingFiresOnlyAfterARelease) {
     }
 }
 
+// The player's pose in the air: the name of its own animation and whether
+// its arm layer is shown.
+struct Pose {
+    std::string animation;
+    bool layersShown;
+};
+
+Pose poseOf(PlayerWorld& world) {
+    return {world.registry.get<AnimationComponent>(world.player()).animation->name,
+            !world.registry.has<Invisible>(world.spawned.arm)};
+}
+
+TEST(PlayerMovement, TheAirbornePoseFollowsTheJumpTheDoubleJumpAndTheLanding) {
+    StandingWorld world;
+    world.record().upgrades.hasDoubleJump = true;
+    world.hold(GameAction::faceDown);
+    world.steps(2);
+    EXPECT_EQ(world.movement(), "idle");
+    EXPECT_EQ(poseOf(world).animation, "Jump");
+    EXPECT_TRUE(poseOf(world).layersShown);
+
+    world.release(GameAction::faceDown);
+    world.steps(20);
+    world.hold(GameAction::faceDown);
+    world.steps(2);
+    EXPECT_EQ(poseOf(world).animation, "Double-Jump Start");
+    EXPECT_FALSE(poseOf(world).layersShown);
+
+    world.release(GameAction::faceDown);
+    world.stepUntil([&] { return *world.body().velocityY > 0.0f; });
+    world.steps(2);
+    EXPECT_EQ(poseOf(world).animation, "Double-Jump End");
+    EXPECT_FALSE(poseOf(world).layersShown);
+
+    world.stepUntil([&] { return world.record().ground.onGround; });
+    world.steps(2);
+    EXPECT_EQ(world.movement(), "idle");
+    EXPECT_EQ(poseOf(world).animation, "IdleV2");
+    EXPECT_TRUE(poseOf(world).layersShown);
+}
+
+TEST(PlayerMovement, WalkingOffALedgeKeepsTheWalkAndLettingGoInTheAirShowsTheJumpPose) {
+    StandingWorld world;
+    world.hold(GameAction::right);
+    world.steps(10);
+    ASSERT_EQ(world.movement(), "walk");
+    *world.body().positionY -= 60; // the floor gives way under it
+    world.steps(5);
+    ASSERT_FALSE(world.record().ground.onGround);
+    EXPECT_EQ(world.movement(), "walk");
+    EXPECT_EQ(poseOf(world).animation, "WalkV3");
+
+    world.release(GameAction::right);
+    world.steps(2);
+    EXPECT_EQ(world.movement(), "idle");
+    EXPECT_EQ(poseOf(world).animation, "Jump");
+}
+
 // A ladder 16 wide from y = -112 to y = 48 (its foot on the floor) at x = 40.
 struct LadderWorld : PlayerWorld {
     Entity ladder;
