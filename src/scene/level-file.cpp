@@ -24,14 +24,6 @@ constexpr float maxGridCount = 2147483648.0f;
 // is far past any level a person draws.
 constexpr uint64_t maxLevelCells = uint64_t{1} << 24;
 
-template <class T> Result<T> readWhole(JsonReader& reader) {
-    T value;
-    if (Result<void> read = readJsonValue(reader, value); !read) {
-        return std::unexpected(read.error());
-    }
-    return value;
-}
-
 bool isCount(float value) {
     return std::isfinite(value) && value >= 0.0f && value < maxGridCount;
 }
@@ -79,23 +71,23 @@ Result<void> readJsonValue(JsonReader& reader, Tilemap& tilemap) {
 }
 
 Result<TilemapGrid> TilemapGrid::parse(JsonReader& reader) {
-    return readWhole<TilemapGrid>(reader);
+    return readJsonRecord<TilemapGrid>(reader);
 }
 
 Result<std::optional<TileSource>> TileSource::parseOptional(JsonReader& reader) {
-    return readWhole<std::optional<TileSource>>(reader);
+    return readJsonRecord<std::optional<TileSource>>(reader);
 }
 
 Result<std::vector<std::vector<Tile>>> Tile::parseRows(JsonReader& reader) {
-    return readWhole<std::vector<std::vector<Tile>>>(reader);
+    return readJsonRecord<std::vector<std::vector<Tile>>>(reader);
 }
 
 Result<std::vector<TilemapLayer>> TilemapLayer::parseList(JsonReader& reader) {
-    return readWhole<std::vector<TilemapLayer>>(reader);
+    return readJsonRecord<std::vector<TilemapLayer>>(reader);
 }
 
 Result<Tilemap> Tilemap::parse(JsonReader& reader) {
-    return readWhole<Tilemap>(reader);
+    return readJsonRecord<Tilemap>(reader);
 }
 
 Result<Tilemap> readLevelDocument(JsonReader& reader) {
