@@ -34,6 +34,14 @@ void forceHurt(Registry& registry, double now, double duration) {
     toHurt(context);
 }
 
+void forceIdle(Registry& registry, double now) {
+    if (const std::optional<Entity> player = findPlayer(registry)) {
+        // The game clock, not the frame's start: a real clock ahead of it
+        // would hold the idle pose's first frame for the difference.
+        toIdle({&registry, now, *player});
+    }
+}
+
 void enterHurt(const StateMachineContext& context) {
     playAnimation(*context.registry, context.entity, "Hurt", true, false, context.time);
     playSound(*context.registry, "player-hurt.wav");

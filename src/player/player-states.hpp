@@ -98,6 +98,10 @@ void onHit(const StateMachineContext& context, uint32_t damage);
 // Puts the player into hurt until at least `now` + `duration` (game clock);
 // a longer forced hurt already running is kept. Nothing without a player.
 void forceHurt(Registry& registry, double now, double duration);
+// Puts the player into idle from whatever state it is in, an endless forced
+// hurt included; `now` is the game clock, which the idle pose's animation
+// runs on. Nothing without a player.
+void forceIdle(Registry& registry, double now);
 
 // The debug label: the "default" state, " - ", the "charge" state.
 void stateName(const StateMachineContext& context, std::string& out);

@@ -47,12 +47,21 @@ TEST(PlayerHurt, AForcedHurtRunsOnTheGameClockAndOnlyGrowsLonger) {
     EXPECT_FALSE(world.registry.get<PlayerStateData>(world.player()).forcedHurtEnd);
 }
 
-TEST(PlayerHurt, AnEndlessForcedHurtEndsOnlyByATransitionFromOutside) {
+TEST(PlayerHurt, AnEndlessForcedHurtEndsOnlyByAForcedIdleWhichPosesOnTheGameClock) {
     StandingWorld world;
     Player::forceHurt(world.registry, world.clock, INFINITY);
     world.steps(500);
     EXPECT_EQ(world.movement(), "hurt");
-    Player::toIdle(world.context());
+    // The real clock is far ahead of the game clock, as after a long pause.
+    world.registry.context<FrameTime>().start = 1000.0;
+    Player::forceIdle(world.registry, world.clock);
+    EXPECT_EQ(world.movement(), "idle");
+    EXPECT_FALSE(world.registry.get<PlayerStateData>(world.player()).forcedHurtEnd);
+    const AnimationComponent& pose = world.registry.get<AnimationComponent>(world.player());
+    EXPECT_EQ(pose.animation->name, "IdleV2");
+    EXPECT_DOUBLE_EQ(pose.startTime, world.clock);
+    EXPECT_NEAR(pose.nextFrameTime, world.clock + 0.1, 1e-6);
+    world.steps(100);
     EXPECT_EQ(world.movement(), "idle");
 }
 
