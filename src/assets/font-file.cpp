@@ -1,5 +1,7 @@
 #include "assets/font-file.hpp"
 
+#include "assets/font-glyph-check.hpp"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -53,7 +55,7 @@ bool fontTablesFit(std::span<const unsigned char> file) {
             return false;
         }
     }
-    return true;
+    return fontGlyphsFit(file);
 }
 
 } // namespace zvz

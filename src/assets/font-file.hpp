@@ -12,8 +12,8 @@ namespace zvz {
 // The largest font file the game reads.
 inline constexpr size_t maxFontFileBytes = 64u * 1024u * 1024u;
 
-// A TrueType or OpenType header, and a table directory whose entries and
-// tables all lie within the file.
+// A TrueType or OpenType header, a table directory whose entries and tables
+// all lie within the file, and glyphs that read within it (font-glyph-check.hpp).
 bool fontTablesFit(std::span<const unsigned char> file);
 
 } // namespace zvz
