@@ -1,6 +1,9 @@
 // A broken project as a user meets it: the real game started on fixture
 // projects reports what is wrong and ends with status 1.
+#include "assets/font-file.hpp"
 #include "integration/game-binary.hpp"
+#include "platform/files.hpp"
+#include "support/font-bytes.hpp"
 #include "support/test-project.hpp"
 
 #include <fmt/format.h>
@@ -106,6 +109,16 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
              bytes += std::string("abcd\0\0\0\0\0\0\0\x1c\0\0\0\x04", 16);
              bytes += "wxyz";
              p.files["fonts/bad.ttf"] = bytes;
+         },
+         1, "error: Could not load font \"<root>\\fonts/bad.ttf\": error.LoadFont\n"},
+        {"font whose glyph offset points far past its outlines",
+         [](TestProject& p) {
+             p.files[std::string(minimalFontDescription)] = fmt::format(
+                 R"({{"id": "{}", "fontFilePath": "fonts/bad.ttf"}})", p.idOf(minimalFontDescription));
+             // The letter A's outline placed 256 MiB into the glyph data.
+             std::string font = *readWholeFile(testFontFile, maxFontFileBytes);
+             setFontNumber(font, fontTableOffset(font, "loca") + 36 * 4, 4, 0x10000000);
+             p.files["fonts/bad.ttf"] = font;
          },
          1, "error: Could not load font \"<root>\\fonts/bad.ttf\": error.LoadFont\n"},
         {"texture path with a NUL",
