@@ -1,12 +1,16 @@
 // The player's life through the game's own frame loop on a fixture project
 // started in this process: a lethal hit ends the player and the next frame
-// brings a fresh one back at "start" with the progress of the save file, and
+// brings a fresh one back at the entry scene's "start", wherever it died,
+// with the progress of the save file, and
 // a forced hurt lasts its game time however long the pause menu holds the
 // world still in between.
+#include "app/entrance-selector.hpp"
+#include "app/scene-transition.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/rigid-body.hpp"
 #include "player/player.hpp"
 #include "save/save-file-writer.hpp"
+#include "scene/scene-file.hpp"
 #include "state-machine/health.hpp"
 #include "support/saved-progress.hpp"
 #include "support/started-game.hpp"
@@ -47,11 +51,26 @@ std::string flooredLevel(std::string_view tileset) {
         grid, fmt::join(lines, ", "));
 }
 
+// The id of a second scene on the start scene's level, whose "start"
+// entrance stands at (32, 0).
+constexpr std::string_view otherSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6b";
+
+std::string otherScene() {
+    return fmt::format(
+        R"({{"id": "{}", "version": 0, "entities": [)"
+        R"({{"id": "8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7c", "type": {{"tilemap": {{"tilemapId": "{}"}}}}, )"
+        R"("position": [0, 0], "scale": [1, 1]}}, )"
+        R"({{"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d7", "type": {{"entrance": {{"key": "start", "scale": [1, 1]}}}}, )"
+        R"("position": [32, 0], "scale": [1, 1]}}]}})",
+        otherSceneId, minimalStartLevelId);
+}
+
 class PlayerLife : public testing::Test {
   protected:
     void start(bool withSave) {
         const std::string root = (directory.root() / "project").string();
         TestProject project = minimalProject();
+        project.files["scenes/other.scene.json"] = otherScene();
         project.files["levels/start.level.json"] =
             flooredLevel(project.idOf("textures/tileset-initial.png.texture.json"));
         project.write(root);
@@ -95,10 +114,17 @@ class PlayerLife : public testing::Test {
     double frameStart = 100.0;
 };
 
-TEST_F(PlayerLife, ALethalHitEndsThePlayerAndTheNextFrameBringsItBackAtStartWithTheSavedProgress) {
+TEST_F(PlayerLife,
+       ALethalHitInAnotherSceneEndsThePlayerAndTheNextFrameBringsItBackAtTheEntrySceneWithTheSave) {
     start(true);
-    const Entity first = game.player;
+    const Uuid entryScene = game.registry.context<Scene>().id;
     const Vector2 entrance = position();
+    // Over into the other scene, where it dies.
+    changeScene(game, (directory.root() / "project" / "scenes" / "other.scene.json").string(),
+                EntranceSelector::key("start"), {0, 0}, {0, 0});
+    ASSERT_EQ(game.registry.context<Scene>().id, *Uuid::parse(otherSceneId));
+    ASSERT_EQ(position().x, 32.0f);
+    const Entity first = game.player;
     ASSERT_EQ(game.registry.get<HealthComponent>(first).health, 6u);
     ASSERT_TRUE(framesUntil([&] { return record().ground.onGround; }, 200));
     // Progress made since the save, and a walk away from the entrance.
@@ -123,6 +149,7 @@ TEST_F(PlayerLife, ALethalHitEndsThePlayerAndTheNextFrameBringsItBackAtStartWith
     game.advanceFrame(frameStart, 0.0f);
     ASSERT_TRUE(game.registry.valid(game.player));
     EXPECT_NE(game.player, first);
+    EXPECT_EQ(game.registry.context<Scene>().id, entryScene);
     EXPECT_EQ(position().x, entrance.x);
     EXPECT_EQ(position().y, entrance.y);
     const HealthComponent& health = game.registry.get<HealthComponent>(game.player);
