@@ -63,6 +63,8 @@ struct Font {
     Table loca;
     bool longOffsets = false;
     uint32_t glyphCount = 0;
+    // Ascent less descent: the reader scales outlines so this fills the pixel size.
+    int32_t lineHeight = 0;
 };
 
 // A glyph's place in "glyf", or an empty range for a glyph without outline.
@@ -96,6 +98,10 @@ std::optional<std::vector<GlyphRange>> glyphRanges(Reader& file, const Font& fon
 // The bound the outline reader allocates for a simple glyph's points; a
 // composite glyph sums those of its components.
 constexpr uint64_t maxOutlinePoints = uint64_t{1} << 20;
+// The reader allocates each glyph's image from its box at that scale; a box
+// thousands of lines tall would ask for gigabytes. Tall mathematical glyphs
+// reach a few lines.
+constexpr int32_t maxGlyphLines = 16;
 // Components nest a few levels in real fonts; the reader follows them by recursion.
 constexpr int maxComponentDepth = 16;
 
@@ -185,6 +191,11 @@ std::optional<std::vector<Glyph>> readGlyphs(Reader& file, const Font& font) {
             continue;
         }
         if (range.length < 10) {
+            return std::nullopt;
+        }
+        const int32_t width = file.s16(range.offset + 6) - file.s16(range.offset + 2);
+        const int32_t height = file.s16(range.offset + 8) - file.s16(range.offset + 4);
+        if (std::max(width, height) > maxGlyphLines * font.lineHeight) {
             return std::nullopt;
         }
         const int contours = file.s16(range.offset);
@@ -362,8 +373,9 @@ bool fontGlyphsFit(std::span<const unsigned char> bytes) {
         return false;
     }
     const int16_t locaFormat = file.s16(head->offset + 50);
-    Font font{*glyf, *loca, locaFormat == 1, file.u16(maxp->offset + 4)};
-    if ((locaFormat != 0 && locaFormat != 1) || font.glyphCount == 0) {
+    Font font{*glyf, *loca, locaFormat == 1, file.u16(maxp->offset + 4),
+              file.s16(hhea->offset + 4) - file.s16(hhea->offset + 6)};
+    if ((locaFormat != 0 && locaFormat != 1) || font.glyphCount == 0 || font.lineHeight <= 0) {
         return false;
     }
 

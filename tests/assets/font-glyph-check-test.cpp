@@ -99,6 +99,19 @@ TEST(FontGlyphCheck, AFontWithOneBrokenPartIsRefused) {
              setFontNumber(f, glyphs.offsetEntry(letterA + 1), 4,
                            fontNumber(f, glyphs.offsetEntry(letterA), 4) + 8);
          }},
+        {"line one unit high, so that the letter A spans thousands of lines",
+         [&](std::string& f) {
+             setFontNumber(f, hhea + 4, 2, 1);
+             setFontNumber(f, hhea + 6, 2, 0);
+         }},
+        {"line of no height",
+         [&](std::string& f) { setFontNumber(f, hhea + 6, 2, fontNumber(f, hhea + 4, 2)); }},
+        {"glyph box far wider than a line",
+         [&](std::string& f) {
+             const size_t outline = glyphs.outline(f, letterA);
+             setFontNumber(f, outline + 2, 2, 0x8000);
+             setFontNumber(f, outline + 6, 2, 0x7fff);
+         }},
         {"component naming its own glyph",
          [&](std::string& f) {
              const uint32_t glyph = glyphs.first(f, [](int16_t contours) { return contours < 0; });
