@@ -2,6 +2,7 @@
 // 1920 x 1080 with its title, draws frames with the frame-rate counter,
 // ignores Escape, and ends with status 0 when the user closes it.
 #include "integration/game-binary.hpp"
+#include "support/private-display.hpp"
 #include "support/test-project.hpp"
 #include "support/x-window.hpp"
 
@@ -17,6 +18,10 @@ using namespace std::chrono_literals;
 using testing::HasSubstr;
 
 TEST(Window, OpensDrawsTheFrameCounterAndClosesOnRequest) {
+    // A display of the test's own: on the shared one, windows of other tests
+    // may lie over this one and light the pixels it expects black.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.started());
     XWindowProbe probe;
     ASSERT_TRUE(probe.connected()) << "tests that open the window need a display (run them under Xvfb)";
 
