@@ -3,11 +3,11 @@
 // third of which follow a parent by an offset, a third of which are
 // characters and a third pickups, all animated and standing still. Reports
 // "ns_per_step" and "allocations_per_step" (operator new calls in one step).
+#include "actor/offset.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
 #include "devices/pickups.hpp"
 #include "dialogues/npc.hpp"
-#include "state-machine/offset.hpp"
 #include "support/stepped-world.hpp"
 
 #include <atomic>

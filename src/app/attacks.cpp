@@ -1,12 +1,12 @@
+#include "actor/attack.hpp"
+#include "actor/death.hpp"
+#include "actor/health.hpp"
 #include "app/combat.hpp"
 #include "app/shield.hpp"
 #include "assets/sprite.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/rigid-body.hpp"
 #include "physics/spatial-index.hpp"
-#include "state-machine/attack.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/health.hpp"
 
 namespace zvz {
 namespace {

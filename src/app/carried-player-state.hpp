@@ -4,10 +4,10 @@
 // put onto the new scene's player right after it is spawned.
 #pragma once
 
+#include "actor/health.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/health.hpp"
 
 #include <array>
 

@@ -1,12 +1,12 @@
+#include "actor/contact-effects.hpp"
+#include "actor/death.hpp"
+#include "actor/health.hpp"
+#include "actor/invincibility.hpp"
+#include "actor/service-hooks.hpp"
 #include "app/combat.hpp"
 #include "app/shield.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/rigid-body.hpp"
-#include "state-machine/contact-effects.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/health.hpp"
-#include "state-machine/invincibility.hpp"
-#include "state-machine/service-hooks.hpp"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
+#include "actor/death.hpp"
+#include "actor/health.hpp"
+#include "actor/invincibility.hpp"
 #include "app/combat.hpp"
 #include "assets/animation-playback.hpp"
 #include "entity-world/registry.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/health.hpp"
-#include "state-machine/invincibility.hpp"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "app/debug-drawing.hpp"
 
+#include "actor/debug-draw-queue.hpp"
 #include "assets/game-font.hpp"
-#include "state-machine/debug-draw-queue.hpp"
 
 #include <raylib.h>
 #include <type_traits>

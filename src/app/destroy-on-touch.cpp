@@ -1,11 +1,11 @@
+#include "actor/contact-effects.hpp"
+#include "actor/death.hpp"
+#include "actor/invincibility.hpp"
 #include "app/combat.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/rigid-body.hpp"
 #include "physics/spatial-index.hpp"
 #include "platform/panic.hpp"
-#include "state-machine/contact-effects.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/invincibility.hpp"
 
 #include <vector>
 

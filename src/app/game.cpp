@@ -1,5 +1,6 @@
 #include "app/game.hpp"
 
+#include "actor/debug-draw-queue.hpp"
 #include "app/draw-list.hpp"
 #include "assets/animations.hpp"
 #include "assets/entity-type.hpp"
@@ -13,7 +14,6 @@
 #include "platform/log.hpp"
 #include "scene/level-build.hpp"
 #include "scene/spawn-templates.hpp"
-#include "state-machine/debug-draw-queue.hpp"
 #include "state-machine/deferred-actions.hpp"
 
 namespace zvz {

@@ -1,10 +1,10 @@
 #include "app/hud.hpp"
 
+#include "actor/notification.hpp"
 #include "app/item-icon.hpp"
 #include "app/ui-drawing.hpp"
 #include "assets/asset-lookup.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/notification.hpp"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
 // the notifications. It keeps no state between frames.
 #pragma once
 
+#include "actor/health.hpp"
 #include "app/game.hpp"
 #include "player/progress.hpp"
-#include "state-machine/health.hpp"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
+#include "actor/offset.hpp"
 #include "app/world-step-systems.hpp"
 #include "physics/rigid-body.hpp"
-#include "state-machine/offset.hpp"
 
 namespace zvz {
 

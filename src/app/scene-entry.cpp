@@ -2,6 +2,7 @@
 // pieces rely on: the level's size before the player, the player before the
 // level build (materialisers read its flags), the saved progress before the
 // carried state (carried wins), the camera after the player stands.
+#include "actor/health.hpp"
 #include "app/camera.hpp"
 #include "app/game.hpp"
 #include "platform/panic.hpp"
@@ -11,7 +12,6 @@
 #include "scene/level-build.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
-#include "state-machine/health.hpp"
 
 namespace zvz {
 

@@ -1,8 +1,8 @@
 #include "app/scene-unload.hpp"
 
+#include "actor/death.hpp"
 #include "scene/level-build.hpp"
 #include "scene/scene-file.hpp"
-#include "state-machine/death.hpp"
 
 #include <vector>
 

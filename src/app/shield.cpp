@@ -1,7 +1,7 @@
 #include "app/shield.hpp"
 
+#include "actor/service-hooks.hpp"
 #include "entity-world/registry.hpp"
-#include "state-machine/service-hooks.hpp"
 
 namespace zvz {
 

@@ -1,13 +1,13 @@
 #include "app/spawn-requests.hpp"
 
+#include "actor/death.hpp"
+#include "actor/service-hooks.hpp"
+#include "actor/spawn-request.hpp"
 #include "assets/animation-playback.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/rigid-body.hpp"
 #include "platform/log.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/service-hooks.hpp"
-#include "state-machine/spawn-request.hpp"
 
 #include <vector>
 

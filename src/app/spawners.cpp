@@ -1,3 +1,6 @@
+#include "actor/death.hpp"
+#include "actor/entity-spawner.hpp"
+#include "actor/spawn-request.hpp"
 #include "app/spawn-requests.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/random-source.hpp"
@@ -5,10 +8,7 @@
 #include "physics/rigid-body.hpp"
 #include "platform/log.hpp"
 #include "player/pickup.hpp"
-#include "state-machine/death.hpp"
 #include "state-machine/delayed-call.hpp"
-#include "state-machine/entity-spawner.hpp"
-#include "state-machine/spawn-request.hpp"
 
 #include <cmath>
 #include <numbers>

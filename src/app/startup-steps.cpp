@@ -1,5 +1,6 @@
 #include "app/startup-steps.hpp"
 
+#include "actor/death.hpp"
 #include "app/camera.hpp"
 #include "app/debug-drawing.hpp"
 #include "app/draw-list.hpp"
@@ -14,7 +15,6 @@
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
 #include "scene/materialize-entity.hpp"
-#include "state-machine/death.hpp"
 
 namespace zvz {
 

@@ -1,12 +1,12 @@
 #include "app/world-drawing.hpp"
 
+#include "actor/invincibility.hpp"
 #include "app/context-records.hpp"
 #include "app/debug-drawing.hpp"
 #include "app/draw-list.hpp"
 #include "app/sprite-drawing.hpp"
 #include "physics/bounds.hpp"
 #include "physics/spatial-index.hpp"
-#include "state-machine/invincibility.hpp"
 
 #include <array>
 #include <raylib.h>

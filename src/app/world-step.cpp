@@ -3,6 +3,8 @@
 // and contacts before the state machines, the state machines before damage
 // is applied, dying before animation, the camera after everything that moves
 // the player, and the clearing of per-step data last.
+#include "actor/death-drop.hpp"
+#include "actor/death.hpp"
 #include "app/camera.hpp"
 #include "app/combat.hpp"
 #include "app/game.hpp"
@@ -17,8 +19,6 @@
 #include "physics/collisions.hpp"
 #include "physics/physics-world.hpp"
 #include "player/pickup.hpp"
-#include "state-machine/death-drop.hpp"
-#include "state-machine/death.hpp"
 #include "state-machine/delayed-call.hpp"
 #include "state-machine/state-machine.hpp"
 

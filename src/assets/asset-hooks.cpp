@@ -1,8 +1,8 @@
 #include "assets/asset-hooks.hpp"
 
+#include "actor/service-hooks.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/asset-lookup.hpp"
-#include "state-machine/service-hooks.hpp"
 
 namespace zvz {
 

@@ -1,5 +1,8 @@
 #include "devices/pickups.hpp"
 
+#include "actor/death.hpp"
+#include "actor/device-signal.hpp"
+#include "actor/invincibility.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/animations.hpp"
 #include "assets/draw-layer.hpp"
@@ -10,9 +13,6 @@
 #include "player/pickup.hpp"
 #include "player/player-component.hpp"
 #include "player/spawn-player.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/device-signal.hpp"
-#include "state-machine/invincibility.hpp"
 
 #include <array>
 

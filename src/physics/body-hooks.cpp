@@ -1,9 +1,9 @@
 #include "physics/body-hooks.hpp"
 
+#include "actor/service-hooks.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/markers.hpp"
 #include "physics/physics-world.hpp"
-#include "state-machine/service-hooks.hpp"
 
 namespace zvz {
 

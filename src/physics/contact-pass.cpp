@@ -1,12 +1,12 @@
 #include "physics/contact-pass.hpp"
 
+#include "actor/service-hooks.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/collisions.hpp"
 #include "physics/ground-flags.hpp"
 #include "physics/markers.hpp"
 #include "physics/on-collision.hpp"
 #include "physics/physics-world.hpp"
-#include "state-machine/service-hooks.hpp"
 
 #include <optional>
 #include <utility>

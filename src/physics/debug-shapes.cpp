@@ -1,8 +1,8 @@
 #include "physics/debug-shapes.hpp"
 
+#include "actor/debug-draw-queue.hpp"
 #include "physics/bounds.hpp"
 #include "physics/rigid-body.hpp"
-#include "state-machine/debug-draw-queue.hpp"
 
 #include <string>
 

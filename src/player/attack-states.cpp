@@ -1,3 +1,4 @@
+#include "actor/attack.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/animations.hpp"
 #include "assets/sprite.hpp"
@@ -10,7 +11,6 @@
 #include "player/player-sound.hpp"
 #include "player/player-states.hpp"
 #include "player/spawn-player.hpp"
-#include "state-machine/attack.hpp"
 #include "state-machine/state-machine.hpp"
 #include "state-machine/state-timer.hpp"
 

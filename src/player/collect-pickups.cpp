@@ -1,10 +1,10 @@
+#include "actor/death.hpp"
+#include "actor/invincibility.hpp"
 #include "physics/rigid-body.hpp"
 #include "physics/spatial-index.hpp"
 #include "player/pickup.hpp"
 #include "player/player-component.hpp"
 #include "player/spawn-player.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/invincibility.hpp"
 
 #include <algorithm>
 

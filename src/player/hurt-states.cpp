@@ -1,9 +1,9 @@
+#include "actor/death.hpp"
 #include "assets/animation-playback.hpp"
 #include "player/player-component.hpp"
 #include "player/player-sound.hpp"
 #include "player/player-states.hpp"
 #include "player/spawn-player.hpp"
-#include "state-machine/death.hpp"
 #include "state-machine/state-machine.hpp"
 
 #include <cmath>

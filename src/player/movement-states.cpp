@@ -1,11 +1,11 @@
+#include "actor/death.hpp"
+#include "actor/debug-text.hpp"
 #include "assets/animation-playback.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/rigid-body.hpp"
 #include "player/player-component.hpp"
 #include "player/player-layers.hpp"
 #include "player/player-states.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/debug-text.hpp"
 #include "state-machine/state-machine.hpp"
 
 #include <utility>

@@ -1,8 +1,8 @@
 // The player plays its sounds through the assets' hooks, as dying does.
 #pragma once
 
+#include "actor/service-hooks.hpp"
 #include "entity-world/registry.hpp"
-#include "state-machine/service-hooks.hpp"
 
 #include <string_view>
 

@@ -6,8 +6,8 @@
 // enter steps, then installs the target.
 #pragma once
 
+#include "actor/service-hooks.hpp"
 #include "entity-world/entity.hpp"
-#include "state-machine/service-hooks.hpp"
 #include "state-machine/state-machine-context.hpp"
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 #include "player/spawn-player.hpp"
 
+#include "actor/death.hpp"
+#include "actor/health.hpp"
+#include "actor/service-hooks.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/animations.hpp"
 #include "assets/draw-layer.hpp"
@@ -9,9 +12,6 @@
 #include "platform/log.hpp"
 #include "player/player-component.hpp"
 #include "player/player-states.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/health.hpp"
-#include "state-machine/service-hooks.hpp"
 #include "state-machine/state-machine.hpp"
 
 #include <array>

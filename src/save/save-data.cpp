@@ -1,8 +1,8 @@
 #include "save/save-data.hpp"
 
+#include "actor/health.hpp"
 #include "entity-world/registry.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/health.hpp"
 
 namespace zvz {
 

@@ -1,9 +1,9 @@
 #include "scene/camera-settings.hpp"
 
+#include "actor/device-signal.hpp"
 #include "entity-world/entity-id.hpp"
 #include "scene/entity-properties.hpp"
 #include "scene/scene-file.hpp"
-#include "state-machine/device-signal.hpp"
 #include "state-machine/state-machine.hpp"
 
 namespace zvz {

@@ -1,8 +1,8 @@
 #include "scene/entity-type-data.hpp"
 
+#include "actor/spawn-request.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-values.hpp"
-#include "state-machine/spawn-request.hpp"
 
 #include <array>
 

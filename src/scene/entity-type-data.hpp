@@ -7,6 +7,7 @@
 // tag name, whose value is the payload; a kind without one takes exactly {}.
 #pragma once
 
+#include "actor/entity-spawner.hpp"
 #include "assets/json-reader.hpp"
 #include "assets/json-value.hpp"
 #include "entity-world/uuid.hpp"
@@ -14,7 +15,6 @@
 #include "platform/panic.hpp"
 #include "scene/entity-properties.hpp"
 #include "scene/entity-type.hpp"
-#include "state-machine/entity-spawner.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "scene/level-build.hpp"
 
+#include "actor/contact-effects.hpp"
 #include "physics/physics-world.hpp"
 #include "scene/exit.hpp"
 #include "scene/layer-baking.hpp"
@@ -8,7 +9,6 @@
 #include "scene/npc-creation.hpp"
 #include "scene/scene-file.hpp"
 #include "scene/solid-tiles.hpp"
-#include "state-machine/contact-effects.hpp"
 
 #include <cstdint>
 

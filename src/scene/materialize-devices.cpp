@@ -1,9 +1,9 @@
 #include "scene/materialize-devices.hpp"
 
+#include "actor/entity-spawner.hpp"
 #include "assets/animations.hpp"
 #include "assets/sprite.hpp"
 #include "scene/spawn-templates.hpp"
-#include "state-machine/entity-spawner.hpp"
 
 #include <array>
 

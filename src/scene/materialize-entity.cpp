@@ -1,5 +1,6 @@
 #include "scene/materialize-entity.hpp"
 
+#include "actor/service-hooks.hpp"
 #include "assets/entity-type.hpp"
 #include "devices/pickups.hpp"
 #include "physics/physics-world.hpp"
@@ -12,7 +13,6 @@
 #include "scene/materialize-devices.hpp"
 #include "scene/materialize-monsters.hpp"
 #include "scene/npc-creation.hpp"
-#include "state-machine/service-hooks.hpp"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 #include "scene/materialize-monsters.hpp"
 
+#include "actor/health.hpp"
 #include "assets/animations.hpp"
 #include "entity-world/random-source.hpp"
 #include "platform/panic.hpp"
 #include "scene/spawn-templates.hpp"
-#include "state-machine/health.hpp"
 
 #include <array>
 #include <cmath>

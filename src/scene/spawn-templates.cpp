@@ -1,5 +1,9 @@
 #include "scene/spawn-templates.hpp"
 
+#include "actor/attack.hpp"
+#include "actor/contact-effects.hpp"
+#include "actor/device-signal.hpp"
+#include "actor/health.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/draw-layer.hpp"
 #include "assets/entity-type.hpp"
@@ -8,10 +12,6 @@
 #include "physics/physics-world.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
-#include "state-machine/attack.hpp"
-#include "state-machine/contact-effects.hpp"
-#include "state-machine/device-signal.hpp"
-#include "state-machine/health.hpp"
 
 #include <array>
 

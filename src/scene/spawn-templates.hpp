@@ -6,13 +6,13 @@
 // for the whole run, made on first use and unloaded at shutdown.
 #pragma once
 
+#include "actor/death-drop.hpp"
+#include "actor/death.hpp"
 #include "assets/animation-set.hpp"
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/error.hpp"
 #include "scene/scene-file.hpp"
-#include "state-machine/death-drop.hpp"
-#include "state-machine/death.hpp"
 #include "state-machine/state-machine-context.hpp"
 
 #include <cstdint>

@@ -1,10 +1,9 @@
 // The state-machine module owns the behaviour machinery of the entity world:
 // named state machines and their transition protocol, the once-per-step pass
-// over them, state timers, timed functions, deferred actions, delayed calls,
-// and the ends of entities (destruction, dying, death drops). It may use
-// platform and entity-world, and raylib's value types only; the services it
-// needs from physics, assets and scenes come through the records of
-// service-hooks.hpp, which those modules register.
+// over them, state timers, timed functions, deferred actions, delayed calls
+// and the mark of a dying entity. It may use platform and entity-world only;
+// the records every actor shares (health, death, hits, signals, the service
+// hooks of the modules above) are the actor module's.
 //
 // An entity that behaves has a `StateMachine`: machines by name, in the order
 // they were first set ("default", "mist", "charge" for the player), each

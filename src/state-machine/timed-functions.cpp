@@ -1,6 +1,6 @@
 #include "state-machine/timed-functions.hpp"
 
-#include "state-machine/death.hpp"
+#include "state-machine/dying.hpp"
 
 #include <vector>
 

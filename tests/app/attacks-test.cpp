@@ -1,9 +1,9 @@
+#include "actor/attack.hpp"
+#include "actor/health.hpp"
 #include "app/combat.hpp"
 #include "combat-world.hpp"
 #include "entity-world/hit-filter.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/attack.hpp"
-#include "state-machine/health.hpp"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 // test sets.
 #pragma once
 
+#include "actor/death.hpp"
+#include "actor/service-hooks.hpp"
 #include "assets/sprite.hpp"
 #include "entity-world/random-source.hpp"
 #include "physics/markers.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/death.hpp"
 #include "state-machine/deferred-actions.hpp"
-#include "state-machine/service-hooks.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+#include "actor/death-drop.hpp"
+#include "actor/death.hpp"
+#include "actor/health.hpp"
+#include "actor/service-hooks.hpp"
+#include "actor/spawn-request.hpp"
 #include "assets/animations.hpp"
 #include "assets/draw-layer.hpp"
 #include "devices/pickups.hpp"
@@ -6,11 +11,6 @@
 #include "player/player-world.hpp"
 #include "scene/level-file.hpp"
 #include "scene/materialize-entity.hpp"
-#include "state-machine/death-drop.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/health.hpp"
-#include "state-machine/service-hooks.hpp"
-#include "state-machine/spawn-request.hpp"
 #include "support/stepped-world.hpp"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // hidden window of the game's size and checked pixel by pixel. The fixture
 // project's interface sheet is one colour, so every frame tile shows it, and
 // its hearts texture has a red full heart and a blue empty one.
+#include "actor/death.hpp"
+#include "actor/notification.hpp"
 #include "app/dialogue-box.hpp"
 #include "app/hud.hpp"
 #include "app/item-icon.hpp"
@@ -9,8 +11,6 @@
 #include "assets/animations.hpp"
 #include "assets/media-registries.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/notification.hpp"
 #include "support/loaded-project.hpp"
 #include "support/offscreen-frame.hpp"
 #include "support/temporary-directory.hpp"

@@ -3,6 +3,7 @@
 // open the pause menu over a small world built directly, hold that world
 // still, and close the menu again. The frames are the game's own, drawing
 // included, at exactly 100 a second of frame time.
+#include "actor/health.hpp"
 #include "app/context-records.hpp"
 #include "app/debug-drawing.hpp"
 #include "app/draw-list.hpp"
@@ -12,7 +13,6 @@
 #include "assets/sprite.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/health.hpp"
 #include "support/keyboard-window.hpp"
 #include "support/loaded-project.hpp"
 #include "support/offscreen-frame.hpp"

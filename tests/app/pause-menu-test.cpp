@@ -3,6 +3,7 @@
 // actions and the frames run as the frame loop runs them. The menu sounds
 // are held (menu-sounds.hpp), so a sound that was started is still playing
 // when a check looks.
+#include "actor/health.hpp"
 #include "app/context-records.hpp"
 #include "app/game.hpp"
 #include "app/item-icon.hpp"
@@ -17,7 +18,6 @@
 #include "player/player-component.hpp"
 #include "quests/quest-states.hpp"
 #include "save/save-file-reader.hpp"
-#include "state-machine/health.hpp"
 #include "support/captured-log.hpp"
 #include "support/loaded-project.hpp"
 #include "support/offscreen-frame.hpp"

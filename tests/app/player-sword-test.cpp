@@ -1,7 +1,7 @@
+#include "actor/attack.hpp"
+#include "actor/health.hpp"
 #include "app/combat.hpp"
 #include "player/player-world.hpp"
-#include "state-machine/attack.hpp"
-#include "state-machine/health.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "actor/death.hpp"
 #include "app/carried-player-state.hpp"
 #include "app/entrance-selector.hpp"
 #include "app/game.hpp"
@@ -14,7 +15,6 @@
 #include "save/save-file-writer.hpp"
 #include "scene/exit.hpp"
 #include "scene/level-file.hpp"
-#include "state-machine/death.hpp"
 #include "support/captured-log.hpp"
 #include "support/saved-progress.hpp"
 #include "support/stepped-world.hpp"

@@ -1,11 +1,11 @@
+#include "actor/entity-spawner.hpp"
+#include "actor/spawn-request.hpp"
 #include "app/spawn-requests.hpp"
 #include "assets/animation-playback.hpp"
 #include "combat-world.hpp"
 #include "entity-world/entity-id.hpp"
 #include "player/pickup.hpp"
 #include "state-machine/delayed-call.hpp"
-#include "state-machine/entity-spawner.hpp"
-#include "state-machine/spawn-request.hpp"
 #include "support/captured-log.hpp"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+#include "actor/death.hpp"
+#include "actor/offset.hpp"
 #include "app/game.hpp"
 #include "app/input.hpp"
 #include "assets/animation-playback.hpp"
@@ -6,8 +8,6 @@
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/input-state.hpp"
 #include "player/player-component.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/offset.hpp"
 #include "support/stepped-world.hpp"
 
 #include <gtest/gtest.h>

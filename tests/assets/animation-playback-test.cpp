@@ -1,8 +1,8 @@
+#include "actor/death.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/animation-sheets.hpp"
 #include "assets/asset-hooks.hpp"
 #include "assets/media-registries.hpp"
-#include "state-machine/death.hpp"
 #include "state-machine/state-timer.hpp"
 
 #include <gmock/gmock.h>

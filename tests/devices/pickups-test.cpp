@@ -1,8 +1,8 @@
+#include "actor/device-signal.hpp"
+#include "actor/invincibility.hpp"
 #include "devices/pickups.hpp"
 #include "entity-world/entity-id.hpp"
 #include "player/player-world.hpp"
-#include "state-machine/device-signal.hpp"
-#include "state-machine/invincibility.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // with the progress of the save file, and
 // a forced hurt lasts its game time however long the pause menu holds the
 // world still in between.
+#include "actor/health.hpp"
 #include "app/entrance-selector.hpp"
 #include "app/scene-transition.hpp"
 #include "entity-world/input-state.hpp"
@@ -11,7 +12,6 @@
 #include "player/player.hpp"
 #include "save/save-file-writer.hpp"
 #include "scene/scene-file.hpp"
-#include "state-machine/health.hpp"
 #include "support/saved-progress.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"

@@ -1,8 +1,8 @@
 // The world as the window shows it: the small drawn world's layer, sprites,
 // tints, queued shapes and body outlines where the camera puts them, read
 // back from a picture of the window's size.
+#include "actor/debug-draw-queue.hpp"
 #include "integration/small-drawn-world.hpp"
-#include "state-machine/debug-draw-queue.hpp"
 #include "support/physics-bodies.hpp"
 #include "support/window-environment.hpp"
 

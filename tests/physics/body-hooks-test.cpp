@@ -1,11 +1,11 @@
+#include "actor/death-drop.hpp"
+#include "actor/death.hpp"
+#include "actor/service-hooks.hpp"
+#include "actor/spawn-request.hpp"
 #include "entity-world/random-source.hpp"
 #include "physics/body-hooks.hpp"
 #include "physics/markers.hpp"
 #include "physics/physics-world.hpp"
-#include "state-machine/death-drop.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/service-hooks.hpp"
-#include "state-machine/spawn-request.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <gtest/gtest.h>

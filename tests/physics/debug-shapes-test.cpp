@@ -1,5 +1,5 @@
+#include "actor/debug-draw-queue.hpp"
 #include "physics/debug-shapes.hpp"
-#include "state-machine/debug-draw-queue.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "actor/service-hooks.hpp"
 #include "physics/collisions.hpp"
 #include "physics/markers.hpp"
 #include "physics/on-collision.hpp"
-#include "state-machine/service-hooks.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <gtest/gtest.h>

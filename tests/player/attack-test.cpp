@@ -1,5 +1,5 @@
+#include "actor/attack.hpp"
 #include "player/player-world.hpp"
-#include "state-machine/attack.hpp"
 
 #include <gtest/gtest.h>
 

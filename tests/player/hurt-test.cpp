@@ -1,5 +1,5 @@
+#include "actor/health.hpp"
 #include "player/player-world.hpp"
-#include "state-machine/health.hpp"
 #include "state-machine/state-timer.hpp"
 
 #include <cmath>

@@ -1,5 +1,5 @@
+#include "actor/invincibility.hpp"
 #include "player/player-world.hpp"
-#include "state-machine/invincibility.hpp"
 
 #include <gtest/gtest.h>
 

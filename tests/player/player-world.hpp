@@ -6,6 +6,9 @@
 // around it as the frame loop does.
 #pragma once
 
+#include "actor/death.hpp"
+#include "actor/debug-text.hpp"
+#include "actor/service-hooks.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/animation-sheets.hpp"
 #include "assets/animations.hpp"
@@ -18,10 +21,7 @@
 #include "physics/markers.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/debug-text.hpp"
 #include "state-machine/deferred-actions.hpp"
-#include "state-machine/service-hooks.hpp"
 #include "state-machine/state-machine.hpp"
 #include "support/physics-bodies.hpp"
 

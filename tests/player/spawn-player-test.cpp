@@ -1,7 +1,7 @@
+#include "actor/health.hpp"
 #include "assets/draw-layer.hpp"
 #include "physics/collision-groups.hpp"
 #include "player/player-world.hpp"
-#include "state-machine/health.hpp"
 #include "support/captured-log.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
+#include "actor/health.hpp"
 #include "entity-world/registry.hpp"
 #include "player/player-component.hpp"
 #include "rich-save.hpp"
 #include "save/save-file-reader.hpp"
 #include "save/save-file-writer.hpp"
-#include "state-machine/health.hpp"
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 

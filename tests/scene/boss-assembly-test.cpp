@@ -1,3 +1,5 @@
+#include "actor/attack.hpp"
+#include "actor/health.hpp"
 #include "assets/draw-layer.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/sprite.hpp"
@@ -9,8 +11,6 @@
 #include "scene/level-file.hpp"
 #include "scene/materialize-entity.hpp"
 #include "scene/spawn-templates.hpp"
-#include "state-machine/attack.hpp"
-#include "state-machine/health.hpp"
 #include "state-machine/state-machine.hpp"
 
 #include <gtest/gtest.h>

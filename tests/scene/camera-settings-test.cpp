@@ -1,3 +1,4 @@
+#include "actor/device-signal.hpp"
 #include "assets/sprite.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/frame-counter.hpp"
@@ -7,7 +8,6 @@
 #include "scene/materialize-entity.hpp"
 #include "scene/scene-file.hpp"
 #include "state-machine/deferred-actions.hpp"
-#include "state-machine/device-signal.hpp"
 #include "state-machine/state-machine.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "behaviour-world.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/state-machine.hpp"
 #include "state-machine/timed-functions.hpp"
+#include "support/behaviour-world.hpp"
 
 #include <gtest/gtest.h>
 

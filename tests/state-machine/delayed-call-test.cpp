@@ -1,5 +1,5 @@
-#include "behaviour-world.hpp"
 #include "state-machine/delayed-call.hpp"
+#include "support/behaviour-world.hpp"
 
 #include <gtest/gtest.h>
 

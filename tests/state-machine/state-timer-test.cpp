@@ -1,6 +1,6 @@
-#include "behaviour-world.hpp"
 #include "state-machine/state-machine.hpp"
 #include "state-machine/state-timer.hpp"
+#include "support/behaviour-world.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -5,10 +5,10 @@
 // is played, with no PlayerHooks the player has no shield.
 #pragma once
 
+#include "actor/spawn-request.hpp"
 #include "entity-world/entity.hpp"
 #include "entity-world/type-id.hpp"
 #include "entity-world/uuid.hpp"
-#include "state-machine/spawn-request.hpp"
 
 #include <optional>
 #include <raylib.h>

@@ -1,6 +1,6 @@
+#include "actor/device-signal.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/frame-counter.hpp"
-#include "state-machine/device-signal.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,14 +1,14 @@
-// The small world the state-machine tests run in: a registry with the records
-// the module reads, a journal that plain state functions write to through
-// their context, and stand-ins for the physics and asset services.
+// The small world the state-machine and actor tests run in: a registry with
+// the records those modules read, a journal that plain state functions write
+// to through their context, and stand-ins for the physics and asset services.
 #pragma once
 
+#include "actor/death-drop.hpp"
+#include "actor/service-hooks.hpp"
+#include "actor/spawn-request.hpp"
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"
-#include "state-machine/death-drop.hpp"
 #include "state-machine/deferred-actions.hpp"
-#include "state-machine/service-hooks.hpp"
-#include "state-machine/spawn-request.hpp"
 #include "state-machine/state-machine-context.hpp"
 #include "support/test-components.hpp"
 

@@ -1,11 +1,11 @@
-#include "state-machine/death-drop.hpp"
+#include "actor/death-drop.hpp"
 
+#include "actor/death.hpp"
+#include "actor/service-hooks.hpp"
+#include "actor/spawn-request.hpp"
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"
 #include "platform/panic.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/service-hooks.hpp"
-#include "state-machine/spawn-request.hpp"
 
 #include <array>
 #include <cmath>

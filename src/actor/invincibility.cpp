@@ -1,4 +1,4 @@
-#include "state-machine/invincibility.hpp"
+#include "actor/invincibility.hpp"
 
 #include "entity-world/registry.hpp"
 

@@ -1,8 +1,8 @@
-#include "state-machine/death.hpp"
+#include "actor/death.hpp"
 
+#include "actor/health.hpp"
+#include "actor/service-hooks.hpp"
 #include "platform/panic.hpp"
-#include "state-machine/health.hpp"
-#include "state-machine/service-hooks.hpp"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "state-machine/device-signal.hpp"
+#include "actor/device-signal.hpp"
 
 #include "entity-world/entity-id.hpp"
 #include "entity-world/frame-counter.hpp"

@@ -1,7 +1,7 @@
-#include "behaviour-world.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/health.hpp"
+#include "actor/death.hpp"
+#include "actor/health.hpp"
 #include "state-machine/state-machine.hpp"
+#include "support/behaviour-world.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

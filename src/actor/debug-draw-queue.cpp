@@ -1,4 +1,4 @@
-#include "state-machine/debug-draw-queue.hpp"
+#include "actor/debug-draw-queue.hpp"
 
 #include "entity-world/registry.hpp"
 

@@ -6,24 +6,13 @@
 // has come (`removeDeadEntities`).
 #pragma once
 
+#include "state-machine/dying.hpp"
 #include "state-machine/state-machine-context.hpp"
 
 #include <optional>
 #include <string_view>
 
 namespace zvz {
-
-// Its presence is what dying means. An entity holds at most one: every adder
-// tests first. Removing it takes the entity out of dying and runs nothing.
-struct DeathComponent {
-    static constexpr std::string_view typeName = "death.DeathComponent";
-
-    double until = 0.0;   // game-clock time at which it is due; read only with a timer
-    bool hasTimer = true; // false: due at once
-    // Called just before `removeDeadEntities` destroys the entity; must
-    // neither destroy other entities nor remove a DeathComponent.
-    StateFunction beforeDestroy = nullptr;
-};
 
 // How an entity dies; optional. The names refer to constant text. The
 // defaults die as an entity without settings does.

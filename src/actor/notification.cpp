@@ -1,6 +1,6 @@
-#include "state-machine/notification.hpp"
+#include "actor/notification.hpp"
 
-#include "state-machine/death.hpp"
+#include "actor/death.hpp"
 
 namespace zvz {
 

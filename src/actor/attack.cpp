@@ -1,4 +1,4 @@
-#include "state-machine/attack.hpp"
+#include "actor/attack.hpp"
 
 #include <algorithm>
 

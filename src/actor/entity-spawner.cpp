@@ -1,4 +1,4 @@
-#include "state-machine/entity-spawner.hpp"
+#include "actor/entity-spawner.hpp"
 
 #include "platform/log.hpp"
 

@@ -1,4 +1,4 @@
-#include "state-machine/health.hpp"
+#include "actor/health.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "actor/death.hpp"
+#include "actor/service-hooks.hpp"
 #include "platform/panic.hpp"
-#include "state-machine/death.hpp"
-#include "state-machine/service-hooks.hpp"
 #include "state-machine/state-machine.hpp"
 
 namespace zvz {
