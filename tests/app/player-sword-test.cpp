@@ -1,6 +1,6 @@
 #include "actor/attack.hpp"
 #include "actor/health.hpp"
-#include "app/combat.hpp"
+#include "combat/combat.hpp"
 #include "player/player-world.hpp"
 
 #include <gtest/gtest.h>

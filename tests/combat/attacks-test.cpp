@@ -1,7 +1,7 @@
 #include "actor/attack.hpp"
 #include "actor/health.hpp"
-#include "app/combat.hpp"
 #include "combat-world.hpp"
+#include "combat/combat.hpp"
 #include "entity-world/hit-filter.hpp"
 #include "player/player-component.hpp"
 

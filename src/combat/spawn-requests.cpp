@@ -1,4 +1,4 @@
-#include "app/spawn-requests.hpp"
+#include "combat/spawn-requests.hpp"
 
 #include "actor/death.hpp"
 #include "actor/service-hooks.hpp"

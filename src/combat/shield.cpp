@@ -1,4 +1,4 @@
-#include "app/shield.hpp"
+#include "combat/shield.hpp"
 
 #include "actor/service-hooks.hpp"
 #include "entity-world/registry.hpp"

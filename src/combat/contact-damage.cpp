@@ -3,8 +3,8 @@
 #include "actor/health.hpp"
 #include "actor/invincibility.hpp"
 #include "actor/service-hooks.hpp"
-#include "app/combat.hpp"
-#include "app/shield.hpp"
+#include "combat/combat.hpp"
+#include "combat/shield.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/rigid-body.hpp"
 

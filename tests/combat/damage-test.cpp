@@ -1,9 +1,9 @@
 #include "actor/contact-effects.hpp"
 #include "actor/health.hpp"
 #include "actor/invincibility.hpp"
-#include "app/combat.hpp"
 #include "assets/animation-set.hpp"
 #include "combat-world.hpp"
+#include "combat/combat.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

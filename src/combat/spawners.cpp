@@ -1,7 +1,7 @@
 #include "actor/death.hpp"
 #include "actor/entity-spawner.hpp"
 #include "actor/spawn-request.hpp"
-#include "app/spawn-requests.hpp"
+#include "combat/spawn-requests.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"

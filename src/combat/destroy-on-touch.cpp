@@ -1,7 +1,7 @@
 #include "actor/contact-effects.hpp"
 #include "actor/death.hpp"
 #include "actor/invincibility.hpp"
-#include "app/combat.hpp"
+#include "combat/combat.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/rigid-body.hpp"
 #include "physics/spatial-index.hpp"

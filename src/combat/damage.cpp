@@ -1,8 +1,8 @@
 #include "actor/death.hpp"
 #include "actor/health.hpp"
 #include "actor/invincibility.hpp"
-#include "app/combat.hpp"
 #include "assets/animation-playback.hpp"
+#include "combat/combat.hpp"
 #include "entity-world/registry.hpp"
 
 #include <vector>
