@@ -13,9 +13,9 @@
 // ALSA_CONFIG_PATH pointing at tests/null-alsa.conf.
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
-#include "app/game.hpp"
 #include "app/startup-steps.hpp"
 #include "assets/project.hpp"
+#include "game/game.hpp"
 #include "physics/rigid-body.hpp"
 #include "platform/paths.hpp"
 #include "scene/exit.hpp"

@@ -5,7 +5,7 @@
 // context record the world pass draws through.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 #include "physics/bounds.hpp"
 #include "scene/camera-settings.hpp"
 

@@ -3,7 +3,7 @@
 // shell itself.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 #include <raylib.h>
 #include <string_view>

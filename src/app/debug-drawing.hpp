@@ -2,7 +2,7 @@
 // camera, and empties the queue.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 namespace zvz {
 

@@ -3,9 +3,9 @@
 // the body-outline toggle of the C key, which lasts the whole run.
 #pragma once
 
-#include "app/game.hpp"
 #include "assets/draw-layer.hpp"
 #include "assets/sprite.hpp"
+#include "game/game.hpp"
 #include "physics/rigid-body.hpp"
 
 #include <span>

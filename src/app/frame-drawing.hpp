@@ -3,7 +3,7 @@
 // always the frame-rate counter.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 namespace zvz {
 

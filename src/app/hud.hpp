@@ -5,7 +5,7 @@
 #pragma once
 
 #include "actor/health.hpp"
-#include "app/game.hpp"
+#include "game/game.hpp"
 #include "player/progress.hpp"
 
 #include <cstdint>

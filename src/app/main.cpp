@@ -2,9 +2,9 @@
 // the main loop and the shutdown.
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
-#include "app/game.hpp"
 #include "app/startup-steps.hpp"
 #include "assets/project.hpp"
+#include "game/game.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 

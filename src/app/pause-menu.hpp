@@ -6,7 +6,7 @@
 // record, so the last tab and selections come back on the next opening.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 #include "player/pause-menu-selections.hpp"
 #include "player/progress.hpp"
 #include "quests/listed-quests.hpp"

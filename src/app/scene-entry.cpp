@@ -4,7 +4,7 @@
 // carried state (carried wins), the camera after the player stands.
 #include "actor/health.hpp"
 #include "app/camera.hpp"
-#include "app/game.hpp"
+#include "game/game.hpp"
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
 #include "player/spawn-player.hpp"

@@ -2,7 +2,7 @@
 // unloaded and the target scene entered at the chosen entrance.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 #include "player/to-scene.hpp"
 #include "scene/exit.hpp"
 

@@ -1,7 +1,7 @@
 // Taking a scene down before the next one is entered.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 namespace zvz {
 

@@ -1,7 +1,7 @@
 // Start-up steps kept apart from the program entry so tests can run them.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 namespace zvz {
 

@@ -3,7 +3,7 @@
 // colour rectangles, the fog of war and the queued debug shapes.
 #pragma once
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 namespace zvz {
 

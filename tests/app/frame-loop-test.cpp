@@ -1,4 +1,4 @@
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Notifications live on the game clock: five seconds of world steps, and no
 // time at all while the pause menu holds the world still.
 #include "actor/notification.hpp"
-#include "app/game.hpp"
+#include "game/game.hpp"
 #include "support/stepped-world.hpp"
 
 #include <gtest/gtest.h>

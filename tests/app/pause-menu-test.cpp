@@ -5,7 +5,6 @@
 // when a check looks.
 #include "actor/health.hpp"
 #include "app/context-records.hpp"
-#include "app/game.hpp"
 #include "app/item-icon.hpp"
 #include "app/menu-sounds.hpp"
 #include "app/pause-menu-drawing.hpp"
@@ -13,6 +12,7 @@
 #include "app/ui-drawing.hpp"
 #include "assets/asset-lookup.hpp"
 #include "entity-world/input-state.hpp"
+#include "game/game.hpp"
 #include "physics/physics-world.hpp"
 #include "player/menu-input.hpp"
 #include "player/player-component.hpp"

@@ -1,12 +1,12 @@
 #include "actor/death.hpp"
 #include "actor/offset.hpp"
-#include "app/game.hpp"
 #include "app/input.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
 #include "dialogues/npc.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/input-state.hpp"
+#include "game/game.hpp"
 #include "player/player-component.hpp"
 #include "support/stepped-world.hpp"
 

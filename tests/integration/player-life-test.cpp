@@ -5,9 +5,9 @@
 // a forced hurt lasts its game time however long the pause menu holds the
 // world still in between.
 #include "actor/health.hpp"
-#include "app/entrance-selector.hpp"
 #include "app/scene-transition.hpp"
 #include "entity-world/input-state.hpp"
+#include "game/entrance-selector.hpp"
 #include "physics/rigid-body.hpp"
 #include "player/player.hpp"
 #include "save/save-file-writer.hpp"

@@ -5,8 +5,8 @@
 // second, one world step each), drawing every frame into the window. The
 // window's picture before and after shows the player's sprite moved.
 #include "app/frame-drawing.hpp"
-#include "app/game.hpp"
 #include "entity-world/input-state.hpp"
+#include "game/game.hpp"
 #include "physics/physics-world.hpp"
 #include "platform/paths.hpp"
 #include "support/keyboard-window.hpp"

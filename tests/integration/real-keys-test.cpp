@@ -2,8 +2,8 @@
 // keys on the game's window, GLFW and raylib take them in, the pre-update
 // latches them into the InputState, and a state function of the world step
 // reads them there, as the player's states do.
-#include "app/game.hpp"
 #include "entity-world/input-state.hpp"
+#include "game/game.hpp"
 #include "state-machine/state-machine.hpp"
 #include "support/keyboard-window.hpp"
 #include "support/real-keyboard.hpp"

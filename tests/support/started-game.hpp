@@ -7,8 +7,8 @@
 
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
-#include "app/game.hpp"
 #include "app/startup-steps.hpp"
+#include "game/game.hpp"
 
 #include <string>
 #include <string_view>

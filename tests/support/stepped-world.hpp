@@ -6,9 +6,9 @@
 #pragma once
 
 #include "app/context-records.hpp"
-#include "app/game.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/media-registries.hpp"
+#include "game/game.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "support/physics-bodies.hpp"

@@ -1,4 +1,4 @@
-#include "app/entrance-selector.hpp"
+#include "game/entrance-selector.hpp"
 
 namespace zvz {
 

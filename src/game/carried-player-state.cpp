@@ -1,6 +1,6 @@
-#include "app/carried-player-state.hpp"
+#include "game/carried-player-state.hpp"
 
-#include "app/game.hpp"
+#include "game/game.hpp"
 
 namespace zvz {
 

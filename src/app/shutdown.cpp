@@ -1,4 +1,5 @@
-#include "app/game.hpp"
+// Shutdown: what the start-up built is released in its fixed order, while
+// the window and the audio device are still open.
 
 #include "actor/debug-draw-queue.hpp"
 #include "app/draw-list.hpp"
@@ -8,6 +9,7 @@
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
+#include "game/game.hpp"
 #include "physics/collisions.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"

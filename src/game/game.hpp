@@ -3,16 +3,17 @@
 // player's entities and the flags, owned by the program entry from start-up
 // to shutdown and handed by reference to everything that needs it. Its
 // address never changes: the `Game` context record and listeners hold it.
-// The app module sits at the top: it may use every other module; none uses
-// it back.
+// Its members that run the game are defined by the modules that own those
+// concerns: scene entry and unload by travel, the frame, the world step and
+// shutdown by app.
 #pragma once
 
-#include "app/camera-state.hpp"
-#include "app/carried-player-state.hpp"
-#include "app/entrance-selector.hpp"
 #include "entity-world/entity.hpp"
 #include "entity-world/frame-arena.hpp"
 #include "entity-world/registry.hpp"
+#include "game/camera-state.hpp"
+#include "game/carried-player-state.hpp"
+#include "game/entrance-selector.hpp"
 #include "save/save-data.hpp"
 
 #include <memory_resource>
