@@ -16,13 +16,13 @@
 // and the whole frame as the game draws it, heads-up display included; its
 // "x10" variant adds nine copies of every sprite the scene made, spread
 // over the level, each a still body on its sprite's layer.
-#include "app/camera.hpp"
 #include "app/frame-drawing.hpp"
-#include "app/world-drawing.hpp"
 #include "player/player-component.hpp"
 #include "support/drawn-world.hpp"
 #include "support/physics-bodies.hpp"
 #include "support/started-game.hpp"
+#include "view/camera.hpp"
+#include "view/world-drawing.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "app/hud.hpp"
 #include "app/pause-menu-drawing.hpp"
-#include "app/world-drawing.hpp"
 #include "player/player-component.hpp"
+#include "view/world-drawing.hpp"
 
 #include <raylib.h>
 

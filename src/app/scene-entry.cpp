@@ -3,7 +3,6 @@
 // level build (materialisers read its flags), the saved progress before the
 // carried state (carried wins), the camera after the player stands.
 #include "actor/health.hpp"
-#include "app/camera.hpp"
 #include "game/game.hpp"
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
@@ -12,6 +11,7 @@
 #include "scene/level-build.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
+#include "view/camera.hpp"
 
 namespace zvz {
 

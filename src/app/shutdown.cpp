@@ -2,7 +2,6 @@
 // the window and the audio device are still open.
 
 #include "actor/debug-draw-queue.hpp"
-#include "app/draw-list.hpp"
 #include "assets/animations.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/game-font.hpp"
@@ -17,6 +16,7 @@
 #include "scene/level-build.hpp"
 #include "scene/spawn-templates.hpp"
 #include "state-machine/deferred-actions.hpp"
+#include "view/draw-list.hpp"
 
 namespace zvz {
 

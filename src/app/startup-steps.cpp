@@ -1,9 +1,6 @@
 #include "app/startup-steps.hpp"
 
 #include "actor/death.hpp"
-#include "app/camera.hpp"
-#include "app/debug-drawing.hpp"
-#include "app/draw-list.hpp"
 #include "assets/animations.hpp"
 #include "assets/asset-hooks.hpp"
 #include "assets/entity-type.hpp"
@@ -15,6 +12,9 @@
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
 #include "scene/materialize-entity.hpp"
+#include "view/camera.hpp"
+#include "view/debug-drawing.hpp"
+#include "view/draw-list.hpp"
 
 namespace zvz {
 

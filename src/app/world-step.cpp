@@ -5,7 +5,6 @@
 // the player, and the clearing of per-step data last.
 #include "actor/death-drop.hpp"
 #include "actor/death.hpp"
-#include "app/camera.hpp"
 #include "app/input.hpp"
 #include "app/pause-menu.hpp"
 #include "app/scene-transition.hpp"
@@ -21,6 +20,7 @@
 #include "player/pickup.hpp"
 #include "state-machine/delayed-call.hpp"
 #include "state-machine/state-machine.hpp"
+#include "view/camera.hpp"
 
 namespace zvz {
 

@@ -5,10 +5,7 @@
 // included, at exactly 100 a second of frame time.
 #include "actor/health.hpp"
 #include "app/context-records.hpp"
-#include "app/debug-drawing.hpp"
-#include "app/draw-list.hpp"
 #include "app/frame-drawing.hpp"
-#include "app/world-drawing.hpp"
 #include "assets/sprite.hpp"
 #include "game/game.hpp"
 #include "physics/physics-world.hpp"
@@ -19,6 +16,9 @@
 #include "support/real-keyboard.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/x-window.hpp"
+#include "view/debug-drawing.hpp"
+#include "view/draw-list.hpp"
+#include "view/world-drawing.hpp"
 
 #include <gtest/gtest.h>
 #include <raylib.h>

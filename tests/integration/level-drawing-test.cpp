@@ -3,13 +3,13 @@
 // layers from their tileset, and one world pass read back from a picture of
 // the window's size. The baked tiles stand where the camera puts their
 // level cells, and the player's sprite is drawn over them.
-#include "app/world-drawing.hpp"
 #include "physics/physics-world.hpp"
 #include "support/offscreen-frame.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
 #include "support/window-environment.hpp"
+#include "view/world-drawing.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

@@ -8,10 +8,10 @@
 // open.
 #pragma once
 
-#include "app/camera.hpp"
-#include "app/world-drawing.hpp"
 #include "support/drawn-world.hpp"
 #include "support/offscreen-frame.hpp"
+#include "view/camera.hpp"
+#include "view/world-drawing.hpp"
 
 #include <cstdint>
 #include <optional>

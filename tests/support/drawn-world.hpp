@@ -5,10 +5,10 @@
 #pragma once
 
 #include "app/context-records.hpp"
-#include "app/debug-drawing.hpp"
-#include "app/draw-list.hpp"
 #include "assets/game-font.hpp"
 #include "physics/physics-world.hpp"
+#include "view/debug-drawing.hpp"
+#include "view/draw-list.hpp"
 
 #include <optional>
 #include <raylib.h>

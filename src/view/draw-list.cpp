@@ -1,4 +1,4 @@
-#include "app/draw-list.hpp"
+#include "view/draw-list.hpp"
 
 #include "platform/panic.hpp"
 

@@ -1,6 +1,6 @@
 #include "actor/invincibility.hpp"
-#include "app/world-drawing.hpp"
 #include "assets/sprite.hpp"
+#include "view/world-drawing.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

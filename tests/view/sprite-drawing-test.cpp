@@ -1,5 +1,5 @@
-#include "app/sprite-drawing.hpp"
 #include "physics/body-lanes.hpp"
+#include "view/sprite-drawing.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "app/camera.hpp"
 #include "app/context-records.hpp"
 #include "physics/physics-world.hpp"
 #include "support/physics-bodies.hpp"
+#include "view/camera.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

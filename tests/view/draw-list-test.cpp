@@ -1,6 +1,6 @@
-#include "app/draw-list.hpp"
 #include "support/physics-bodies.hpp"
 #include "support/test-components.hpp"
+#include "view/draw-list.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/sprite-drawing.hpp"
+#include "view/sprite-drawing.hpp"
 
 namespace zvz {
 

@@ -1,4 +1,4 @@
-#include "app/debug-drawing.hpp"
+#include "view/debug-drawing.hpp"
 
 #include "actor/debug-draw-queue.hpp"
 #include "assets/game-font.hpp"

@@ -1,12 +1,12 @@
-#include "app/world-drawing.hpp"
+#include "view/world-drawing.hpp"
 
 #include "actor/invincibility.hpp"
-#include "app/context-records.hpp"
-#include "app/debug-drawing.hpp"
-#include "app/draw-list.hpp"
-#include "app/sprite-drawing.hpp"
 #include "physics/bounds.hpp"
 #include "physics/spatial-index.hpp"
+#include "view/debug-drawing.hpp"
+#include "view/draw-list.hpp"
+#include "view/screen.hpp"
+#include "view/sprite-drawing.hpp"
 
 #include <array>
 #include <raylib.h>

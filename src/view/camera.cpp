@@ -1,8 +1,8 @@
-#include "app/camera.hpp"
+#include "view/camera.hpp"
 
-#include "app/context-records.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/rigid-body.hpp"
+#include "view/screen.hpp"
 
 #include <algorithm>
 #include <cmath>
