@@ -1,7 +1,7 @@
 #include "app/frame-drawing.hpp"
 
-#include "app/hud.hpp"
-#include "app/pause-menu-drawing.hpp"
+#include "interface/hud.hpp"
+#include "interface/pause-menu-drawing.hpp"
 #include "player/player-component.hpp"
 #include "view/world-drawing.hpp"
 

@@ -1,8 +1,8 @@
 #include "app/frame-drawing.hpp"
 #include "app/input.hpp"
-#include "app/pause-menu.hpp"
 #include "entity-world/frame-time.hpp"
 #include "game/game.hpp"
+#include "interface/pause-menu.hpp"
 #include "player/player-component.hpp"
 #include "scene/scene-file.hpp"
 

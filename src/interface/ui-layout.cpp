@@ -1,4 +1,4 @@
-#include "app/ui-layout.hpp"
+#include "interface/ui-layout.hpp"
 
 #include "platform/panic.hpp"
 

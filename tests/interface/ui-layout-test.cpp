@@ -1,5 +1,5 @@
-#include "app/ui-drawing.hpp"
-#include "app/ui-layout.hpp"
+#include "interface/ui-drawing.hpp"
+#include "interface/ui-layout.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/dialogue-box.hpp"
+#include "interface/dialogue-box.hpp"
 
-#include "app/ui-drawing.hpp"
+#include "interface/ui-drawing.hpp"
 #include "platform/panic.hpp"
 
 namespace zvz {

@@ -1,4 +1,4 @@
-#include "app/item-icon.hpp"
+#include "interface/item-icon.hpp"
 
 #include "assets/animation-playback.hpp"
 #include "assets/asset-lookup.hpp"

@@ -1,7 +1,7 @@
-#include "app/pause-menu-drawing.hpp"
+#include "interface/pause-menu-drawing.hpp"
 
-#include "app/item-icon.hpp"
-#include "app/ui-drawing.hpp"
+#include "interface/item-icon.hpp"
+#include "interface/ui-drawing.hpp"
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
 

@@ -1,9 +1,9 @@
-#include "app/hud.hpp"
+#include "interface/hud.hpp"
 
 #include "actor/notification.hpp"
-#include "app/item-icon.hpp"
-#include "app/ui-drawing.hpp"
 #include "assets/asset-lookup.hpp"
+#include "interface/item-icon.hpp"
+#include "interface/ui-drawing.hpp"
 #include "player/player-component.hpp"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 // `EndDrawing`, in the one interface font, and allocate nothing.
 #pragma once
 
-#include "app/ui-layout.hpp"
 #include "assets/sprite.hpp"
 #include "entity-world/iterator.hpp"
 #include "entity-world/registry.hpp"
+#include "interface/ui-layout.hpp"
 
 #include <cstdint>
 #include <raylib.h>

@@ -1,8 +1,8 @@
 // Moving through menus with the menu commands, in a hidden window with the
 // (null) audio device, so the sounds of a move, a confirm and a cancel can
 // be heard.
-#include "app/menu-sounds.hpp"
 #include "entity-world/input-state.hpp"
+#include "interface/menu-sounds.hpp"
 #include "player/menu-input.hpp"
 #include "support/loaded-project.hpp"
 #include "support/temporary-directory.hpp"

@@ -1,4 +1,4 @@
-#include "app/ui-drawing.hpp"
+#include "interface/ui-drawing.hpp"
 
 #include "assets/asset-lookup.hpp"
 #include "assets/game-font.hpp"

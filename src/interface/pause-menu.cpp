@@ -1,4 +1,4 @@
-#include "app/pause-menu.hpp"
+#include "interface/pause-menu.hpp"
 
 #include "assets/asset-lookup.hpp"
 #include "entity-world/input-state.hpp"

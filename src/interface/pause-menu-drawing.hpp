@@ -3,9 +3,9 @@
 // show slots in two columns, the Quest Log and the System Menu list boxes.
 #pragma once
 
-#include "app/pause-menu.hpp"
 #include "assets/sprite.hpp"
 #include "game/game.hpp"
+#include "interface/pause-menu.hpp"
 
 #include <cstddef>
 #include <cstdint>
