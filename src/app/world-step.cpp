@@ -6,7 +6,6 @@
 #include "actor/death-drop.hpp"
 #include "actor/death.hpp"
 #include "app/input.hpp"
-#include "app/scene-transition.hpp"
 #include "app/world-step-systems.hpp"
 #include "assets/animation-playback.hpp"
 #include "combat/combat.hpp"
@@ -20,6 +19,7 @@
 #include "player/pickup.hpp"
 #include "state-machine/delayed-call.hpp"
 #include "state-machine/state-machine.hpp"
+#include "travel/scene-transition.hpp"
 #include "view/camera.hpp"
 
 namespace zvz {

@@ -1,4 +1,4 @@
-#include "app/scene-transition.hpp"
+#include "travel/scene-transition.hpp"
 
 #include "assets/project.hpp"
 #include "physics/rigid-body.hpp"

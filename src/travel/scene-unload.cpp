@@ -1,4 +1,4 @@
-#include "app/scene-unload.hpp"
+#include "travel/scene-unload.hpp"
 
 #include "actor/death.hpp"
 #include "scene/level-build.hpp"

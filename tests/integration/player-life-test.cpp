@@ -5,7 +5,6 @@
 // a forced hurt lasts its game time however long the pause menu holds the
 // world still in between.
 #include "actor/health.hpp"
-#include "app/scene-transition.hpp"
 #include "entity-world/input-state.hpp"
 #include "game/entrance-selector.hpp"
 #include "physics/rigid-body.hpp"
@@ -17,6 +16,7 @@
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
 #include "support/window-environment.hpp"
+#include "travel/scene-transition.hpp"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>

@@ -1,6 +1,4 @@
 #include "actor/death.hpp"
-#include "app/scene-transition.hpp"
-#include "app/scene-unload.hpp"
 #include "assets/project.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "game/carried-player-state.hpp"
@@ -20,6 +18,8 @@
 #include "support/stepped-world.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/window-environment.hpp"
+#include "travel/scene-transition.hpp"
+#include "travel/scene-unload.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
