@@ -1,5 +1,6 @@
+#include "physics/offset-followers.hpp"
+
 #include "actor/offset.hpp"
-#include "app/world-step-systems.hpp"
 #include "physics/rigid-body.hpp"
 
 namespace zvz {

@@ -1,4 +1,5 @@
-#include "app/world-step-systems.hpp"
+#include "dialogues/character-turning.hpp"
+
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
 #include "dialogues/npc-definition.hpp"

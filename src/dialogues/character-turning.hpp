@@ -1,15 +1,9 @@
-// The small systems that live in the world step itself, each walking one
-// storage or view once and allocating nothing.
+// Characters turn to the player they talk with, and show it.
 #pragma once
 
 #include "entity-world/registry.hpp"
 
 namespace zvz {
-
-// Every entity with an Offset and a body is placed at its parent's body
-// position plus the offset; velocity untouched. A parent that is gone or has
-// no body leaves it where it is.
-void followOffsets(Registry& registry);
 
 // The characters, from the storage's last to its first: the one the player
 // talks to (option menu or dialogue) faces the player every step unless its
