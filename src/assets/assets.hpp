@@ -2,8 +2,8 @@
 // sound registries and the interface font found by asset name or id, the
 // entity types, the 41 animation sets and their playback, streaming JSON
 // reading with located error reports, and the typed property records of
-// scene entities. It may use the platform, entity-world and state-machine
-// modules and raylib.
+// scene entities. It may use the platform, entity-world, state-machine
+// and actor modules and raylib.
 #pragma once
 
 #include "assets/animation-playback.hpp"

@@ -3,8 +3,8 @@
 // spatial index with the solid-tile grid, contact generation (on oneTBB's
 // pool from 30 bodies on), the physics step with its marker components and
 // collision callbacks, and the entity contact lists. It may use platform,
-// entity-world and state-machine (whose BodyHooks it registers and whose
-// AssetHooks play the landing sound), and raylib's value types only. The
+// entity-world, state-machine and actor (whose BodyHooks it registers and
+// whose AssetHooks play the landing sound), and raylib's value types only. The
 // player's ground flags are a record of this module (ground-flags.hpp) that
 // the player's record holds and the player module gives access to.
 #pragma once

@@ -3,8 +3,9 @@
 // entities), its spawning at an entrance, the states of its "default" and
 // "charge" machines (movement, jumps, ladders, sword swings, the charge, hurt
 // and death), the pickup step and the shield's guard rectangle. It may use
-// platform, entity-world, state-machine, assets and physics; scene entry,
-// devices, dialogues, quests, save and the shell use it.
+// platform, entity-world, state-machine, actor, assets and physics; combat,
+// devices, monsters, dialogues, quests, scene, save and the modules above
+// them use it.
 #pragma once
 
 #include "player/dialogue-state.hpp"

@@ -1,7 +1,7 @@
 // The save module: the `SaveData` record and the two copies the game keeps,
 // the save file's CBOR encoding layer, its writer and its reader. It may use
 // the dialogues and quests modules (the contexts it stores and merges), the
-// player's records, the device states, the state machines' health record,
+// player's records, the device states, the actor module's health record,
 // the entity world and the platform.
 #pragma once
 

@@ -1,8 +1,9 @@
 // The scene module: scene files with their entity kinds, payloads and typed
 // property records, tilemap level files, the solid-tile grid and ladders of
 // a level, and the building of a level and its scene entities into the live
-// world. It may use the platform, entity-world, state-machine, assets,
-// physics, player, devices and dialogues modules and raylib.
+// world. It may use the platform, entity-world, state-machine, actor,
+// assets, physics, player, combat, devices, monsters and dialogues modules and
+// raylib.
 #pragma once
 
 #include "scene/camera-settings.hpp"
