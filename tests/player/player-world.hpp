@@ -24,6 +24,7 @@
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/state-machine.hpp"
 #include "support/physics-bodies.hpp"
+#include "support/step-loops.hpp"
 
 #include <map>
 #include <memory>
@@ -105,7 +106,7 @@ inline Animations playerAnimations() {
 
 // A level 640 x 320 centred on the origin, solid from y = 48 down; the
 // player stands on the floor at x = 0.
-struct PlayerWorld {
+struct PlayerWorld : StepLoops<PlayerWorld> {
     static constexpr float floorTop = 48.0f;
     static constexpr uint32_t charactersLayer = 2;
 
@@ -181,21 +182,6 @@ struct PlayerWorld {
         updateAnimations(registry, clock);
         clearCollisions(registry);
         Input::settle(input(), live);
-    }
-    void steps(int count) {
-        for (int i = 0; i < count; ++i) {
-            step();
-        }
-    }
-    // Steps until `done` holds or `limit` steps have run; the steps run.
-    template <class Done> int stepUntil(Done done, int limit = 1000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) {
-                return i;
-            }
-            step();
-        }
-        return limit;
     }
 
     // A static ladder body of `size` centred at `centre`.
