@@ -3,9 +3,19 @@
 #include "actor/entity-spawner.hpp"
 #include "assets/animations.hpp"
 #include "assets/sprite.hpp"
+#include "devices/button.hpp"
+#include "devices/delay-device.hpp"
+#include "devices/door.hpp"
+#include "devices/enter-area-activator.hpp"
+#include "devices/extending-block-z.hpp"
+#include "devices/signal-device.hpp"
+#include "devices/timed-toggle.hpp"
+#include "devices/toggle.hpp"
 #include "scene/spawn-templates.hpp"
+#include "state-machine/state-machine.hpp"
 
 #include <array>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -63,6 +73,24 @@ Hitbox scaleBox(const SceneEntity& entity) {
     return Hitbox{{-entity.scale.x / 2, -entity.scale.y / 2}, {entity.scale.x / 2, entity.scale.y / 2}};
 }
 
+// The values of an array property, in file order.
+template <class Item> std::vector<Item> itemsOf(const PropertyRecord<PropertyArray<Item>>& property) {
+    std::vector<Item> items;
+    items.reserve(property.value.items.size());
+    for (const PropertyRecord<Item>& item : property.value.items) {
+        items.push_back(item.value);
+    }
+    return items;
+}
+
+// The kind's own component and its init as the "default" update.
+template <class Component>
+Entity withBehaviour(Registry& registry, Entity device, Component component, StateFunction init, double now) {
+    registry.add(device, std::move(component));
+    setDefaultState({&registry, now, device}, init);
+    return device;
+}
+
 } // namespace
 
 Entity materializeDevice(Registry& registry, const SceneEntity& entity, EntityType kind,
@@ -91,6 +119,78 @@ Entity materializeDevice(Registry& registry, const SceneEntity& entity, EntityTy
     return created;
 }
 
+Entity materializeSignal(Registry& registry, const SceneEntity& entity, const EntitySignal& properties,
+                         uint32_t drawLayer, double now) {
+    const Entity device = materializeDevice(registry, entity, EntityType::signal, {}, drawLayer, now);
+    const bool initiallyOn = properties.initiallyOn.value;
+    return withBehaviour(registry, device,
+                         SignalDevice{.initiallyOn = initiallyOn,
+                                      .activates = itemsOf(properties.activates),
+                                      .isOff = !initiallyOn},
+                         SignalDevice::init, now);
+}
+
+Entity materializeToggle(Registry& registry, const SceneEntity& entity, const EntityToggle& properties,
+                         uint32_t drawLayer, double now) {
+    const Entity device = materializeDevice(registry, entity, EntityType::toggle, {}, drawLayer, now);
+    const bool initialState = properties.initialState.value;
+    return withBehaviour(registry, device,
+                         ToggleDevice{.activates = properties.activates.value,
+                                      .initialState = initialState,
+                                      .state = initialState ? ToggleState::on : ToggleState::off},
+                         Toggle::init, now);
+}
+
+Entity materializeTimedToggle(Registry& registry, const SceneEntity& entity,
+                              const EntityTimedToggle& properties, uint32_t drawLayer, double now) {
+    const Entity device = materializeDevice(registry, entity, EntityType::timedToggle, {}, drawLayer, now);
+    return withBehaviour(
+        registry, device,
+        TimedToggleDevice{.activates = itemsOf(properties.activates), .time = properties.time.value},
+        TimedToggle::init, now);
+}
+
+Entity materializeDelayDevice(Registry& registry, const SceneEntity& entity,
+                              const EntityDelayDevice& properties, uint32_t drawLayer, double now) {
+    const Entity device = materializeDevice(registry, entity, EntityType::delayDevice, {}, drawLayer, now);
+    return withBehaviour(
+        registry, device,
+        DelayDevice{.activates = itemsOf(properties.activates), .delay = properties.delay.value, .queue = {}},
+        DelayDevice::init, now);
+}
+
+Entity materializeButton(Registry& registry, const SceneEntity& entity, const EntityButton& properties,
+                         uint32_t drawLayer, double now) {
+    const Entity device = materializeDevice(registry, entity, EntityType::button, {}, drawLayer, now);
+    return withBehaviour(registry, device, Button{.activates = properties.activates.value}, Button::init,
+                         now);
+}
+
+Entity materializeDoor(Registry& registry, const SceneEntity& entity, const EntityDoor& properties,
+                       bool isVertical, uint32_t drawLayer, double now) {
+    const EntityType kind = isVertical ? EntityType::doorVertical : EntityType::doorHorizontal;
+    const Entity device = materializeDevice(registry, entity, kind, {}, drawLayer, now);
+    const bool initialState = properties.initialState.value;
+    return withBehaviour(registry, device,
+                         DoorDevice{.initialState = initialState,
+                                    .state = initialState ? DoorState::open : DoorState::closed,
+                                    .isVertical = isVertical},
+                         Door::init, now);
+}
+
+Entity materializeExtendingBlockZ(Registry& registry, const SceneEntity& entity,
+                                  const EntityExtendingBlockZ& properties, uint32_t drawLayer, double now) {
+    const Entity device =
+        materializeDevice(registry, entity, EntityType::extendingBlockZ, {}, drawLayer, now);
+    const bool initialState = properties.initialState.value;
+    return withBehaviour(registry, device,
+                         ExtendingBlockZ{.initialState = initialState,
+                                         .baseLayer = drawLayer,
+                                         .state = initialState ? ExtendingBlockZState::extended
+                                                               : ExtendingBlockZState::retracted},
+                         ExtendingBlockZ::init, now);
+}
+
 Entity materializeFogOfWar(Registry& registry, const SceneEntity& entity, double now) {
     DeviceTemplate made;
     made.sprite = sheetSprite(registry, entity, AnimationSheet::fogOfWar, "idle");
@@ -105,14 +205,21 @@ Entity materializeFogOfWar(Registry& registry, const SceneEntity& entity, double
     return created;
 }
 
-Entity materializeEnterAreaActivator(Registry& registry, const SceneEntity& entity, double now) {
+Entity materializeEnterAreaActivator(Registry& registry, const SceneEntity& entity,
+                                     const EntityEnterAreaActivator& properties, double now) {
     DeviceTemplate made;
     made.sprite = SpriteSource{&entity, std::nullopt, std::nullopt};
-    made.groups = devicesGroup;
     made.hitbox = scaleBox(entity);
     const Entity created = registry.create();
     spawnDevice({&registry, now, created}, entity.position, false, made);
-    return created;
+    const Bounds area{{entity.position.x + made.hitbox.min.x, entity.position.y + made.hitbox.min.y},
+                      {entity.position.x + made.hitbox.max.x, entity.position.y + made.hitbox.max.y}};
+    return withBehaviour(registry, created,
+                         EnterAreaActivator{.activates = itemsOf(properties.activates),
+                                            .activator = itemsOf(properties.activator),
+                                            .area = area,
+                                            .state = EnterAreaActivatorState::idle},
+                         EnterAreaActivator::init, now);
 }
 
 Entity materializeMover(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, double now) {

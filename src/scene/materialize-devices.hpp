@@ -1,8 +1,8 @@
 // The level devices, the bush and the spawners, made from their kinds'
 // templates: sprite and first animation, DeviceComponent, layer, body and
-// groups. What each device does with its signals (its own component, the
-// record it keeps and its states) joins the entity where the devices'
-// behaviour is built.
+// groups. A device that acts also gets its own component, filled from its
+// scene properties, and the "default" state machine with its kind's init
+// function, which moves it into its first real state at the first world step.
 #pragma once
 
 #include "entity-world/registry.hpp"
@@ -30,10 +30,27 @@ template <class R> const R& recordOf(const EntityTypeData::Payload& payload) {
 Entity materializeDevice(Registry& registry, const SceneEntity& entity, EntityType kind,
                          const EntityTypeData::Payload& record, uint32_t drawLayer, double now);
 
+Entity materializeSignal(Registry& registry, const SceneEntity& entity, const EntitySignal& properties,
+                         uint32_t drawLayer, double now);
+Entity materializeToggle(Registry& registry, const SceneEntity& entity, const EntityToggle& properties,
+                         uint32_t drawLayer, double now);
+Entity materializeTimedToggle(Registry& registry, const SceneEntity& entity,
+                              const EntityTimedToggle& properties, uint32_t drawLayer, double now);
+Entity materializeDelayDevice(Registry& registry, const SceneEntity& entity,
+                              const EntityDelayDevice& properties, uint32_t drawLayer, double now);
+Entity materializeButton(Registry& registry, const SceneEntity& entity, const EntityButton& properties,
+                         uint32_t drawLayer, double now);
+Entity materializeDoor(Registry& registry, const SceneEntity& entity, const EntityDoor& properties,
+                       bool isVertical, uint32_t drawLayer, double now);
+Entity materializeExtendingBlockZ(Registry& registry, const SceneEntity& entity,
+                                  const EntityExtendingBlockZ& properties, uint32_t drawLayer, double now);
+
 // A hidden rectangle of the scene entity's scale, under the fog drawing.
 Entity materializeFogOfWar(Registry& registry, const SceneEntity& entity, double now);
-// A trigger area of the scene entity's scale: no body, no layer.
-Entity materializeEnterAreaActivator(Registry& registry, const SceneEntity& entity, double now);
+// A trigger area of the scene entity's scale around its position: no body,
+// no group, no layer.
+Entity materializeEnterAreaActivator(Registry& registry, const SceneEntity& entity,
+                                     const EntityEnterAreaActivator& properties, double now);
 Entity materializeMover(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, double now);
 Entity materializeBush(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, double now);
 // A 1 x 1 static box that touches nothing, carrying the scene entity's

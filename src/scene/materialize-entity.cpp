@@ -72,10 +72,25 @@ void dispatch(Registry& registry, EntityType kind, const SceneEntity& entity,
         materializeRaspberry(registry, entity.id, entity.position, upperDrawLayer(registry), now);
         return;
     case EntityType::signal:
+        materializeSignal(registry, entity, recordOf<EntitySignal>(record), charactersDrawLayer(registry),
+                          now);
+        return;
     case EntityType::toggle:
+        materializeToggle(registry, entity, recordOf<EntityToggle>(record), charactersDrawLayer(registry),
+                          now);
+        return;
     case EntityType::timedToggle:
+        materializeTimedToggle(registry, entity, recordOf<EntityTimedToggle>(record),
+                               charactersDrawLayer(registry), now);
+        return;
     case EntityType::delayDevice:
+        materializeDelayDevice(registry, entity, recordOf<EntityDelayDevice>(record),
+                               charactersDrawLayer(registry), now);
+        return;
     case EntityType::button:
+        materializeButton(registry, entity, recordOf<EntityButton>(record), charactersDrawLayer(registry),
+                          now);
+        return;
     case EntityType::deviceExplosiveWall:
     case EntityType::steeringWheel:
     case EntityType::chest:
@@ -83,8 +98,14 @@ void dispatch(Registry& registry, EntityType kind, const SceneEntity& entity,
         return;
     case EntityType::doorHorizontal:
     case EntityType::doorVertical:
-    case EntityType::destructibleTile:
+        materializeDoor(registry, entity, recordOf<EntityDoor>(record), kind == EntityType::doorVertical,
+                        upperDrawLayer(registry), now);
+        return;
     case EntityType::extendingBlockZ:
+        materializeExtendingBlockZ(registry, entity, recordOf<EntityExtendingBlockZ>(record),
+                                   upperDrawLayer(registry), now);
+        return;
+    case EntityType::destructibleTile:
         materializeDevice(registry, entity, kind, record, upperDrawLayer(registry), now);
         return;
     case EntityType::fogOfWar:
@@ -94,7 +115,7 @@ void dispatch(Registry& registry, EntityType kind, const SceneEntity& entity,
         materializeMover(registry, entity, upperDrawLayer(registry), now);
         return;
     case EntityType::enterAreaActivator:
-        materializeEnterAreaActivator(registry, entity, now);
+        materializeEnterAreaActivator(registry, entity, recordOf<EntityEnterAreaActivator>(record), now);
         return;
     case EntityType::upgradeLens:
         materializeUpgradeLens(registry, entity.id, entity.position, upperDrawLayer(registry), now);

@@ -10,7 +10,11 @@
 #include "assets/entity-type.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-text.hpp"
+#include "devices/door.hpp"
+#include "devices/enter-area-activator.hpp"
+#include "devices/extending-block-z.hpp"
 #include "devices/pickups.hpp"
+#include "devices/signal-device.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/random-source.hpp"
 #include "physics/markers.hpp"
@@ -20,6 +24,7 @@
 #include "scene/level-file.hpp"
 #include "scene/materialize-entity.hpp"
 #include "scene/spawn-templates.hpp"
+#include "state-machine/state-machine.hpp"
 #include "support/captured-log.hpp"
 
 #include <gtest/gtest.h>
@@ -271,6 +276,59 @@ TEST(MaterializeEntity, DevicesFollowTheirKindsTable) {
     EXPECT_EQ(world.bounds(fog).min.x, -24);
     EXPECT_EQ(world.bounds(fog).max.y, 16);
     EXPECT_FALSE(world.body(fog).definition.collides);
+}
+
+// A device that acts gets its own record from its properties and its kind's
+// init as the "default" update.
+TEST(MaterializeEntity, ActingDevicesGetTheirRecordAndInit) {
+    MaterializeWorld world;
+    Registry& registry = world.registry;
+    const auto update = [&](Entity entity) {
+        return StateMachine::get({&registry, 0, entity}, "default")->update;
+    };
+
+    EntitySignal signal;
+    signal.initiallyOn.value = true;
+    signal.activates.value.items = {{{}, EntityReference{{}, sceneEntityId}},
+                                    {{}, EntityReference{{}, kletTypeId}}};
+    const Entity lamp = world.materialize({EntityType::signal, signal}).front();
+    EXPECT_EQ(update(lamp), SignalDevice::init);
+    EXPECT_FALSE(registry.get<SignalDevice>(lamp).isOff);
+    EXPECT_EQ(registry.get<SignalDevice>(lamp).activates,
+              (std::vector<EntityReference>{{{}, sceneEntityId}, {{}, kletTypeId}}));
+
+    EntityDoor open;
+    open.initialState.value = true;
+    const Entity door = world.materialize({EntityType::doorVertical, open}).front();
+    EXPECT_EQ(update(door), Door::init);
+    EXPECT_EQ(registry.get<DoorDevice>(door).state, DoorState::open);
+    EXPECT_TRUE(registry.get<DoorDevice>(door).isVertical);
+
+    const Entity block = world.materialize({EntityType::extendingBlockZ, EntityExtendingBlockZ{}}).front();
+    EXPECT_EQ(update(block), ExtendingBlockZ::init);
+    EXPECT_EQ(registry.get<ExtendingBlockZ>(block).baseLayer, registry.get<DrawLayerComponent>(block).layer);
+
+    for (const EntityTypeData& type :
+         std::vector<EntityTypeData>{{EntityType::toggle, EntityToggle{}},
+                                     {EntityType::timedToggle, EntityTimedToggle{}},
+                                     {EntityType::delayDevice, EntityDelayDevice{}},
+                                     {EntityType::button, EntityButton{}}}) {
+        const Entity made = world.materialize(type).front();
+        EXPECT_NE(update(made), noopState) << entityTypeName(type.type);
+    }
+
+    EntityEnterAreaActivator trigger;
+    trigger.activator.value.items = {{{}, "player"}};
+    const Entity area =
+        world.materialize({EntityType::enterAreaActivator, trigger}, false, {100, -40}, {48, 32}).front();
+    const EnterAreaActivator& made = registry.get<EnterAreaActivator>(area);
+    EXPECT_EQ(made.area.min.x, 76);
+    EXPECT_EQ(made.area.min.y, -56);
+    EXPECT_EQ(made.area.max.x, 124);
+    EXPECT_EQ(made.area.max.y, -24);
+    EXPECT_EQ(made.activator, std::vector<std::string>{"player"});
+    EXPECT_FALSE(registry.context<PhysicsWorld>().collisionGroups.isMember(area, "devices"))
+        << "no body, no group";
 }
 
 TEST(MaterializeEntity, MonstersFollowTheirKindsTable) {

@@ -1,0 +1,45 @@
+// The extending block: a one-tile block that moves between the play layer and
+// the background. Extended it stands in the play layer and is solid;
+// retracted it is drawn two layers further back and nothing collides with it;
+// it is solid during both movements. It follows the level of its signal input,
+// a press counting as on, with `initialState` inverting the sense: without it
+// an on level extends the block, with it an off level does. Saved, but on scene
+// entry it always takes the position its level gives, whatever was saved.
+#pragma once
+
+#include "devices/device-states.hpp"
+#include "state-machine/state-machine-context.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace zvz {
+
+struct ExtendingBlockZ {
+    static constexpr std::string_view typeName = "devices.extending-block-z.ExtendingBlockZ";
+
+    bool initialState = false; // true: extended while the level is off
+    uint32_t baseLayer = 0;    // the draw layer it was made on
+    // Rewritten by every state entry from the level: the off bit XOR initialState.
+    ExtendingBlockZState state = ExtendingBlockZState::retracted;
+
+    // The draw layer of the retracted block; a base below 2 has none further
+    // back in the unsigned layer index and is clamped to the backmost, 0.
+    uint32_t retractedLayer() const { return baseLayer < 2 ? 0 : baseLayer - 2; }
+    // Whether a save keeps its state: the block last entered a state under
+    // an on or press level.
+    bool isKeptInSave() const { return (state == ExtendingBlockZState::retracted) == initialState; }
+
+    // Enters the state its level gives, without the movement; also its restore.
+    static void init(const StateMachineContext& context);
+    static void retractedState(const StateMachineContext& context);
+    static void extendedState(const StateMachineContext& context);
+    static void extendingState(const StateMachineContext& context);
+    static void retractingState(const StateMachineContext& context);
+    static void enterRetracted(const StateMachineContext& context);
+    static void enterExtended(const StateMachineContext& context);
+    static void enterExtending(const StateMachineContext& context);
+    static void enterRetracting(const StateMachineContext& context);
+};
+
+} // namespace zvz

@@ -1,0 +1,42 @@
+// The toggle: a two-state switch. Each activation flips it and sends the new
+// level to its one target, with a sound; neither its first step nor a restore
+// sends anything, so its target starts in whatever state its own properties
+// or its own saved state give. Saved while it differs from its initial state.
+#pragma once
+
+#include "assets/property-record.hpp"
+#include "devices/device-states.hpp"
+#include "state-machine/state-machine-context.hpp"
+
+#include <string_view>
+
+namespace zvz {
+
+struct ToggleDevice {
+    static constexpr std::string_view typeName = "devices.toggle.ToggleDevice";
+
+    EntityReference activates;
+    bool initialState = false; // true: on at the start
+    ToggleState state = ToggleState::off;
+
+    // The state its scene properties give.
+    ToggleState initial() const { return initialState ? ToggleState::on : ToggleState::off; }
+    // Whether a save keeps its state.
+    bool isKeptInSave() const { return state != initial(); }
+};
+
+namespace Toggle {
+
+void init(const StateMachineContext& context);
+void update(const StateMachineContext& context);
+// Show "Off" / "On" and wait for activations; nothing is sent.
+void enterOff(const StateMachineContext& context);
+void enterOn(const StateMachineContext& context);
+// Send the new level to the target, play the switch's sound, enter the state.
+void switchOn(const StateMachineContext& context);
+void switchOff(const StateMachineContext& context);
+// A saved state, shown at scene entry without signalling the target.
+void restore(const StateMachineContext& context, ToggleState saved);
+
+} // namespace Toggle
+} // namespace zvz
