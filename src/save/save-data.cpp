@@ -1,10 +1,33 @@
 #include "save/save-data.hpp"
 
 #include "actor/health.hpp"
+#include "devices/door.hpp"
+#include "devices/enter-area-activator.hpp"
+#include "devices/extending-block-z.hpp"
+#include "devices/toggle.hpp"
+#include "entity-world/entity-id.hpp"
 #include "entity-world/registry.hpp"
 #include "player/player-component.hpp"
 
 namespace zvz {
+namespace {
+
+// Every entity of the kind's storage, in dense order, puts its current state
+// by its Uuid while its kind keeps it, and removes its entry otherwise.
+template <class Device, class State> void collectKind(OrderedMap<Uuid, State>& states, Registry& registry) {
+    TypedStorage<Device>& devices = registry.storageFor<Device>();
+    for (const Entity entity : devices.set().dense()) {
+        const Device& device = devices.valueOf(entity);
+        const Uuid& id = registry.get<EntityId>(entity).uuid;
+        if (device.isKeptInSave()) {
+            states.put(id, device.state);
+        } else {
+            states.remove(id);
+        }
+    }
+}
+
+} // namespace
 
 SaveData SaveData::fromWorld(Registry& registry, Entity player, const std::optional<SaveData>& worldSave) {
     SaveData record;
@@ -33,12 +56,12 @@ SaveData SaveData::fromWorld(Registry& registry, Entity player, const std::optio
 }
 
 void SaveData::collectDeviceStates(SaveData& record, Registry& registry) {
-    // Each device kind visits its storage here, in the order door, toggle,
-    // chest, fog of war, explosive wall, extending block, destructible tile,
-    // enter-area activator, putting a kept state by the entity's Uuid and
-    // removing the entry of a state that is not kept.
-    (void)record;
-    (void)registry;
+    // In the order door, toggle, chest, fog of war, explosive wall,
+    // extending block, destructible tile, enter-area activator.
+    collectKind<DoorDevice>(record.doors, registry);
+    collectKind<ToggleDevice>(record.toggles, registry);
+    collectKind<ExtendingBlockZ>(record.extendingBlocks, registry);
+    collectKind<EnterAreaActivator>(record.enterAreaActivators, registry);
 }
 
 } // namespace zvz

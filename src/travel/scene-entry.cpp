@@ -1,7 +1,8 @@
 // Entering a scene builds its whole world from nothing, in an order the
 // pieces rely on: the level's size before the player, the player before the
 // level build (materialisers read its flags), the saved progress before the
-// carried state (carried wins), the camera after the player stands.
+// carried state (carried wins), the camera after the player stands, the
+// saved device states over the devices the level build has just made.
 #include "actor/health.hpp"
 #include "game/game.hpp"
 #include "platform/panic.hpp"
@@ -11,6 +12,7 @@
 #include "scene/level-build.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
+#include "travel/device-restore.hpp"
 #include "view/camera.hpp"
 
 namespace zvz {
@@ -75,7 +77,9 @@ void Game::enterScene(std::optional<std::string_view> savePathToRead, std::strin
     }
     buildLevel(now);
     Camera::snapOnSceneEntry(*this);
-    // Device states from the world save: no device kind exists yet.
+    if (saves.worldSave) {
+        restoreDeviceStates(registry, *saves.worldSave, now);
+    }
 }
 
 void Game::buildLevel(double now) {

@@ -31,26 +31,6 @@ namespace {
 [[maybe_unused]] testing::Environment* const window =
     testing::AddGlobalTestEnvironment(new test::WindowAndAudio(320, 180, "player life"));
 
-// An 8 x 4 level whose bottom row is of the tileset's first tile, a solid
-// one: the start entrance at the origin stands 16 pixels above that floor.
-std::string flooredLevel(std::string_view tileset) {
-    constexpr int columns = 8;
-    constexpr int rows = 4;
-    const std::string floor =
-        fmt::format(R"({{"source": {{"tileset": "{}", "gridPosition": [0, 0]}}, "isSolid": true}})", tileset);
-    const std::string air = R"({"source": null, "isSolid": false})";
-    std::vector<std::string> lines;
-    for (int row = 0; row < rows; ++row) {
-        std::vector<std::string> cells(columns, row == rows - 1 ? floor : air);
-        lines.push_back(fmt::format("[{}]", fmt::join(cells, ", ")));
-    }
-    const std::string grid = fmt::format(R"({{"size": [{}, {}]}})", columns, rows);
-    return fmt::format(
-        R"({{"version": 2, "tilemap": {{"grid": {0}, "tileSize": [16, 16], "layers": [)"
-        R"({{"id": "7e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b", "name": "Characters", "grid": {0}, "tiles": [{1}]}}]}}}})",
-        grid, fmt::join(lines, ", "));
-}
-
 // The id of a second scene on the start scene's level, whose "start"
 // entrance stands at (32, 0).
 constexpr std::string_view otherSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6b";
@@ -72,7 +52,7 @@ class PlayerLife : public testing::Test {
         TestProject project = minimalProject();
         project.files["scenes/other.scene.json"] = otherScene();
         project.files["levels/start.level.json"] =
-            flooredLevel(project.idOf("textures/tileset-initial.png.texture.json"));
+            flooredLevel(project.idOf("textures/tileset-initial.png.texture.json"), 8, 4);
         project.write(root);
         if (withSave) {
             const std::vector<uint8_t> bytes = encodeSaveData(test::savedProgress());

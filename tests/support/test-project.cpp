@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <fstream>
 #include <raylib.h>
 #include <stdexcept>
@@ -146,6 +147,22 @@ TestProject minimalProject() {
         "\"scale\": [1, 1]}}}}, \"position\": [0, 0], \"scale\": [1, 1]}}]}}\n",
         minimalStartSceneId, minimalStartLevelId);
     return project;
+}
+
+std::string flooredLevel(std::string_view tileset, int columns, int rows) {
+    const std::string floor =
+        fmt::format(R"({{"source": {{"tileset": "{}", "gridPosition": [0, 0]}}, "isSolid": true}})", tileset);
+    const std::string air = R"({"source": null, "isSolid": false})";
+    std::vector<std::string> lines;
+    for (int row = 0; row < rows; ++row) {
+        std::vector<std::string> cells(static_cast<size_t>(columns), row == rows - 1 ? floor : air);
+        lines.push_back(fmt::format("[{}]", fmt::join(cells, ", ")));
+    }
+    const std::string grid = fmt::format(R"({{"size": [{}, {}]}})", columns, rows);
+    return fmt::format(
+        R"({{"version": 2, "tilemap": {{"grid": {0}, "tileSize": [16, 16], "layers": [)"
+        R"({{"id": "7e2f3a4b-5c6d-4e7f-8a9b-0c1d2e3f4a5b", "name": "Characters", "grid": {0}, "tiles": [{1}]}}]}}}})",
+        grid, fmt::join(lines, ", "));
 }
 
 std::string pngImage(int width, int height) {

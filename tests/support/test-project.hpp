@@ -53,6 +53,11 @@ const std::vector<std::string_view>& namedSounds();
 
 TestProject minimalProject();
 
+// A level of `columns` x `rows` tiles centred on the origin whose bottom row
+// is of the tileset's first tile, a solid one: with 4 rows the start
+// entrance at the origin stands 16 pixels above that floor.
+std::string flooredLevel(std::string_view tileset, int columns, int rows);
+
 // A sheet of `width` x `height` pixels of one colour, as PNG bytes.
 std::string pngImage(int width, int height);
 // The image as PNG bytes; the image is unloaded.

@@ -1,0 +1,248 @@
+// Devices in the game started in this process on a fixture project. A door
+// opened, a toggle switched on, an extending block driven out and an area
+// trigger fired come back by their ids after leaving the scene and
+// returning, and after a save and a restart from the file, wherever the save
+// was taken; nothing they drive is signalled again on the way. A chain of
+// button, delay device, timed toggle and door keeps its times on the game
+// clock while the pause menu holds the world still.
+#include "actor/device-signal.hpp"
+#include "devices/door.hpp"
+#include "devices/enter-area-activator.hpp"
+#include "devices/extending-block-z.hpp"
+#include "devices/toggle.hpp"
+#include "entity-world/entity-id.hpp"
+#include "entity-world/input-state.hpp"
+#include "game/entrance-selector.hpp"
+#include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
+#include "save/save-file-writer.hpp"
+#include "scene/scene-file.hpp"
+#include "support/device-scene-json.hpp"
+#include "support/started-game.hpp"
+#include "support/temporary-directory.hpp"
+#include "support/test-project.hpp"
+#include "support/window-environment.hpp"
+#include "travel/scene-transition.hpp"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zvz {
+namespace {
+
+[[maybe_unused]] testing::Environment* const window =
+    testing::AddGlobalTestEnvironment(new test::WindowAndAudio(320, 180, "device saves"));
+
+constexpr std::string_view doorId = "d1000000-0000-4000-8000-000000000000";
+constexpr std::string_view toggleId = "d2000000-0000-4000-8000-000000000000";
+constexpr std::string_view toggleLampId = "d3000000-0000-4000-8000-000000000000";
+constexpr std::string_view blockId = "d4000000-0000-4000-8000-000000000000";
+constexpr std::string_view triggerId = "d5000000-0000-4000-8000-000000000000";
+constexpr std::string_view triggerLampId = "d6000000-0000-4000-8000-000000000000";
+constexpr std::string_view buttonId = "e1000000-0000-4000-8000-000000000000";
+constexpr std::string_view delayId = "e2000000-0000-4000-8000-000000000000";
+constexpr std::string_view timedToggleId = "e3000000-0000-4000-8000-000000000000";
+constexpr std::string_view gateId = "e4000000-0000-4000-8000-000000000000";
+constexpr std::string_view otherSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6c";
+
+std::string sceneFile(std::string_view sceneId, const std::vector<std::string>& devices) {
+    std::vector<std::string> entities{
+        fmt::format(
+            R"({{"id": "8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7b", "type": {{"tilemap": {{"tilemapId": "{}"}}}}, )"
+            R"("position": [0, 0], "scale": [1, 1]}})",
+            minimalStartLevelId),
+        R"({"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6", "type": {"entrance": {"key": "start", "scale": [1, 1]}}, )"
+        R"("position": [0, 0], "scale": [1, 1]})"};
+    entities.insert(entities.end(), devices.begin(), devices.end());
+    return fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", sceneId,
+                       fmt::join(entities, ", "));
+}
+
+// The start scene: a closed door, a toggle driving a signal lamp, a block,
+// and a trigger around the entrance driving another lamp. The lamps are not
+// saved: lit after a restart, they would show a target signalled again. On
+// the left a button drives a gate through a delay of 1.5 s and a timed
+// toggle of 4 s.
+std::string deviceScene() {
+    return sceneFile(
+        minimalStartSceneId,
+        {test::doorEntry(doorId, 100, 0, false), test::toggleEntry(toggleId, 140, 8, toggleLampId),
+         test::signalEntry(toggleLampId, 150, -24, {}), test::extendingBlockEntry(blockId, 170, 16, false),
+         test::activatorEntry(triggerId, 0, 0, 48, 48, {std::string(triggerLampId)}),
+         test::signalEntry(triggerLampId, 120, -24, {})});
+}
+
+class DeviceSaves : public testing::Test {
+  protected:
+    void SetUp() override {
+        TestProject project = minimalProject();
+        const std::string tileset = project.idOf("textures/tileset-initial.png.texture.json");
+        project.files["levels/start.level.json"] = flooredLevel(tileset, 24, 4);
+        project.files["scenes/start.scene.json"] = deviceScene();
+        project.files["scenes/other.scene.json"] = sceneFile(otherSceneId, {});
+        project.write(root());
+    }
+    void TearDown() override {
+        if (game) {
+            game->deinit();
+        }
+    }
+
+    std::string root() { return (directory.root() / "project").string(); }
+    std::string savePath() { return directory.path("savefile.save"); }
+
+    void start() {
+        if (game) {
+            game->deinit();
+        }
+        game = std::make_unique<Game>();
+        test::startGame(*game, root(), "scenes/start.scene.json", savePath());
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            frameStart += 0.01;
+            game->advanceFrame(frameStart, 0.01f);
+        }
+    }
+    void go(std::string_view scene) {
+        changeScene(*game, (directory.root() / "project" / "scenes" / scene).string(),
+                    EntranceSelector::key("start"), {0, 0}, {0, 0});
+    }
+
+    Entity entity(std::string_view id) {
+        const std::optional<Entity> found = findEntityByUuid(game->registry, *Uuid::parse(id));
+        EXPECT_TRUE(found) << id;
+        return found.value_or(Entity{});
+    }
+    template <class T> T& get(std::string_view id) { return game->registry.get<T>(entity(id)); }
+    std::string animation(std::string_view id) { return get<AnimationComponent>(id).animation->name; }
+    StateMachineContext context(std::string_view id) {
+        return {&game->registry, game->fixedClock, entity(id)};
+    }
+
+    // Opens the door, switches the toggle on, drives the block out; the
+    // trigger around the entrance fires by itself.
+    void changeDevices() {
+        signalDeviceByUuid(context(doorId), *Uuid::parse(doorId));
+        pressOwnDevice(context(toggleId));
+        signalDeviceByUuid(context(blockId), *Uuid::parse(blockId));
+        frames(60);
+        ASSERT_EQ(animation(doorId), "idle-open");
+        ASSERT_EQ(get<ToggleDevice>(toggleId).state, ToggleState::on);
+        ASSERT_EQ(animation(toggleLampId), "On");
+        ASSERT_EQ(animation(blockId), "extended");
+        ASSERT_EQ(get<EnterAreaActivator>(triggerId).state, EnterAreaActivatorState::activated);
+        ASSERT_EQ(animation(triggerLampId), "On");
+    }
+
+    // Right at entry, before any step, and after a while of play.
+    void expectRestored() {
+        for (const bool afterPlay : {false, true}) {
+            SCOPED_TRACE(afterPlay);
+            EXPECT_EQ(get<DoorDevice>(doorId).state, DoorState::open);
+            EXPECT_EQ(animation(doorId), "idle-open") << "shown open at once, no movement";
+            EXPECT_FALSE(
+                game->registry.context<PhysicsWorld>().collisionGroups.isMember(entity(doorId), "devices"));
+            EXPECT_EQ(get<ToggleDevice>(toggleId).state, ToggleState::on);
+            EXPECT_EQ(animation(toggleId), "On");
+            EXPECT_EQ(get<EnterAreaActivator>(triggerId).state, EnterAreaActivatorState::activated);
+            // The block takes the position its (off) level gives.
+            EXPECT_EQ(animation(blockId), "retracted");
+            if (afterPlay) {
+                EXPECT_EQ(animation(toggleLampId), "Off") << "the toggle's target is not signalled again";
+                EXPECT_EQ(animation(triggerLampId), "Off") << "the trigger's target is not signalled again";
+            }
+            frames(40);
+        }
+    }
+
+    TemporaryDirectory directory;
+    std::unique_ptr<Game> game;
+    double frameStart = 100.0;
+};
+
+TEST_F(DeviceSaves, TheChainKeepsItsTimesOnTheGameClockThroughAPause) {
+    start();
+    frames(5);
+    const double pressedAt = game->fixedClock;
+    pressOwnDevice(context(buttonId));
+    std::optional<double> delayOnAt;
+    std::optional<double> delayOffAt;
+    std::optional<double> gateOpenAt;
+    std::optional<double> gateClosedAt;
+    bool paused = false;
+    for (int frame = 0; frame < 1200 && !gateClosedAt; ++frame) {
+        if (!paused && game->fixedClock >= pressedAt + 1.0) {
+            paused = true;
+            InputState& input = game->registry.context<InputState>();
+            input.pressed[static_cast<size_t>(GameAction::start)] = true;
+            frames(500); // five seconds of real time with the menu open
+            ASSERT_TRUE(game->registry.get<PlayerComponent>(game->player).menuOpen);
+            input.pressed[static_cast<size_t>(GameAction::start)] = true;
+        }
+        frames(1);
+        const double now = game->fixedClock;
+        if (!delayOnAt && animation(delayId) == "on") {
+            delayOnAt = now;
+        }
+        if (delayOnAt && !delayOffAt && animation(delayId) == "off") {
+            delayOffAt = now;
+        }
+        if (!gateOpenAt && get<DoorDevice>(gateId).state == DoorState::open) {
+            gateOpenAt = now;
+        }
+        if (gateOpenAt && !gateClosedAt && get<DoorDevice>(gateId).state == DoorState::closed) {
+            gateClosedAt = now;
+        }
+    }
+    ASSERT_TRUE(paused && delayOnAt && delayOffAt && gateOpenAt && gateClosedAt);
+    // A few steps pass along the chain, one per hand-over.
+    EXPECT_NEAR(*delayOnAt - pressedAt, 1.5 + 0.02, 0.015) << "the delay's 1.5 s";
+    EXPECT_NEAR(*delayOffAt - *delayOnAt, 0.5, 0.015) << "the button's 0.5 s, repeated";
+    EXPECT_NEAR(*gateOpenAt - *delayOnAt, 0.02, 0.015);
+    EXPECT_NEAR(*gateClosedAt - *gateOpenAt, 4.0, 0.015) << "the timed toggle's 4 s";
+}
+
+TEST_F(DeviceSaves, LeavingAndReturningKeepsTheStatesAndSendsNothing) {
+    start();
+    changeDevices();
+    go("other.scene.json");
+    ASSERT_EQ(game->registry.context<Scene>().id, *Uuid::parse(otherSceneId));
+    go("start.scene.json");
+    expectRestored();
+    // The world save holds what is kept, by id; the block last moved under an on level.
+    const SaveData& worldSave = *game->saves.worldSave;
+    EXPECT_EQ(*worldSave.doors.find(*Uuid::parse(doorId)), DoorState::open);
+    EXPECT_EQ(*worldSave.extendingBlocks.find(*Uuid::parse(blockId)), ExtendingBlockZState::extended);
+
+    // Closed again and left: the door's entry goes.
+    signalDeviceOffByUuid(context(doorId), *Uuid::parse(doorId));
+    frames(60);
+    go("other.scene.json");
+    EXPECT_FALSE(game->saves.worldSave->doors.contains(*Uuid::parse(doorId)));
+}
+
+TEST_F(DeviceSaves, ASaveInTheSceneComesBackAfterARestart) {
+    start();
+    changeDevices();
+    saveGame(game->registry, game->player, game->saves, savePath());
+    start();
+    expectRestored();
+}
+
+TEST_F(DeviceSaves, ASaveTakenInAnotherSceneKeepsThisScenesDevices) {
+    start();
+    changeDevices();
+    go("other.scene.json");
+    saveGame(game->registry, game->player, game->saves, savePath());
+    start();
+    ASSERT_EQ(game->registry.context<Scene>().id, *Uuid::parse(minimalStartSceneId));
+    expectRestored();
+}
+
+} // namespace
+} // namespace zvz
