@@ -73,7 +73,10 @@ std::string deviceScene() {
         {test::doorEntry(doorId, 100, 0, false), test::toggleEntry(toggleId, 140, 8, toggleLampId),
          test::signalEntry(toggleLampId, 150, -24, {}), test::extendingBlockEntry(blockId, 170, 16, false),
          test::activatorEntry(triggerId, 0, 0, 48, 48, {std::string(triggerLampId)}),
-         test::signalEntry(triggerLampId, 120, -24, {})});
+         test::signalEntry(triggerLampId, 120, -24, {}), test::buttonEntry(buttonId, 40, 8, delayId),
+         test::delayDeviceEntry(delayId, -40, 8, 1.5f, {std::string(timedToggleId)}),
+         test::timedToggleEntry(timedToggleId, -70, 8, 4.0f, {std::string(gateId)}),
+         test::doorEntry(gateId, -120, 0, false)});
 }
 
 class DeviceSaves : public testing::Test {
