@@ -5,9 +5,11 @@
 // the player, and the clearing of per-step data last.
 #include "actor/death-drop.hpp"
 #include "actor/death.hpp"
+#include "actor/device-signal.hpp"
 #include "app/input.hpp"
 #include "assets/animation-playback.hpp"
 #include "combat/combat.hpp"
+#include "combat/fireballs.hpp"
 #include "combat/spawn-requests.hpp"
 #include "devices/pickups.hpp"
 #include "dialogues/character-turning.hpp"
@@ -17,6 +19,7 @@
 #include "physics/collisions.hpp"
 #include "physics/offset-followers.hpp"
 #include "physics/physics-world.hpp"
+#include "player/lens-beam.hpp"
 #include "player/pickup.hpp"
 #include "state-machine/delayed-call.hpp"
 #include "state-machine/state-machine.hpp"
@@ -53,8 +56,8 @@ void Game::update(float stepLength) {
     runSpawnRequests(registry, now);
     runSpawners(registry, now);
     destroySpawnRequests(registry);
-    // Lens devices: pressDevicesInLensBeam(registry, now, isHitByLensBeam).
-    // Fireballs: updateFireballs(registry, now).
+    pressDevicesInLensBeam(registry, now, isHitByLensBeam);
+    updateFireballs(registry, now);
     applyContactDamage(registry, player, now);
     destroyTouchingBodies(registry, player, now);
     expireInvincibility(registry, now);

@@ -67,7 +67,7 @@ void playEffect(Registry& registry, const SpawnComponent::Effect& request, doubl
 }
 
 void spawnLensBeam(Registry& registry, double now) {
-    if (!registry.hasContext<PlayerHooks>()) {
+    if (!registry.hasContext<PlayerHooks>() || !registry.context<PlayerHooks>().spawnLensBeam) {
         logError("Could not spawn the lens beam");
         return;
     }

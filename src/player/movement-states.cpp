@@ -151,7 +151,7 @@ void idleState(const StateMachineContext& context) {
     case JumpOutcome::none:
         break;
     }
-    if (chargeOrAttack(context) == Step::done) {
+    if (chargeOrAttack(context) == Step::done || actOnRequest(context, pollActionRequest(context))) {
         return;
     }
     const std::optional<MoveIntent> intent = move(context);
@@ -178,7 +178,7 @@ void idleState(const StateMachineContext& context) {
 
 namespace {
 
-// Walk and duck: everything but the reaction to the move intent.
+// Walk and duck: everything but the move and the reaction to its intent.
 Step walkOrDuckPrelude(const StateMachineContext& context) {
     if (endsInPrelude(context)) {
         return Step::done;
@@ -192,7 +192,10 @@ Step walkOrDuckPrelude(const StateMachineContext& context) {
     case JumpOutcome::none:
         break;
     }
-    return chargeOrAttack(context);
+    if (chargeOrAttack(context) == Step::done || actOnRequest(context, pollActionRequest(context))) {
+        return Step::done;
+    }
+    return Step::goOn;
 }
 
 } // namespace

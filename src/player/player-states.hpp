@@ -1,6 +1,7 @@
 // The player's behaviour: the states of its "default" machine (movement,
-// ladders, attacks, hurt and death), the "charge" machine that measures a
-// held attack, and the transitions between them. Every state function takes
+// ladders, attacks, the lens focus, hurt and death), the "mist" machine of
+// its mist form, the "charge" machine that measures a held attack, and the
+// transitions between them. Every state function takes
 // the player's context {registry, game clock, player entity}; a transition
 // is named after its target and runs the old state's exit, the target's
 // enter steps, then installs the target.
@@ -41,6 +42,7 @@ void climbState(const StateMachineContext& context);
 void attackState(const StateMachineContext& context);
 void attackComboState(const StateMachineContext& context);
 void attackChargeState(const StateMachineContext& context);
+void focusState(const StateMachineContext& context);
 void hurtState(const StateMachineContext& context);
 void deadState(const StateMachineContext& context);
 
@@ -50,6 +52,8 @@ void exitClimb(const StateMachineContext& context);
 void enterAttack(const StateMachineContext& context);
 void enterAttackCombo(const StateMachineContext& context);
 void enterAttackCharge(const StateMachineContext& context);
+void enterFocus(const StateMachineContext& context);
+void exitFocus(const StateMachineContext& context);
 void enterHurt(const StateMachineContext& context);
 void exitHurt(const StateMachineContext& context);
 void enterDead(const StateMachineContext& context);
@@ -62,6 +66,9 @@ void toAttack(const StateMachineContext& context);
 void toAttackCombo(const StateMachineContext& context);
 // Takes the ready charge (clears `ready`), then swings it.
 void toAttackCharge(const StateMachineContext& context);
+// Stands still and raises the lens; a beam leaves it once its first frames
+// have shown.
+void toFocus(const StateMachineContext& context);
 // From any state, running its exit first.
 void toHurt(const StateMachineContext& context);
 
@@ -92,6 +99,30 @@ void clearChargeHold(const StateMachineContext& context);
 bool isInComboWindow(const StateMachineContext& context);
 // An attack entity in front of the player, following its body for `duration`.
 void spawnAttackHitbox(const StateMachineContext& context, AttackKind kind, double duration);
+
+// What a ground state does besides moving, asked in this order: interact
+// or focus, fireball, then the mist press is taken. None when nothing was
+// asked for.
+struct ActionRequest {
+    enum class Kind : uint8_t { interact, focus, fireball };
+    Kind kind = Kind::interact;
+    Entity target; // for interact
+};
+std::optional<ActionRequest> pollActionRequest(const StateMachineContext& context);
+// The interact press, consumed: with nothing to interact with, the lens
+// upgrade makes it a focus; otherwise it is lost.
+std::optional<ActionRequest> pollInteractOrFocus(const StateMachineContext& context);
+// The fireball press, left for later readers: a fireball with the fire
+// stone's upgrade and no usable item selected.
+std::optional<ActionRequest> pollFireball(const StateMachineContext& context);
+// Takes the mist press for the "mist" machine to read in this step.
+void pollMist(const StateMachineContext& context);
+// Acts on a request: true when the ground state has left for another.
+bool actOnRequest(const StateMachineContext& context, std::optional<ActionRequest> request);
+// Whether the interact command is no longer held.
+bool isFocusReleased(const StateMachineContext& context);
+// Sends a fireball the way the player faces, then idles again.
+void castFireball(const StateMachineContext& context);
 
 // The player's hit callback: cancels a mist startup and goes to hurt.
 void onHit(const StateMachineContext& context, uint32_t damage);
@@ -127,8 +158,15 @@ void reset(const StateMachineContext& context);
 
 namespace Mist {
 
-// The mist form's resting state.
+// "mist": ready (until pressed after the cooldown), startup (0.3 s, grey,
+// intangible from its end), active (2 s, lighter grey and invincible), then
+// the cooldown's work back to ready. A hit in the startup cancels it.
 void readyState(const StateMachineContext& context);
+void startupState(const StateMachineContext& context);
+void activeState(const StateMachineContext& context);
+// Starts the 2-second cooldown and takes the mist form's tint, intangibility
+// and any invincibility away.
+void cooldown(const StateMachineContext& context);
 
 } // namespace Mist
 

@@ -9,6 +9,7 @@
 #include "assets/sprite.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/rigid-body.hpp"
+#include "player/lens-beam.hpp"
 #include "platform/log.hpp"
 #include "player/player-component.hpp"
 #include "player/player-states.hpp"
@@ -103,6 +104,7 @@ void registerPlayerHooks(Registry& registry) {
     PlayerHooks hooks;
     hooks.guardRect = Player::guardRect;
     hooks.forceHurt = Player::forceHurt;
+    hooks.spawnLensBeam = spawnLensBeam;
     registry.setContext(hooks);
 }
 

@@ -23,6 +23,8 @@ constexpr std::array defaultLabels{
     Label{attackState, "attack"},
     Label{attackComboState, "attack_combo"},
     Label{attackChargeState, "attack_charge"},
+    Label{focusState, "focus"},
+    Label{castFireball, "cast_fireball"},
     Label{hurtState, "hurt"},
     Label{deadState, "dead"},
     Label{noopState, "destroyed"},

@@ -44,7 +44,8 @@ struct SoundLog {
 // name of the sheet has one frame.
 inline const std::map<std::string_view, int>& playerSheetFrames() {
     static const std::map<std::string_view, int> frames{
-        {"AttackV2_1", 4}, {"AttackV2_2", 4}, {"Charge Attack Char", 5}, {"Hurt", 3}, {"Death", 5}};
+        {"AttackV2_1", 4}, {"AttackV2_2", 4}, {"Charge Attack Char", 5}, {"Hurt", 3},
+        {"Death", 5},      {"Lens Activate", 12}, {"Lens Beam", 3}};
     return frames;
 }
 
