@@ -5,19 +5,13 @@
 // runs in this process. The window shows the mist's greys over the player
 // and the fireball's red ahead of it; pictures of both are kept beside the
 // test for a person to look at.
-#include "app/frame-drawing.hpp"
 #include "entity-world/input-state.hpp"
-#include "game/game.hpp"
 #include "physics/physics-world.hpp"
 #include "player/fireball.hpp"
 #include "player/lens-beam.hpp"
 #include "player/player-component.hpp"
 #include "player/player-states.hpp"
-#include "support/keyboard-window.hpp"
-#include "support/real-keyboard.hpp"
-#include "support/started-game.hpp"
-#include "support/temporary-directory.hpp"
-#include "support/x-window.hpp"
+#include "support/village-loop.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -37,40 +31,19 @@ constexpr uint32_t fireballRed = 0xe62937;
 // Half the side of the square looked at around a body's centre on screen.
 constexpr int around = 120;
 
-class PlayerPowers : public testing::Test {
+class PlayerPowers : public test::VillageLoop {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(keyboardWindow->display->started()) << "Xvfb could not be started";
-        ASSERT_TRUE(IsWindowReady());
-        ASSERT_TRUE(keyboard.connected()) << "the display needs the XTEST extension";
-        ASSERT_TRUE(probe.find(windowTitle, getpid()));
-        keyboard.focus(probe.window());
-        test::startGame(game, ZVZ_DEMO_PROJECT_DIR, "scenes/village.scene.json", saves.path("savefile.save"));
+        enterVillage(*keyboardWindow, ZVZ_DEMO_PROJECT_DIR);
+        if (HasFatalFailure()) {
+            return;
+        }
         Upgrades& upgrades = game.registry.get<PlayerComponent>(game.player).upgrades;
         upgrades.hasFocusLens = true;
         upgrades.hasFireBall = true;
         frames(100);
     }
 
-    void frame() {
-        frameStart += 0.01;
-        game.advanceFrame(frameStart, 0.01f);
-        drawFrame(game);
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            frame();
-        }
-    }
-    template <class Done> bool framesUntil(Done done, int budget = 300) {
-        for (int i = 0; i < budget; ++i) {
-            frame();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
     // Presses `key` until the game has acted on it, then lets it go.
     template <class Done> bool tap(int key, Done done) {
         keyboard.press(key);
@@ -109,12 +82,6 @@ class PlayerPowers : public testing::Test {
         ExportImage(image, name.c_str());
         UnloadImage(image);
     }
-
-    XWindowProbe probe;
-    RealKeyboard keyboard;
-    TemporaryDirectory saves;
-    Game game;
-    double frameStart = 0.0;
 };
 
 TEST_F(PlayerPowers, LeftShiftTurnsThePlayerGreyAndRSendsARedFireballAhead) {

@@ -4,16 +4,11 @@
 // window, and the game's loop runs in this process frame by frame (100 a
 // second, one world step each), drawing every frame into the window. The
 // window's picture before and after shows the player's sprite moved.
-#include "app/frame-drawing.hpp"
 #include "entity-world/input-state.hpp"
 #include "game/game.hpp"
 #include "physics/physics-world.hpp"
 #include "platform/paths.hpp"
-#include "support/keyboard-window.hpp"
-#include "support/real-keyboard.hpp"
-#include "support/started-game.hpp"
-#include "support/temporary-directory.hpp"
-#include "support/x-window.hpp"
+#include "support/village-loop.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -35,39 +30,10 @@ constexpr uint32_t trousers = 0x574476;
 // screen: the sprite is 16 x 32 pixels of the sheet, drawn 6 times as large.
 constexpr int around = 120;
 
-class PlayerWalk : public testing::Test {
+class PlayerWalk : public test::VillageLoop {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(keyboardWindow->display->started()) << "Xvfb could not be started";
-        ASSERT_TRUE(IsWindowReady());
-        ASSERT_TRUE(keyboard.connected()) << "the display needs the XTEST extension";
-        ASSERT_TRUE(probe.find(windowTitle, getpid()));
-        keyboard.focus(probe.window());
+    void SetUp() override { enterVillage(*keyboardWindow, ZVZ_DEMO_PROJECT_DIR); }
 
-        test::startGame(game, ZVZ_DEMO_PROJECT_DIR, "scenes/village.scene.json", saves.path("savefile.save"));
-    }
-
-    // One frame of the game's loop: a 0.01-second frame steps the world once
-    // and draws it; raylib reads the window's events as the drawing ends.
-    void frame() {
-        frameStart += 0.01;
-        game.advanceFrame(frameStart, 0.01f);
-        drawFrame(game);
-    }
-    template <class Done> bool framesUntil(Done done, int budget = 300) {
-        for (int i = 0; i < budget; ++i) {
-            frame();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            frame();
-        }
-    }
     bool actionDown(GameAction action) { return Input::isDown(game.registry.context<InputState>(), action); }
 
     Vector2 playerCentre() {
@@ -83,12 +49,6 @@ class PlayerWalk : public testing::Test {
         return static_cast<int>(
             std::ranges::count_if(read, [](uint32_t pixel) { return pixel == capRed || pixel == trousers; }));
     }
-
-    XWindowProbe probe;
-    RealKeyboard keyboard;
-    TemporaryDirectory saves;
-    Game game;
-    double frameStart = 0.0;
 };
 
 TEST_F(PlayerWalk, DHeldForASecondWalksRightAndTheSpaceBarJumps) {
