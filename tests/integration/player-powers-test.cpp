@@ -5,12 +5,15 @@
 // runs in this process. The window shows the mist's greys over the player
 // and the fireball's red ahead of it; pictures of both are kept beside the
 // test for a person to look at.
+#include "devices/toggle.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/physics-world.hpp"
 #include "player/fireball.hpp"
 #include "player/lens-beam.hpp"
 #include "player/player-component.hpp"
 #include "player/player-states.hpp"
+#include "scene/materialize-devices.hpp"
+#include "scene/materialize-entity.hpp"
 #include "support/village-loop.hpp"
 
 #include <algorithm>
@@ -109,13 +112,32 @@ TEST_F(PlayerPowers, LeftShiftTurnsThePlayerGreyAndRSendsARedFireballAhead) {
     keepPicture("player-fireball.png");
 }
 
-TEST_F(PlayerPowers, EFocusesTheLensAndTheBeamLeavesIt) {
+TEST_F(PlayerPowers, EFocusesTheLensAndTheBeamSwitchesTheToggleAhead) {
+    // A lens-activated toggle, off, right where the beam's tip reaches.
+    const Vector2 player = centreOf(game.player);
+    game.registry.get<HorizontalDirection>(game.player).facingRight = true;
+    SceneEntity made{.id = *Uuid::parse("2f8e1a52-51c4-4f0e-9c41-7b3c1d9e0a11"),
+                     .type = EntityTypeData{.type = EntityType::toggle, .payload = EntityToggle{}},
+                     .position = {player.x + 27, player.y},
+                     .scale = {1, 1}};
+    materializeToggle(game.registry, made, EntityToggle{}, charactersDrawLayer(game.registry), game.fixedClock);
+    const Entity toggle = game.registry.storageFor<ToggleDevice>().set().dense()[0];
+    frames(5);
+    ASSERT_EQ(game.registry.get<AnimationComponent>(toggle).animation->name, "Off");
+    const std::vector<uint32_t> before = pixelsNear(centreOf(toggle));
+
     keyboard.press(KEY_E);
     ASSERT_TRUE(framesUntil([&] { return movement() == "focus"; }));
     ASSERT_TRUE(framesUntil([&] { return game.registry.storageFor<LensBeam>().set().size() > 0; }));
+    frame();
     keepPicture("player-lens-beam.png");
     keyboard.release(KEY_E);
     ASSERT_TRUE(framesUntil([&] { return movement() == "idle"; }));
+    ASSERT_TRUE(framesUntil([&] { return game.registry.get<ToggleDevice>(toggle).state == ToggleState::on; }));
+    frames(5);
+    EXPECT_EQ(game.registry.get<AnimationComponent>(toggle).animation->name, "On");
+    EXPECT_NE(pixelsNear(centreOf(toggle)), before) << "the toggle's sprite shows it switched";
+    keepPicture("player-lens-toggle.png");
 }
 
 } // namespace
