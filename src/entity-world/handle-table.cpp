@@ -30,10 +30,6 @@ Entity HandleTable::create() {
     return {index};
 }
 
-bool HandleTable::valid(Entity entity) const {
-    return entity.index() < cursor && slots[entity.index()] == entity.value;
-}
-
 void HandleTable::release(Entity entity) {
     if (!valid(entity)) {
         panicUnreachable();

@@ -24,7 +24,7 @@ class HandleTable {
     // A fresh live handle; "attempt to unwrap error: OutOfActiveHandles" when
     // every index is alive.
     Entity create();
-    bool valid(Entity entity) const;
+    bool valid(Entity entity) const { return entity.index() < cursor && slots[entity.index()] == entity.value; }
     // Frees `entity`'s slot and raises its version; the handle must be valid.
     void release(Entity entity);
 

@@ -28,20 +28,25 @@ void PhysicsWorld::findContacts(int substep) {
     std::vector<TileHit>& hits = tileHitScratch_;
     // The active bodies are a part of the tree's items, in the same order;
     // those whose reach overlaps no solid tile have no tile contact to find.
+    // The tree's items are the storage's dense order, so an active body found
+    // as an item is also found at that dense position, a live member.
     const std::vector<Entity>& items = spatialIndex->tree.ids;
+    const std::span<const Entity> dense = bodies.set().dense();
     size_t item = 0;
     for (const Entity entity : spatialIndex->activeIds) {
-        if (!registry->valid(entity) || !bodies.set().contains(entity)) {
-            panicUnreachable();
-        }
         while (item < items.size() && items[item] != entity) {
             ++item;
+        }
+        const bool atItem = item < items.size() && item < dense.size() && dense[item] == entity;
+        if (!atItem && (!registry->valid(entity) || !bodies.set().contains(entity))) {
+            panicUnreachable();
         }
         if (item < items.size() && !spatialIndex->mayTouchSolidTiles(item)) {
             continue;
         }
+        const RigidBody& body = atItem ? bodies.valueAt(item) : bodies.valueOf(entity);
         hits.clear();
-        spatialIndex->grid.appendContacts(bodies.valueOf(entity).bounds(), hits);
+        spatialIndex->grid.appendContacts(body.bounds(), hits);
         for (const TileHit& hit : hits) {
             appendContact(Contact::level(entity, hit.normal, hit.depth));
         }

@@ -23,14 +23,21 @@ void SpatialIndex::refreshTree() {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     boxScratch_.clear();
     // Nothing adds or removes bodies between substeps, so each item is still
-    // at its own dense position and the look-up finds it there.
+    // at its own dense position: the same handle there proves it, for a live
+    // member of the storage is a live entity. Only a handle found elsewhere
+    // needs the full look-up.
+    const std::span<const Entity> dense = bodies.set().dense();
+    boxScratch_.resize(tree.ids.size());
     for (size_t item = 0; item < tree.ids.size(); ++item) {
         const Entity entity = tree.ids[item];
-        const size_t position = bodies.set().find(entity, item);
-        if (!registry->valid(entity) || position == SparseSet::absent) {
-            panicUnreachable();
+        size_t position = item;
+        if (item >= dense.size() || dense[item] != entity) {
+            position = bodies.set().find(entity, item);
+            if (!registry->valid(entity) || position == SparseSet::absent) {
+                panicUnreachable();
+            }
         }
-        boxScratch_.push_back(bodies.valueAt(position).bounds());
+        boxScratch_[item] = bodies.valueAt(position).bounds();
     }
     tree.refresh(boxScratch_);
 }
