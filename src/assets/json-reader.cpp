@@ -81,6 +81,12 @@ int JsonReader::refill() {
     if (sourceEnded_) {
         return -1;
     }
+    // The last string or number may lie in the chunk about to be replaced.
+    const auto at = reinterpret_cast<uintptr_t>(view_.data());
+    if (at >= reinterpret_cast<uintptr_t>(buffer_) && at < reinterpret_cast<uintptr_t>(buffer_ + jsonChunkSize)) {
+        text_.assign(view_);
+        view_ = text_;
+    }
     // A read of nothing leaves the buffer as it was: at the end of the input
     // the reader keeps its last chunk, with the cursor at its end.
     const Result<size_t> read = source_.read({buffer_, jsonChunkSize});
@@ -101,12 +107,17 @@ int JsonReader::refill() {
 }
 
 int JsonReader::skipWhiteSpace() {
-    int c = current();
-    while (isWhiteSpace(c)) {
-        ++cursor_;
-        c = current();
+    while (true) {
+        while (cursor_ < length_ && isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))) {
+            ++cursor_;
+        }
+        if (cursor_ < length_) {
+            return static_cast<unsigned char>(buffer_[cursor_]);
+        }
+        if (const int c = refill(); !isWhiteSpace(c)) {
+            return c;
+        }
     }
-    return c;
 }
 
 Error JsonReader::endError() const {
@@ -114,13 +125,10 @@ Error JsonReader::endError() const {
 }
 
 void JsonReader::afterValue() {
-    expect_ = containers_.empty() ? Expect::documentEnd : Expect::separatorOrEnd;
+    expect_ = depth_ == 0 ? Expect::documentEnd : Expect::separatorOrEnd;
 }
 
-Result<JsonToken> JsonReader::peek() {
-    if (peeked_) {
-        return peekedToken_;
-    }
+Result<JsonToken> JsonReader::peekAhead() {
     const auto found = [this](JsonToken token) -> Result<JsonToken> {
         peeked_ = true;
         peekedToken_ = token;
@@ -130,7 +138,10 @@ Result<JsonToken> JsonReader::peek() {
         return std::unexpected(c < 0 ? endError() : Error::SyntaxError);
     };
     while (true) {
-        const int c = skipWhiteSpace();
+        // Most tokens follow their separator directly.
+        const int c = cursor_ < length_ && !isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))
+                          ? static_cast<unsigned char>(buffer_[cursor_])
+                          : skipWhiteSpace();
         switch (expect_) {
         case Expect::colon:
             if (c != ':') {
@@ -142,13 +153,13 @@ Result<JsonToken> JsonReader::peek() {
         case Expect::separatorOrEnd:
             if (c == ',') {
                 ++cursor_;
-                expect_ = containers_.back() == '{' ? Expect::key : Expect::value;
+                expect_ = containers_[depth_ - 1] == '{' ? Expect::key : Expect::value;
                 continue;
             }
-            if (c == '}' && containers_.back() == '{') {
+            if (c == '}' && containers_[depth_ - 1] == '{') {
                 return found(JsonToken::objectEnd);
             }
-            if (c == ']' && containers_.back() == '[') {
+            if (c == ']' && containers_[depth_ - 1] == '[') {
                 return found(JsonToken::arrayEnd);
             }
             return failAt(c);
@@ -198,26 +209,30 @@ Result<JsonToken> JsonReader::next() {
     if (!token) {
         return token;
     }
-    if (*token == JsonToken::end) {
+    return take(*token);
+}
+
+Result<JsonToken> JsonReader::take(JsonToken token) {
+    if (token == JsonToken::end) {
         return token;
     }
     peeked_ = false;
     Result<void> taken;
-    switch (*token) {
+    switch (token) {
     case JsonToken::objectBegin:
     case JsonToken::arrayBegin:
-        if (containers_.size() == jsonMaxNesting) {
+        if (depth_ == jsonMaxNesting) {
             peeked_ = true;
             return std::unexpected(Error::NestingTooDeep);
         }
-        containers_.push_back(buffer_[cursor_]);
+        containers_[depth_++] = buffer_[cursor_];
         ++cursor_;
-        expect_ = *token == JsonToken::objectBegin ? Expect::keyOrObjectEnd : Expect::valueOrArrayEnd;
+        expect_ = token == JsonToken::objectBegin ? Expect::keyOrObjectEnd : Expect::valueOrArrayEnd;
         return token;
     case JsonToken::objectEnd:
     case JsonToken::arrayEnd:
         ++cursor_;
-        containers_.pop_back();
+        --depth_;
         afterValue();
         return token;
     case JsonToken::string: {
@@ -269,7 +284,7 @@ Result<std::string_view> JsonReader::nextString(size_t maxLength) {
     } else {
         afterValue();
     }
-    return std::string_view(text_);
+    return view_;
 }
 
 Result<std::string_view> JsonReader::nextNumber() {
@@ -280,10 +295,10 @@ Result<std::string_view> JsonReader::nextNumber() {
     if (*token != JsonToken::number) {
         return std::unexpected(Error::UnexpectedToken);
     }
-    if (Result<JsonToken> taken = next(); !taken) {
+    if (Result<JsonToken> taken = take(*token); !taken) {
         return std::unexpected(taken.error());
     }
-    return std::string_view(text_);
+    return view_;
 }
 
 Result<void> JsonReader::expect(JsonToken expected) {
@@ -294,7 +309,7 @@ Result<void> JsonReader::expect(JsonToken expected) {
     if (*token != expected) {
         return std::unexpected(Error::UnexpectedToken);
     }
-    if (Result<JsonToken> taken = next(); !taken) {
+    if (Result<JsonToken> taken = take(*token); !taken) {
         return std::unexpected(taken.error());
     }
     return {};
@@ -339,9 +354,52 @@ Result<void> JsonReader::finish() {
     return {};
 }
 
+namespace {
+
+// Eight bytes at a time: whether any of them ends a run of plain string
+// bytes (a quote, a backslash, a control character or a non-ASCII byte).
+bool endsPlainRun(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const auto hasZeroByte = [](uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    return (bytes & highs) != 0 || hasZeroByte(bytes ^ (ones * '"')) || hasZeroByte(bytes ^ (ones * '\\')) ||
+           ((bytes - ones * 0x20) & ~bytes & highs) != 0;
+}
+
+bool isPlainStringByte(unsigned char c) {
+    return c != '"' && c != '\\' && c >= 0x20 && c < 0x80;
+}
+
+} // namespace
+
 Result<void> JsonReader::takeString(size_t maxLength) {
-    text_.clear();
     ++cursor_; // the opening quote, which peek found in the buffer
+    // Nearly every string is plain and ends in the chunk it starts in: then
+    // it is copied once, whole. Anything else is read byte by byte below.
+    {
+        const char* const begin = buffer_ + cursor_;
+        const char* const end = buffer_ + length_;
+        const char* run = begin;
+        while (end - run >= 8) {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, run, sizeof bytes);
+            if (endsPlainRun(bytes)) {
+                break;
+            }
+            run += 8;
+        }
+        while (run < end && isPlainStringByte(static_cast<unsigned char>(*run))) {
+            ++run;
+        }
+        const auto runLength = static_cast<size_t>(run - begin);
+        if (run < end && *run == '"' && runLength <= maxLength) {
+            view_ = std::string_view(begin, runLength);
+            cursor_ += runLength + 1;
+            return {};
+        }
+    }
+    view_ = {};
+    text_.clear();
     Utf8Lead pending;
     while (true) {
         if (cursor_ == length_ && refill() < 0) {
@@ -378,6 +436,7 @@ Result<void> JsonReader::takeString(size_t maxLength) {
             pending = {pending.followers - 1, 0x80, 0xBF};
         } else if (c == '"') {
             ++cursor_;
+            view_ = text_;
             return {};
         } else if (c == '\\') {
             ++cursor_;
@@ -488,6 +547,47 @@ Result<uint32_t> JsonReader::takeHexQuad() {
 }
 
 Result<void> JsonReader::takeNumber() {
+    // A number that ends inside the chunk is checked and copied in one go;
+    // one that is malformed or runs to the chunk's end goes the slow way,
+    // which reports the error where it stops.
+    {
+        const char* const begin = buffer_ + cursor_;
+        const char* const end = buffer_ + length_;
+        const char* at = begin;
+        const auto digits = [&] {
+            const char* const first = at;
+            while (at < end && isDigit(*at)) {
+                ++at;
+            }
+            return at > first;
+        };
+        bool wellFormed = true;
+        if (at < end && *at == '-') {
+            ++at;
+        }
+        if (at < end && *at == '0') {
+            ++at;
+        } else {
+            wellFormed = digits();
+        }
+        if (wellFormed && at < end && *at == '.') {
+            ++at;
+            wellFormed = digits();
+        }
+        if (wellFormed && at < end && (*at == 'e' || *at == 'E')) {
+            ++at;
+            if (at < end && (*at == '+' || *at == '-')) {
+                ++at;
+            }
+            wellFormed = digits();
+        }
+        if (wellFormed && at < end) {
+            view_ = std::string_view(begin, static_cast<size_t>(at - begin));
+            cursor_ += static_cast<size_t>(at - begin);
+            return {};
+        }
+    }
+    view_ = {};
     text_.clear();
     if (current() == '-') {
         text_.push_back('-');
@@ -522,6 +622,7 @@ Result<void> JsonReader::takeNumber() {
     if (text_.size() > jsonMaxValueLength) {
         return std::unexpected(Error::ValueTooLong);
     }
+    view_ = text_;
     return {};
 }
 

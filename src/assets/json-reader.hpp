@@ -11,6 +11,7 @@
 
 #include "platform/error.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -67,17 +68,21 @@ class JsonReader {
 
     // The kind of the next token, without taking it. Separators between
     // tokens are taken on the way.
-    Result<JsonToken> peek();
+    Result<JsonToken> peek() { return peeked_ ? Result<JsonToken>(peekedToken_) : peekAhead(); }
     // Takes the next token. A string or number is then in `text()`.
     Result<JsonToken> next();
     // The decoded string or the number as written, of the token `next` took
-    // last; valid until the reader moves on.
-    std::string_view text() const { return text_; }
+    // last. It may point into the reader's chunk: the view is good until the
+    // next call of any reader function (`text()` itself stays good until
+    // the next token is taken).
+    std::string_view text() const { return view_; }
 
     // Takes a string token, decoded; UnexpectedToken for any other token,
     // ValueTooLong once it grows past `maxLength`.
+    // The view is good until the next call of any reader function.
     Result<std::string_view> nextString(size_t maxLength = jsonMaxValueLength);
     // Takes a number token as written; UnexpectedToken for any other token.
+    // The view is good until the next call of any reader function.
     Result<std::string_view> nextNumber();
     // Takes `expected`, or fails with UnexpectedToken.
     Result<void> expect(JsonToken expected);
@@ -102,6 +107,7 @@ class JsonReader {
         documentEnd,     // after the top-level value
     };
 
+    Result<JsonToken> peekAhead();
     // The byte at the cursor, or -1 at the end of the input.
     int current() { return cursor_ < length_ ? static_cast<unsigned char>(buffer_[cursor_]) : refill(); }
     int refill();
@@ -110,6 +116,8 @@ class JsonReader {
     Error endError() const;
     void afterValue();
 
+    // Takes `token`, which `peek` has just found.
+    Result<JsonToken> take(JsonToken token);
     Result<void> takeString(size_t maxLength);
     Result<void> takeEscape();
     Result<uint32_t> takeHexQuad();
@@ -129,8 +137,12 @@ class JsonReader {
     bool peeked_ = false;
     JsonToken peekedToken_ = JsonToken::end;
     // One byte per open container: '{' or '['. Nesting costs no call depth.
-    std::string containers_;
+    std::array<char, jsonMaxNesting> containers_{};
+    size_t depth_ = 0;
+    // The last string or number: a view into the chunk when it lay whole in
+    // it and needed no decoding, else into `text_`, where it was decoded.
     std::string text_;
+    std::string_view view_;
 };
 
 } // namespace zvz

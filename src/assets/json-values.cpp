@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace zvz {
 namespace {
@@ -45,7 +47,30 @@ Result<void> readNumber(JsonReader& reader, Number& value, Result<Number> (*pars
     return {};
 }
 
+// A whole number of at most seven digits, which every float and double
+// holds exactly, so the conversion of its integer value is the correctly
+// rounded one; "-0" keeps its sign. Tile positions and sizes are all such.
+template <class Float> std::optional<Float> smallWholeNumber(std::string_view number) {
+    const bool negative = !number.empty() && number.front() == '-';
+    const std::string_view digits = number.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 7) {
+        return std::nullopt;
+    }
+    int32_t magnitude = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        magnitude = magnitude * 10 + (digit - '0');
+    }
+    const auto value = static_cast<Float>(magnitude);
+    return negative ? -value : value;
+}
+
 template <class Float> Result<Float> parseJsonFloat(std::string_view number) {
+    if (const std::optional<Float> whole = smallWholeNumber<Float>(number)) {
+        return *whole;
+    }
     Float value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) {

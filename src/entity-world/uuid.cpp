@@ -13,17 +13,25 @@ constexpr std::array<size_t, 4> dashPositions{8, 13, 18, 23};
 
 } // namespace
 
+namespace {
+
+constexpr std::array<int8_t, 256> hexDigitValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = 0; c < 10; ++c) {
+        values['0' + c] = static_cast<int8_t>(c);
+    }
+    for (int c = 0; c < 6; ++c) {
+        values['a' + c] = static_cast<int8_t>(10 + c);
+        values['A' + c] = static_cast<int8_t>(10 + c);
+    }
+    return values;
+}();
+
+} // namespace
+
 int hexDigitValue(int c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return c >= 0 && c < 256 ? hexDigitValues[static_cast<size_t>(c)] : -1;
 }
 
 std::array<char, Uuid::textLength> Uuid::format() const {
@@ -63,23 +71,20 @@ Result<Uuid> Uuid::parse(std::string_view text) {
         !std::ranges::all_of(dashPositions, [&](size_t position) { return text[position] == '-'; })) {
         return std::unexpected(Error::MalformedUrn);
     }
+    // Level files name a tileset in every tile, so this runs tens of
+    // thousands of times per level: the digits straight through, checked
+    // together at the end (a non-digit makes the sum negative).
+    constexpr std::array<uint8_t, 16> firstDigits{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
     Uuid uuid;
-    size_t k = 0;
-    for (size_t position = 0; position < textLength;) {
-        if (text[position] == '-') {
-            ++position;
-            continue;
-        }
-        const int high = hexDigitValue(text[position]);
-        if (high < 0) {
-            return std::unexpected(Error::InvalidHexChar);
-        }
-        const int low = hexDigitValue(text[position + 1]);
-        if (low < 0) {
-            return std::unexpected(Error::InvalidHexChar);
-        }
-        uuid.bytes[k++] = static_cast<uint8_t>(high * 16 + low);
-        position += 2;
+    int anyBad = 0;
+    for (size_t k = 0; k < firstDigits.size(); ++k) {
+        const int high = hexDigitValues[static_cast<unsigned char>(text[firstDigits[k]])];
+        const int low = hexDigitValues[static_cast<unsigned char>(text[firstDigits[k] + 1])];
+        anyBad |= high | low;
+        uuid.bytes[k] = static_cast<uint8_t>(high * 16 + low);
+    }
+    if (anyBad < 0) {
+        return std::unexpected(Error::InvalidHexChar);
     }
     return uuid;
 }
