@@ -67,13 +67,15 @@ Uuid Uuid::random(Registry& registry) {
 }
 
 Result<Uuid> Uuid::parse(std::string_view text) {
-    if (text.size() != textLength || std::ranges::count(text, '-') != 4 ||
+    if (text.size() != textLength ||
         !std::ranges::all_of(dashPositions, [&](size_t position) { return text[position] == '-'; })) {
         return std::unexpected(Error::MalformedUrn);
     }
     // Level files name a tileset in every tile, so this runs tens of
     // thousands of times per level: the digits straight through, checked
-    // together at the end (a non-digit makes the sum negative).
+    // together at the end (a non-digit makes the sum negative). Only then is
+    // it asked whether the culprit is a fifth dash, which makes the whole
+    // text malformed rather than a digit wrong.
     constexpr std::array<uint8_t, 16> firstDigits{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
     Uuid uuid;
     int anyBad = 0;
@@ -84,7 +86,7 @@ Result<Uuid> Uuid::parse(std::string_view text) {
         uuid.bytes[k] = static_cast<uint8_t>(high * 16 + low);
     }
     if (anyBad < 0) {
-        return std::unexpected(Error::InvalidHexChar);
+        return std::unexpected(std::ranges::count(text, '-') != 4 ? Error::MalformedUrn : Error::InvalidHexChar);
     }
     return uuid;
 }

@@ -66,7 +66,10 @@ TEST(JsonReader, PeekDoesNotTakeAndSkipTakesAWholeValue) {
 
 TEST(JsonReader, TokensAndValuesCrossChunkBoundaries) {
     // Strings, escapes, multi-byte characters and numbers all straddle the
-    // 4096-byte boundary somewhere in this document.
+    // 4096-byte boundary somewhere in this document. Beside them, plain
+    // strings and numbers of every length up to 40 bytes, each followed by
+    // white space, so that one of them ends right at a chunk's end: its text
+    // must stay readable after the peek that reads the next chunk.
     std::string text = "[";
     std::vector<std::string> expected;
     for (int i = 0; text.size() < 3 * jsonChunkSize; ++i) {
@@ -74,6 +77,11 @@ TEST(JsonReader, TokensAndValuesCrossChunkBoundaries) {
         text += "\"" + value + "\", " + std::to_string(i * 7919) + ", ";
         expected.push_back("v\xc3\xa9" + std::to_string(i) + "\xc3\xa9");
         expected.push_back(std::to_string(i * 7919));
+        const std::string word = std::string(static_cast<size_t>(i % 40), 'w') + std::to_string(i);
+        const std::string number = "-" + std::to_string(i) + (i % 3 == 0 ? ".25e-2" : "");
+        text += "\"" + word + "\" , " + number + "  ,";
+        expected.push_back(word);
+        expected.push_back(number);
     }
     text += "0]";
     expected.push_back("0");
@@ -82,6 +90,7 @@ TEST(JsonReader, TokensAndValuesCrossChunkBoundaries) {
     ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
     for (const std::string& value : expected) {
         ASSERT_TRUE(reader.next().has_value());
+        ASSERT_TRUE(reader.peek().has_value());
         ASSERT_EQ(reader.text(), value);
     }
     EXPECT_EQ(reader.next(), JsonToken::arrayEnd);

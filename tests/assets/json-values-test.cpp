@@ -1,7 +1,10 @@
 #include "assets/json-text.hpp"
 #include "assets/json-values.hpp"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -68,6 +71,19 @@ TEST(JsonValues, FloatsAreTheNearestSinglePrecisionValue) {
     };
     for (const auto& [number, value] : cases) {
         EXPECT_EQ(parseJsonF32(number), value) << number;
+    }
+}
+
+TEST(JsonValues, WholeNumbersGetTheBitsOfTheGeneralConversion) {
+    for (const std::string_view number :
+         {"0", "-0", "7", "-16", "1234567", "9999999", "-9999999", "16777217", "123456789", "0.0", "-0e0"}) {
+        float single = 0;
+        double wide = 0;
+        std::from_chars(number.data(), number.data() + number.size(), single);
+        std::from_chars(number.data(), number.data() + number.size(), wide);
+        ASSERT_TRUE(parseJsonF32(number).has_value()) << number;
+        EXPECT_EQ(std::bit_cast<uint32_t>(*parseJsonF32(number)), std::bit_cast<uint32_t>(single)) << number;
+        EXPECT_EQ(std::bit_cast<uint64_t>(*parseJsonF64(number)), std::bit_cast<uint64_t>(wide)) << number;
     }
 }
 

@@ -36,6 +36,7 @@ TEST(Uuid, ParseRejectsWrongShapesAndDigits) {
         {"{00112233-4455-6677-8899-aabbccddeeff}", Error::MalformedUrn},
         {"urn:uuid:00112233-4455-6677-8899-aabbccddeeff", Error::MalformedUrn},
         {"00112233-4455-6677-8899-aabbcc-deeff", Error::MalformedUrn},
+        {"0g112233-4455-6677-8899-aabbcc-deeff", Error::MalformedUrn},
         {"0011223-44555-6677-8899-aabbccddeeff", Error::MalformedUrn},
         {"", Error::MalformedUrn},
         {"00112233-4455-6677-8899-aabbccddeefg", Error::InvalidHexChar},
