@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace zvz {
@@ -67,6 +68,9 @@ template <class Float> std::optional<Float> smallWholeNumber(std::string_view nu
     return negative ? -value : value;
 }
 
+// A number too large for the type is refused rather than read as an
+// infinity: a position or size of infinity would put things nowhere, and
+// arithmetic on it brings NaN into the world. Too small rounds to zero.
 template <class Float> Result<Float> parseJsonFloat(std::string_view number) {
     if (const std::optional<Float> whole = smallWholeNumber<Float>(number)) {
         return *whole;
@@ -74,15 +78,20 @@ template <class Float> Result<Float> parseJsonFloat(std::string_view number) {
     Float value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) {
-        // Past the float range: the wider conversion rounds to an infinity or a zero.
+        // Past the type's range: the wider conversion tells a huge number from a tiny one.
         const Result<long double> wide = parseLongDouble(number);
         if (!wide) {
             return std::unexpected(wide.error());
         }
-        return static_cast<Float>(*wide);
-    }
-    if (error != std::errc{} || end != number.data() + number.size()) {
+        if (!(std::fabs(*wide) <= static_cast<long double>(std::numeric_limits<Float>::max()))) {
+            return std::unexpected(Error::Overflow);
+        }
+        value = static_cast<Float>(*wide);
+    } else if (error != std::errc{} || end != number.data() + number.size()) {
         return std::unexpected(Error::InvalidCharacter);
+    }
+    if (!std::isfinite(value)) {
+        return std::unexpected(Error::Overflow);
     }
     return value;
 }

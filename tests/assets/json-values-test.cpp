@@ -63,9 +63,8 @@ TEST(JsonValues, FloatsAreTheNearestSinglePrecisionValue) {
         {"0.1", 0.1f},
         {"-20", -20.0f},
         {"3.4028235e38", std::numeric_limits<float>::max()},
-        {"1e39", std::numeric_limits<float>::infinity()},
-        {"-1e39", -std::numeric_limits<float>::infinity()},
         {"1e-50", 0.0f},
+        {"-1e-50", -0.0f},
         {"1e-45", std::numeric_limits<float>::denorm_min()},
         {"0.00000000000000000000000000000000000000000000000001", 0.0f},
     };
@@ -85,6 +84,19 @@ TEST(JsonValues, WholeNumbersGetTheBitsOfTheGeneralConversion) {
         EXPECT_EQ(std::bit_cast<uint32_t>(*parseJsonF32(number)), std::bit_cast<uint32_t>(single)) << number;
         EXPECT_EQ(std::bit_cast<uint64_t>(*parseJsonF64(number)), std::bit_cast<uint64_t>(wide)) << number;
     }
+}
+
+// No file can bring an infinity (or a NaN made from one) into the world.
+TEST(JsonValues, NumbersPastTheTypesRangeAreRefused) {
+    for (const std::string_view number : {"1e39", "-1e39", "3.5e38", "1e999", "-1e99999"}) {
+        EXPECT_EQ(parseJsonF32(number), std::unexpected(Error::Overflow)) << number;
+    }
+    for (const std::string_view number : {"1e309", "-1e999", "1e99999"}) {
+        EXPECT_EQ(parseJsonF64(number), std::unexpected(Error::Overflow)) << number;
+    }
+    EXPECT_EQ(parseJsonF64("1e38"), 1e38);
+    EXPECT_EQ(parseJsonF64("1.7976931348623157e308"), std::numeric_limits<double>::max());
+    EXPECT_EQ(parseJsonF64("1e-999"), 0.0);
 }
 
 TEST(JsonValues, ValuesOfTheWrongTypeAreUnexpectedTokens) {

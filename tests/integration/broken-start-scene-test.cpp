@@ -93,6 +93,13 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of a huge size", startLevel, levelWith("[1e30, 1e30]", fmt::format("[{}]", emptyTile)),
          "error: Could not load level: error.InvalidLevel\n"},
+        {"level of a grid past every number", startLevel,
+         levelWith("[1e999, 1]", fmt::format("[{}]", emptyTile)), "OVERFLOW-LEVEL"},
+        {"scene entity placed past every number", startScene,
+         sceneWith(tilemapEntity() +
+                   R"(, {"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d7", "type": {"smallGem": {}}, )"
+                   R"("position": [1e999, 0], "scale": [1, 1]})"),
+         "OVERFLOW-SCENE"},
     };
     for (const Case& c : cases) {
         TemporaryDirectory cwd;
