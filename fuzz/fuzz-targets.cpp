@@ -10,6 +10,7 @@
 #include "quests/quest.hpp"
 #include "save/save-file-reader.hpp"
 #include "save/save-file-writer.hpp"
+#include "scene/layer-baking.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 #include "scene/solid-tiles.hpp"
@@ -33,6 +34,25 @@ void scene(std::span<const uint8_t> bytes) {
     readDocument(bytes, readJsonRecord<Scene>);
 }
 
+// Every tile names a small tileset held in memory, as the game holds its
+// tilesets: what passes the tile check must compose without reading outside it.
+void bakeLayers(const Tilemap& tilemap) {
+    static const Image tileset = GenImageColor(44, 24, WHITE);
+    const auto size = [](const Uuid&) {
+        return Vector2{static_cast<float>(tileset.width), static_cast<float>(tileset.height)};
+    };
+    for (const TilemapLayer& layer : tilemap.layers) {
+        if (!tilesLieInTheirTilesets(layer, tilemap.tileSize, size)) {
+            return;
+        }
+    }
+    for (const TilemapLayer& layer : tilemap.layers) {
+        Image composed =
+            composeTilemapLayer(tilemap.tileSize, layer, [](const Uuid&) -> const Image& { return tileset; });
+        UnloadImage(composed);
+    }
+}
+
 void level(std::span<const uint8_t> bytes) {
     readDocument(bytes, [](JsonReader& reader) {
         Result<Tilemap> tilemap = readLevelDocument(reader);
@@ -40,6 +60,7 @@ void level(std::span<const uint8_t> bytes) {
             // What the level build reads of a level that passes must lie within it.
             TileGrid grid;
             buildTileGrid(grid, *tilemap);
+            bakeLayers(*tilemap);
         }
         return tilemap;
     });

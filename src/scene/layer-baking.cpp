@@ -20,11 +20,6 @@ constexpr Color transparentBlack{0, 0, 0, 0};
 constexpr float tilesetCellPadding = 4.0f;
 constexpr float tilesetTileInset = 2.0f;
 
-Rectangle tilesetRectangle(Vector2 tileSize, Vector2 gridPosition) {
-    return {gridPosition.x * (tileSize.x + tilesetCellPadding) + tilesetTileInset,
-            gridPosition.y * (tileSize.y + tilesetCellPadding) + tilesetTileInset, tileSize.x, tileSize.y};
-}
-
 // The tilesets read back for one layer, by tileset id, released with the
 // bake: a second layer using the same tileset reads it back again.
 class TilesetImages {
@@ -61,26 +56,70 @@ class TilesetImages {
 
 } // namespace
 
-Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLayer& layer,
-                           int32_t drawIndex) {
+Rectangle tilesetRectangle(Vector2 tileSize, Vector2 gridPosition) {
+    return {gridPosition.x * (tileSize.x + tilesetCellPadding) + tilesetTileInset,
+            gridPosition.y * (tileSize.y + tilesetCellPadding) + tilesetTileInset, tileSize.x, tileSize.y};
+}
+
+bool tilesLieInTheirTilesets(const TilemapLayer& layer, Vector2 tileSize,
+                             const std::function<Vector2(const Uuid&)>& tilesetSize) {
+    for (const std::vector<Tile>& row : layer.tiles) {
+        for (const Tile& tile : row) {
+            if (!tile.source) {
+                continue;
+            }
+            const Rectangle source = tilesetRectangle(tileSize, tile.source->gridPosition);
+            const Vector2 size = tilesetSize(tile.source->tileset);
+            // Written so that a NaN anywhere refuses the tile.
+            if (!(source.x >= 0.0f && source.y >= 0.0f && source.x + source.width <= size.x &&
+                  source.y + source.height <= size.y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void checkLevelTiles(Registry& registry) {
+    const Tilemap& tilemap = registry.context<Level>().tilemap;
+    const auto tilesetSize = [&](const Uuid& tileset) {
+        const Texture2D texture = getTextureById(registry, tileset);
+        return Vector2{static_cast<float>(texture.width), static_cast<float>(texture.height)};
+    };
+    for (const TilemapLayer& layer : tilemap.layers) {
+        if (!tilesLieInTheirTilesets(layer, tilemap.tileSize, tilesetSize)) {
+            logLevelLoadFailed(Error::InvalidLevel);
+            exitWithoutTeardown(statusBakeFailed);
+        }
+    }
+}
+
+Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
+                          const std::function<const Image&(const Uuid&)>& tilesetImage) {
     const uint64_t columns = layer.grid.columns();
     const uint64_t rows = layer.grid.rows();
     Image composed = GenImageColor(static_cast<int>(tileSize.x * layer.grid.size.x),
                                    static_cast<int>(tileSize.y * layer.grid.size.y), transparentBlack);
-    TilesetImages tilesets;
     for (uint64_t x = 0; x < columns; ++x) {
         for (uint64_t y = 0; y < rows; ++y) {
             const Tile& tile = layer.tiles[y][x];
             if (!tile.source) {
                 continue;
             }
-            const Image& tileset = tilesets.imageOf(registry, tile.source->tileset);
             const Rectangle destination{static_cast<float>(x) * tileSize.x,
                                         static_cast<float>(y) * tileSize.y, tileSize.x, tileSize.y};
-            ImageDraw(&composed, tileset, tilesetRectangle(tileSize, tile.source->gridPosition), destination,
-                      WHITE);
+            ImageDraw(&composed, tilesetImage(tile.source->tileset),
+                      tilesetRectangle(tileSize, tile.source->gridPosition), destination, WHITE);
         }
     }
+    return composed;
+}
+
+Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLayer& layer,
+                           int32_t drawIndex) {
+    TilesetImages tilesets;
+    Image composed = composeTilemapLayer(
+        tileSize, layer, [&](const Uuid& tileset) -> const Image& { return tilesets.imageOf(registry, tileset); });
     const Texture2D texture = LoadTextureFromImage(composed);
     if (!IsTextureValid(texture)) {
         logImageToTextureFailed(Error::LoadTexture);

@@ -22,6 +22,7 @@ constexpr uint32_t characterDrawLayers = 3;
 } // namespace
 
 void buildLevel(Registry& registry, double now) {
+    checkLevelTiles(registry);
     Level& level = registry.context<Level>();
     buildTileGrid(registry, level.tilemap);
     createLadders(registry, level.tilemap);

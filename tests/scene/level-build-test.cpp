@@ -245,6 +245,38 @@ TEST_F(LevelBuild, BakingFailuresEndTheProgramWithTheirLine) {
                 "error: Could not convert image to texture: error.LoadTexture\n$");
 }
 
+// The 160 x 160 tileset holds 8 x 8 tiles; a tile past its edge, however
+// far, or a tileset smaller than one tile, refuses the whole level before
+// anything of it is built.
+TEST_F(LevelBuild, ATileOutsideItsTilesetRefusesTheLevelBeforeAnythingIsBuilt) {
+    const Vector2 tileset{160, 160};
+    const auto size = [&](const Uuid&) { return tileset; };
+    const std::vector<std::pair<Vector2, bool>> positions{
+        {{0, 0}, true},      {{7, 7}, true},         {{7.1f, 0}, false},     {{8, 0}, false},
+        {{0, 8}, false},     {{1000, 0}, false},     {{0, 1000}, false},     {{-1, 0}, false},
+        {{-1000, -1000}, false}, {{0, -0.2f}, false},
+    };
+    for (const auto& [position, fits] : positions) {
+        TilemapLayer back = layer("Back", 2, 1);
+        put(back, 0, 0, {0, 0});
+        put(back, 1, 0, position);
+        EXPECT_EQ(tilesLieInTheirTilesets(back, {16, 16}, size), fits) << position.x << ", " << position.y;
+    }
+    TilemapLayer one = layer("Back", 1, 1);
+    put(one, 0, 0, {0, 0});
+    EXPECT_TRUE(tilesLieInTheirTilesets(one, {16, 16}, [](const Uuid&) { return Vector2{18, 18}; }));
+    EXPECT_FALSE(tilesLieInTheirTilesets(one, {16, 16}, [](const Uuid&) { return Vector2{17, 18}; }));
+    EXPECT_FALSE(tilesLieInTheirTilesets(one, {16, 16}, [](const Uuid&) { return Vector2{18, 10}; }));
+
+    TilemapLayer back = layer("Back", 2, 1);
+    put(back, 0, 0, {0, 0});
+    TilemapLayer front = layer("Characters", 2, 1);
+    put(front, 1, 0, {8, 0});
+    setLevel({back, front}, 2, 1);
+    EXPECT_EXIT(buildLevel(registry, 0.0), testing::ExitedWithCode(1),
+                "^error: Could not load level: error.InvalidLevel\n$");
+}
+
 struct LayerNumbering {
     std::vector<std::string_view> names;
     std::vector<uint32_t> drawLayers;
