@@ -380,10 +380,6 @@ Result<SaveData> readSaveFile(std::string_view savePath) {
         return std::unexpected(Error::PathIsNotAbsolute);
     }
     const Result<ReadableFile> file = openForReading(savePath);
-    if (!file && file.error() == Error::FileNotFound) {
-        // Every first start has no save yet: nothing to report.
-        return std::unexpected(Error::FileNotFound);
-    }
     if (!file) {
         logError("Could not load save file \"{}\": {}", savePath, file.error());
         return std::unexpected(file.error());
@@ -414,9 +410,6 @@ void mergeSaveIntoContexts(const SaveData& record, DialogueOptionsStates& dialog
 
 void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath) {
     Result<SaveData> record = readSaveFile(savePath);
-    if (!record && record.error() == Error::FileNotFound) {
-        return; // no save yet: the game starts fresh without an error line
-    }
     if (!record) {
         logLoadSaveError(record.error());
         return;

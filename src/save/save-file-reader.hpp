@@ -31,15 +31,14 @@ Match<DialogueOptionKey> cborReadDialogueOptionKey(CborCursor& cursor);
 Match<ItemSlot> cborReadItemSlot(CborCursor& cursor);
 
 // Checks the path, reads the file whole and decodes it. Logs the lines of
-// a path that is not absolute and of a file that cannot be opened; a file
-// that does not exist is the normal first start and gives FileNotFound
-// without a line.
+// a path that is not absolute and of a file that cannot be opened, a file
+// that does not exist (the normal first start) among them.
 Result<SaveData> readSaveFile(std::string_view savePath);
 
 // The first scene entry's read: on success the record becomes both saves,
 // and its start options, option states and quest states are merged into the
-// dialogue and quest contexts. On failure a line is logged and nothing
-// changes; when there is no file yet nothing is logged either.
+// dialogue and quest contexts. On failure its lines are logged and nothing
+// changes: without a file yet the game starts fresh after the two lines.
 void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath);
 
 // Puts every entry of the record into the contexts, in file order: a key the

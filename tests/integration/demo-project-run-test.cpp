@@ -46,7 +46,10 @@ TEST(DemoProjectRun, TheGameRunsOnTheDemoProjectWithoutAnErrorLine) {
     const std::string project = ZVZ_DEMO_PROJECT_DIR;
     const std::string village = "info: ENTRYSCENE: " + project + "\\scenes/village.scene.json\n";
     EXPECT_THAT(run->standardError, testing::HasSubstr(village + village));
-    EXPECT_THAT(run->standardError, testing::Not(testing::HasSubstr("error:")));
+    // A fresh directory holds no save yet: the two lines that say so, and no other.
+    EXPECT_THAT(run->standardError, testing::HasSubstr("savefile.save\": error.FileNotFound\n"
+                                                       "error: Could not load savefile: error.FileNotFound\n"));
+    EXPECT_THAT(withoutMissingSaveLines(run->standardError), testing::Not(testing::HasSubstr("error:")));
 }
 
 class DemoSceneRun : public testing::TestWithParam<std::string> {};
@@ -58,7 +61,7 @@ TEST_P(DemoSceneRun, TheSceneRunsOnItsOwnWithoutAnErrorLine) {
     EXPECT_EQ(run->status, 0) << run->standardError;
     const std::string project = ZVZ_DEMO_PROJECT_DIR;
     EXPECT_THAT(run->standardError, testing::HasSubstr("info: ENTRYSCENE: " + project + "\\" + scene + "\n"));
-    EXPECT_THAT(run->standardError, testing::Not(testing::HasSubstr("error:")));
+    EXPECT_THAT(withoutMissingSaveLines(run->standardError), testing::Not(testing::HasSubstr("error:")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, DemoSceneRun, testing::Values("village", "wizard-house", "forest"),

@@ -19,4 +19,20 @@ ProgramLaunch gameLaunch(const TemporaryDirectory& workingDirectory, std::vector
     return launch;
 }
 
+std::string withoutMissingSaveLines(std::string standardError) {
+    const std::string_view opened = "error: Could not load save file \"";
+    const std::string_view notFound = "\": error.FileNotFound\n";
+    const std::string_view loaded = "error: Could not load savefile: error.FileNotFound\n";
+    const size_t first = standardError.find(opened);
+    if (first == std::string::npos) {
+        return standardError;
+    }
+    const size_t firstEnd = standardError.find(notFound, first);
+    if (firstEnd == std::string::npos || standardError.compare(firstEnd + notFound.size(), loaded.size(), loaded) != 0) {
+        return standardError;
+    }
+    standardError.erase(first, firstEnd + notFound.size() + loaded.size() - first);
+    return standardError;
+}
+
 } // namespace zvz

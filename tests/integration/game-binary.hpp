@@ -28,6 +28,10 @@ bool waitFor(Condition condition, std::chrono::seconds limit = std::chrono::seco
     return false;
 }
 
+// `standardError` without the two lines a start without a save file prints
+// (every start in a fresh directory), to look for any other error line.
+std::string withoutMissingSaveLines(std::string standardError);
+
 ProgramLaunch gameLaunch(const TemporaryDirectory& workingDirectory, std::vector<std::string> options,
                          std::vector<std::string> environment = {});
 

@@ -138,7 +138,7 @@ TEST_F(MenuKeys, SaveThenQuitFromTheSystemMenuWritesTheFileAndEndsTheGame) {
     ASSERT_TRUE(holdUntil(KEY_E, [&] { return (run = game->poll()).has_value(); }))
         << game->standardErrorSoFar();
     EXPECT_EQ(run->status, 0) << run->standardError;
-    EXPECT_THAT(run->standardError, testing::Not(testing::HasSubstr("error:")));
+    EXPECT_THAT(withoutMissingSaveLines(run->standardError), testing::Not(testing::HasSubstr("error:")));
     EXPECT_THAT(run->standardError, testing::EndsWith("info: Deinitializing lens-beam.LensBeam\n"));
     const size_t audioClosed = run->standardOutput.find("AUDIO: Device closed successfully");
     const size_t windowClosed = run->standardOutput.find("Window closed successfully");

@@ -55,6 +55,23 @@ TEST(SaveFileFormatTest, WritesSlotsDoublesAndDeviceKeysInTheirFixedForms) {
     EXPECT_TRUE(std::equal(end.end() - 12, end.end(), file.end() - 12));
 }
 
+// A quest entry's fields, and those of its progress, in their fixed order:
+// a file written in another order is one the format's readers cannot match.
+TEST(SaveFileFormatTest, AQuestEntryWritesItsFieldsInTheirFixedOrder) {
+    SaveData record = test::newGameSave();
+    record.quests.put(
+        QuestKey::gatherGems,
+        QuestState{.progress = {.currentStepState = {.step = 1, .startedAt = 12.5}, .currentStepIndex = 1},
+                   .isAccepted = true,
+                   .isCompleted = false});
+    const Bytes entry = text("gatherGems") + Bytes{0xA3} + text("isAccepted") + Bytes{0xF5} +
+                        text("isCompleted") + Bytes{0xF4} + text("progress") + Bytes{0xA2} +
+                        text("currentStepState") + Bytes{0xA2} + text("step") + Bytes{0x01} +
+                        text("startedAt") + Bytes{0xFB, 0x40, 0x29, 0, 0, 0, 0, 0, 0} +
+                        text("currentStepIndex") + Bytes{0x01};
+    EXPECT_TRUE(contains(encodeSaveData(record), Bytes{0xA1} + entry));
+}
+
 TEST(SaveFileFormatTest, ARichRecordSurvivesEncodingAndDecodingWithItsOrder) {
     const SaveData record = test::richSave();
     const Bytes file = encodeSaveData(record);

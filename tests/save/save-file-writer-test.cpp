@@ -153,10 +153,10 @@ TEST_F(SaveFileWriterTest, AStaleTemporaryFileIsNeverReadAndTheNextSaveReplacesI
 }
 
 TEST_F(SaveFileWriterTest, ReadingReportsRelativePathsUnopenableFilesAndTheSizeLimit) {
-    // No file yet is how every game starts: an error value, but no line.
+    // No file yet is how every game starts, and it is reported all the same.
     std::string log =
         test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::FileNotFound); });
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(log, "error: Could not load save file \"" + savePath + "\": error.FileNotFound\n");
     std::filesystem::create_directory(savePath);
     log = test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::IsDir); });
     EXPECT_EQ(log, "error: Could not load save file \"" + savePath + "\": error.IsDir\n");

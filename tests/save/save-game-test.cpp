@@ -57,6 +57,18 @@ TEST_F(SaveGameTest, LoadingStoresBothRecordsAndMergesTheContextsInPlace) {
     EXPECT_EQ(quests().quests, test::richSave().quests);
 }
 
+TEST_F(SaveGameTest, AMissingFileIsReportedWithBothLinesAndTheGameStartsFresh) {
+    dialogue().showOption(DialogueOptionKey::elder_waiting);
+    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }),
+              "error: Could not load save file \"" + savePath +
+                  "\": error.FileNotFound\n"
+                  "error: Could not load savefile: error.FileNotFound\n");
+    EXPECT_FALSE(saves.latestSave.has_value());
+    EXPECT_FALSE(saves.worldSave.has_value());
+    EXPECT_EQ(dialogue().options.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(savePath));
+}
+
 TEST_F(SaveGameTest, ARefusedFileChangesNothing) {
     std::vector<uint8_t> file = encodeSaveData(test::richSave());
     file.back() = 0xF5; // the last activator state is no state

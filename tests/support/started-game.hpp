@@ -16,7 +16,7 @@
 namespace zvz::test {
 
 // `scene` is relative to `project`; the save file at `savePath` is read
-// first, and a missing one is no error.
+// first; without one the game starts fresh after the reader's two lines.
 inline void startGame(Game& game, const std::string& project, std::string_view scene,
                       std::string_view savePath) {
     game.projectDirectory = project;

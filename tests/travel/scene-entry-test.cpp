@@ -354,7 +354,7 @@ TEST_F(SceneFiles, TheSaveFileIsReadOnTheFirstEntryAndItsProgressPutOnThePlayer)
     EXPECT_EQ(record.progression, test::savedProgress().progression);
 }
 
-TEST_F(SceneFiles, WithoutASaveFileTheFirstEntryStartsFreshAndSaysNothing) {
+TEST_F(SceneFiles, WithoutASaveFileTheFirstEntrySaysSoInTwoLinesAndStartsFresh) {
     level(levelText("[1, 1]"));
     const std::string path = scene(tilemapEntity() + ", " + entranceEntity());
 
@@ -362,7 +362,9 @@ TEST_F(SceneFiles, WithoutASaveFileTheFirstEntryStartsFreshAndSaysNothing) {
         game.enterScene(directory.path("savefile.save"), path, EntranceSelector::key("start"), {}, {}, 0.0);
     });
 
-    EXPECT_EQ(log, "");
+    EXPECT_EQ(log, "error: Could not load save file \"" + directory.path("savefile.save") +
+                       "\": error.FileNotFound\n"
+                       "error: Could not load savefile: error.FileNotFound\n");
     EXPECT_FALSE(game.saves.latestSave.has_value());
     EXPECT_FALSE(game.saves.worldSave.has_value());
     EXPECT_EQ(registry.get<HealthComponent>(game.player).health, playerStartHealth);
