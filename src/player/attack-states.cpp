@@ -133,12 +133,16 @@ bool startSwing(const StateMachineContext& context, StateFunction next,
 bool isInComboWindow(const StateMachineContext& context) {
     const Animation& first =
         context.registry->context<Animations>().of(AnimationSheet::pyssling).field("AttackV2_1");
+    // The window opens with the last frame: a swing without frames has none
+    // to open it, a broken sheet rather than a window open from the start.
+    if (first.frames.empty()) {
+        panic("index out of bounds");
+    }
     float total = 0.0f;
     for (const AnimationFrame& frame : first.frames) {
         total += first.frameDuration * frame.durationScale;
     }
-    // Without frames the window is open from the start.
-    const float last = first.frames.empty() ? 0.0f : first.frameDuration * first.frames.back().durationScale;
+    const float last = first.frameDuration * first.frames.back().durationScale;
     return context.time >= context.get<StateTimer>().start + static_cast<double>(total - last);
 }
 

@@ -1,4 +1,6 @@
 #include "actor/death.hpp"
+#include "actor/health.hpp"
+#include "actor/invincibility.hpp"
 #include "actor/offset.hpp"
 #include "app/input.hpp"
 #include "assets/animation-playback.hpp"
@@ -152,6 +154,27 @@ TEST_F(WorldStep, TheStartUpStepOfLengthZeroRunsEverySystemOnce) {
     EXPECT_EQ(positionOf(follower).x, 11);
     EXPECT_EQ(frameCounter(), 1u);
     EXPECT_EQ(game.fixedClock, 0.0);
+}
+
+// Invincibility is looked at before damage is applied: damage pending on an
+// invincible entity is wiped in the same step, and damage pending as its
+// invincibility runs out lands.
+TEST_F(WorldStep, InvincibilityRunsOutOrWipesPendingDamageBeforeDamageLands) {
+    const Entity shielded = addStillBody({100, -100});
+    registry.add(shielded, HealthComponent{.health = 3, .maxHealth = 3});
+    grantInvincible(registry, shielded, {.until = game.fixedClock + 10.0, .timed = true});
+    const Entity exposed = addStillBody({140, -100});
+    registry.add(exposed, HealthComponent{.health = 3, .maxHealth = 3});
+    grantInvincible(registry, exposed, {.until = game.fixedClock, .timed = true});
+    registry.get<HealthComponent>(shielded).pendingDamage = 1;
+    registry.get<HealthComponent>(exposed).pendingDamage = 1;
+
+    step();
+
+    EXPECT_EQ(registry.get<HealthComponent>(shielded).health, 3u);
+    EXPECT_TRUE(registry.has<Invincible>(shielded));
+    EXPECT_EQ(registry.get<HealthComponent>(exposed).health, 2u);
+    EXPECT_FALSE(registry.has<Invincible>(exposed));
 }
 
 TEST(WorldStepWithoutPlayer, AWorldNoSceneHasEnteredYetIsNotStepped) {

@@ -93,21 +93,37 @@ TEST(UpgradePickups, TheLensGivesItsUpgradeAndTheFireStoneOnlyOnceRevealed) {
     EXPECT_TRUE(world.record().upgrades.hasFireBall);
 }
 
+// Each of the two arena devices is pressed by itself, whether or not the
+// other one is in the scene.
 TEST(UpgradePickups, TheFireStonePressesTheArenaDevicesThatExist) {
-    StandingWorld world;
-    const Uuid exitDoor = *Uuid::parse("5fe8e091-1122-41a7-b707-6cbac61f6c08");
-    const Entity door = world.registry.create();
-    world.registry.add(door, EntityId{exitDoor});
-    world.registry.add(door, DeviceComponent{});
-    const std::optional<Entity> stone =
-        materializeFireStone(world.registry, gemId, world.nearPlayer(), 3, world.clock);
-    ASSERT_TRUE(stone);
-    world.registry.remove<Intangible>(*stone);
-    world.step();
-    EXPECT_TRUE(world.record().upgrades.hasFireBall);
-    const DeviceComponent& pressed = world.registry.get<DeviceComponent>(door);
-    EXPECT_EQ(pressed.kind, SignalKind::press);
-    EXPECT_DOUBLE_EQ(pressed.time, world.clock) << "on the game clock";
+    const Uuid first = *Uuid::parse("5fe8e091-1122-41a7-b707-6cbac61f6c08");
+    const Uuid second = *Uuid::parse("ca703bb9-dd09-4c22-8890-b353eab1d3c0");
+    const std::vector<std::vector<Uuid>> scenes{{first}, {second}, {second, first}};
+    for (const std::vector<Uuid>& ids : scenes) {
+        StandingWorld world;
+        std::vector<Entity> devices;
+        for (const Uuid& id : ids) {
+            const Entity device = world.registry.create();
+            world.registry.add(device, EntityId{id});
+            world.registry.add(device, DeviceComponent{});
+            devices.push_back(device);
+        }
+        const Entity bystander = world.registry.create();
+        world.registry.add(bystander, EntityId{*Uuid::parse("00000000-0000-4000-8000-0000000000ee")});
+        world.registry.add(bystander, DeviceComponent{});
+        const std::optional<Entity> stone =
+            materializeFireStone(world.registry, gemId, world.nearPlayer(), 3, world.clock);
+        ASSERT_TRUE(stone);
+        world.registry.remove<Intangible>(*stone);
+        world.step();
+        EXPECT_TRUE(world.record().upgrades.hasFireBall);
+        for (const Entity device : devices) {
+            const DeviceComponent& pressed = world.registry.get<DeviceComponent>(device);
+            EXPECT_EQ(pressed.kind, SignalKind::press) << ids.size() << " devices";
+            EXPECT_DOUBLE_EQ(pressed.time, world.clock) << "on the game clock";
+        }
+        EXPECT_NE(world.registry.get<DeviceComponent>(bystander).kind, SignalKind::press);
+    }
 }
 
 } // namespace

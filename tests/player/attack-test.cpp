@@ -1,6 +1,8 @@
 #include "actor/attack.hpp"
+#include "player/player-states.hpp"
 #include "player/player-world.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace zvz {
@@ -112,6 +114,33 @@ TEST(PlayerAttacks, AHoldShorterThanTheChargeTimeSwingsOnceAndTheChargeStartsOve
     EXPECT_EQ(world.state(), "idle - initial");
     EXPECT_EQ(world.attacks().size(), 1u) << "only the first swing";
     EXPECT_FALSE(world.registry.get<ChargeState>(world.player()).ready);
+}
+
+// The charge is full after the attack has been held for 0.3 seconds: not
+// sooner, and not much later.
+TEST(PlayerAttacks, TheChargeIsFullAfterThreeTenthsOfASecondOfHolding) {
+    StandingWorld world;
+    world.record().upgrades.hasChargeAttack = true;
+    world.hold(GameAction::faceLeft);
+    world.step();
+    const double pressed = world.clock;
+    world.stepUntil([&] { return world.state().ends_with(" - charge_full"); }, 100);
+    ASSERT_TRUE(world.state().ends_with(" - charge_full")) << world.state();
+    EXPECT_GE(world.clock - pressed, 0.3 - 1e-9);
+    EXPECT_LE(world.clock - pressed, 0.32);
+}
+
+// The combo window opens with the first swing's last frame: a sheet whose
+// first swing has no frames breaks that contract.
+TEST(PlayerAttacksDeathTest, AFirstSwingWithoutFramesEndsTheGame) {
+    StandingWorld world;
+    NamedAnimations& sheet =
+        world.registry.context<Animations>().sets[static_cast<size_t>(AnimationSheet::pyssling)];
+    const auto& names = sheet.sheet->names;
+    const auto at = static_cast<size_t>(std::ranges::find(names, "AttackV2_1") - names.begin());
+    ASSERT_LT(at, sheet.fields.size());
+    sheet.fields[at] = &emptyAnimation();
+    EXPECT_DEATH(Player::isInComboWindow(world.context()), "panic: index out of bounds");
 }
 
 TEST(PlayerAttacks, WithoutTheUpgradeHoldingChargesNothing) {
