@@ -85,7 +85,10 @@ TEST_F(SaveGameTest, ARefusedFileChangesNothing) {
     EXPECT_TRUE(quests().quests.empty());
 
     std::filesystem::remove(savePath);
-    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }), "");
+    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }),
+              "error: Could not load save file \"" + savePath +
+                  "\": error.FileNotFound\n"
+                  "error: Could not load savefile: error.FileNotFound\n");
     EXPECT_FALSE(saves.latestSave.has_value());
     EXPECT_FALSE(saves.worldSave.has_value());
 }

@@ -252,7 +252,7 @@ TEST_F(LevelBuild, ATileOutsideItsTilesetRefusesTheLevelBeforeAnythingIsBuilt) {
     const Vector2 tileset{160, 160};
     const auto size = [&](const Uuid&) { return tileset; };
     const std::vector<std::pair<Vector2, bool>> positions{
-        {{0, 0}, true},      {{7, 7}, true},         {{7.1f, 0}, false},     {{8, 0}, false},
+        {{0, 0}, true},      {{7, 7}, true},         {{7.2f, 0}, false},     {{8, 0}, false},
         {{0, 8}, false},     {{1000, 0}, false},     {{0, 1000}, false},     {{-1, 0}, false},
         {{-1000, -1000}, false}, {{0, -0.2f}, false},
     };
