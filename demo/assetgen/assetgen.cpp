@@ -13,8 +13,15 @@ void writeAnimationSets(ProjectOutput& output) {
     sheets.push_back(playerSheet());
     sheets.push_back(barlingSheet());
     sheets.push_back(forestBossSheet());
-    for (auto group : {groundMonsterSheets(), floatingMonsterSheets(), characterSheets(), deviceSheets(),
-                       itemSheets(), toolSheets()}) {
+    // Everything that faces a way: the player and its layers, every monster
+    // and boss with their projectiles, and the characters.
+    for (auto group : {groundMonsterSheets(), floatingMonsterSheets(), characterSheets()}) {
+        std::ranges::move(group, std::back_inserter(sheets));
+    }
+    for (SheetSpec& sheet : sheets) {
+        sheet.drawnFacingRight = true;
+    }
+    for (auto group : {deviceSheets(), itemSheets(), toolSheets()}) {
         std::ranges::move(group, std::back_inserter(sheets));
     }
     // In the game's table order, so the asset index reads like that table.

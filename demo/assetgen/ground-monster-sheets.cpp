@@ -36,8 +36,10 @@ void stars(Canvas& c, float cx, float cy, int frame) {
 
 // --- klet -------------------------------------------------------------------
 
-constexpr Color clay = rgb(0xc06c3a);
-constexpr Color clayLight = rgb(0xe09a62);
+// A fired, orange-red clay: earth-coloured clay read as a mound of the
+// ground it stands on.
+constexpr Color clay = rgb(0xe0582c);
+constexpr Color clayLight = rgb(0xffb074);
 constexpr Color rockGrey = rgb(0x8a8078);
 
 struct KletPose {
@@ -64,8 +66,13 @@ void drawKlet(Canvas& c, const KletPose& p) {
     c.ellipse(cx + 2.0f, cy + 2.0f - squash * 0.5f, 3.6f, 2.8f - squash * 0.6f, clayLight);
     c.shade();
     if (squash > 2.5f) {
-        return; // a lump of clay, nothing more
+        // A lump of clay, but a sleeping face shows what it is.
+        eyes(c, cx + 1.5f, cy - 1.0f, 3.0f, white, ink, true);
+        return;
     }
+    // Brows over big eyes: a face that reads from afar.
+    c.rect(static_cast<int>(cx), static_cast<int>(cy - 4.0f), 2, 1, ink);
+    c.rect(static_cast<int>(cx + 3.5f), static_cast<int>(cy - 4.5f), 2, 1, ink);
     eyes(c, cx + 1.5f, cy - 2.0f, 3.0f, white, ink, p.closedEyes);
     if (p.mouth > 0) {
         c.rect(static_cast<int>(cx + 1.0f), static_cast<int>(cy + 1.5f), 4,
@@ -192,8 +199,9 @@ SheetSpec kletSheet() {
 
 // --- mossing ----------------------------------------------------------------
 
-constexpr Color moss = rgb(0x4e8c38);
-constexpr Color mossLight = rgb(0x86c050);
+// A blue-green moss, apart from the grass and the leaves it lives among.
+constexpr Color moss = rgb(0x23806e);
+constexpr Color mossLight = rgb(0x62c8a0);
 
 struct MossPose {
     float height = 10; // the mound's height above the feet
@@ -227,13 +235,22 @@ void drawMossing(Canvas& c, const MossPose& p) {
         c.pixel(static_cast<int>(cx) - 5 + (k * 5) % 11, static_cast<int>(cy) + (k * 3) % 5 - 1,
                 k % 2 == 0 ? light : darken(base, 0.25f));
     }
-    if (p.eyes > 0) {
-        const float ey = cy - 0.5f;
-        const int h = p.eyes > 0.6f ? 2 : 1;
-        for (const float ex : {cx + 1.5f, cx + 4.5f}) {
-            c.rect(static_cast<int>(ex), static_cast<int>(ey), 2, h, ink);
-            c.pixel(static_cast<int>(ex), static_cast<int>(ey), p.grey ? rgb(0xd0d0d0) : rgb(0xf0f080));
+    // Hidden under the moss the eyes are shut slits, so even a sleeping
+    // mossing shows a face; awake they are white with dark pupils.
+    const float ey = cy - 0.5f;
+    for (const float ex : {cx + 1.5f, cx + 4.5f}) {
+        const int x = static_cast<int>(ex);
+        const int y = static_cast<int>(ey);
+        if (p.eyes <= 0.0f) {
+            c.rect(x - 1, y + 1, 3, 1, ink);
+            continue;
         }
+        const int h = p.eyes > 0.6f ? 3 : 2;
+        c.rect(x - 1, y, 3, h, p.grey ? rgb(0xd8d8d8) : white);
+        c.rect(x, y + h - 2, 2, 2, ink);
+    }
+    if (p.eyes > 0.6f) {
+        c.rect(static_cast<int>(cx + 2.0f), static_cast<int>(ey + 4.0f), 3, 1, ink);
     }
 }
 

@@ -141,9 +141,11 @@ void skyTile(Canvas& c, Color top, Color bottom) {
     }
 }
 
-constexpr Color skyBlue = rgb(0x6ab4e8);
-constexpr Color skyDeep = rgb(0x4a8ad0);
-constexpr Color skyPale = rgb(0xa8d8f0);
+// A deep blue, so that the heads-up display's light grey count and its
+// panels read against the sky at a contrast of at least 3 to 1.
+constexpr Color skyBlue = rgb(0x2a5aa8);
+constexpr Color skyDeep = rgb(0x24509c);
+constexpr Color skyPale = rgb(0x3a70b8);
 
 void cloudTile(Canvas& c, bool left, bool right) {
     skyTile(c, skyBlue, skyBlue);

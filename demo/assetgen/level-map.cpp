@@ -9,7 +9,14 @@
 // ground: .  nothing            #  earth (grass on top)
 //         s  stone              =  wooden planks      ^  roof tiles
 //         x  crate              B  brick              H  ladder
+//         +  a ladder rising through a plank platform
 //         and the entity markers of the table
+//
+// A ladder's climb ends with the feet one tile below the top of its top
+// tile, so a ladder that serves a platform rises one tile above it, through
+// a '+' in the platform: there the planks are solid ground on "Ground" and
+// the ladder runs on behind them on "Ladders". At the top the player stands
+// on the planks over the ladder, walks off either way, or climbs down.
 // front:  .  nothing            "  grass tuft         *  flowers
 //         p  pebbles            m  mushrooms          o  shrub
 //         v  hanging vines
@@ -130,14 +137,31 @@ std::optional<TilePosition> groundTile(const Map& map, int column, int row) {
         return crate;
     case 'B':
         return open ? brickTop : vary({brick, brick, brickCracked}, column, row, 106u);
-    case 'H': {
-        const bool above = at(map, column, row - 1) == 'H';
-        const bool below = at(map, column, row + 1) == 'H';
-        return !above ? ladderTop : (!below ? ladderBottom : (row % 3 == 0 ? ladderWorn : ladder));
-    }
     default:
-        return std::nullopt; // empty, or an entity marker
+        return std::nullopt; // empty, a ladder, or an entity marker
     }
+}
+
+bool ladderSymbol(char c) {
+    return c == 'H' || c == '+';
+}
+
+std::optional<TilePosition> ladderTile(const Map& map, int column, int row) {
+    using namespace tiles;
+    if (!ladderSymbol(at(map, column, row))) {
+        return std::nullopt;
+    }
+    const bool above = ladderSymbol(at(map, column, row - 1));
+    const bool below = ladderSymbol(at(map, column, row + 1));
+    return !above ? ladderTop : (!below ? ladderBottom : (row % 3 == 0 ? ladderWorn : ladder));
+}
+
+// The ground map with each ladder through planks as the planks alone.
+Map terrainOf(Map ground) {
+    for (std::string& line : ground) {
+        std::ranges::replace(line, '+', '=');
+    }
+    return ground;
 }
 
 std::optional<TilePosition> frontTile(const Map& map, int column, int row) {
@@ -165,7 +189,7 @@ bool knownSymbol(std::string_view legend, char c) {
 }
 
 constexpr std::string_view backLegend = ".chwW-$d/\\RkTtfloi";
-constexpr std::string_view groundLegend = ".#s=^xBH";
+constexpr std::string_view groundLegend = ".#s=^xBH+";
 constexpr std::string_view frontLegend = ".\"*pmov";
 
 void checkMap(const SceneMap& scene, const Map& map, std::string_view section, std::string_view legend,
@@ -249,24 +273,28 @@ SceneMap readSceneMap(const std::filesystem::path& file) {
 }
 
 std::vector<TileLayer> tileLayers(const SceneMap& map) {
-    std::vector<TileLayer> layers(4);
+    enum Kind { decoration, ladders, terrain };
+    std::vector<TileLayer> layers(5);
+    const Kind kinds[] = {decoration, decoration, ladders, terrain, decoration};
     layers[0].name = "Sky";
     layers[1].name = "Back";
-    layers[2].name = "Ground";
-    layers[3].name = "Characters";
+    layers[2].name = "Ladders";
+    layers[3].name = "Ground";
+    layers[4].name = "Characters";
+    const Map terrainMap = terrainOf(map.ground);
     for (int row = 0; row < map.rows; ++row) {
         for (auto& layer : layers) {
             layer.tiles.emplace_back();
         }
         for (int column = 0; column < map.columns; ++column) {
-            const auto ground = groundTile(map.ground, column, row);
             const std::optional<TilePosition> sky = row == 0 ? tiles::skyHigh : tiles::sky;
-            const std::optional<std::optional<TilePosition>> placed[] = {
-                sky, backTile(map.back, column, row), ground, frontTile(map.front, column, row)};
+            const std::optional<TilePosition> placed[] = {
+                sky, backTile(map.back, column, row), ladderTile(map.ground, column, row),
+                groundTile(terrainMap, column, row), frontTile(map.front, column, row)};
             for (size_t k = 0; k < layers.size(); ++k) {
-                const auto& tile = *placed[k];
-                const bool terrain = k == 2;
-                if (tile && terrain != (isSolidTile(*tile) || isLadderTile(*tile))) {
+                const auto& tile = placed[k];
+                if (tile && ((kinds[k] == terrain) != isSolidTile(*tile) ||
+                             (kinds[k] == ladders) != isLadderTile(*tile))) {
                     fail("{}: the tile at column {}, row {} of layer {} is in the wrong tileset place",
                          map.name, column, row, layers[k].name);
                 }

@@ -39,9 +39,9 @@ struct TileLayer {
     std::vector<std::vector<std::optional<TilePosition>>> tiles; // rows, then columns
 };
 
-// "Sky", "Back", "Ground", "Characters", back to front. Terrain is only ever
-// placed on solid tileset positions, ladders on ladder positions and
-// decoration on neither.
+// "Sky", "Back", "Ladders", "Ground", "Characters", back to front. Terrain
+// (on "Ground") is only ever placed on solid tileset positions, ladders (on
+// "Ladders") on ladder positions and decoration on neither.
 std::vector<TileLayer> tileLayers(const SceneMap& map);
 
 struct PlacedEntity {

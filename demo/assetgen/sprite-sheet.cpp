@@ -103,6 +103,9 @@ void writeAnimationSet(ProjectOutput& output, const SheetSpec& sheet) {
         for (int frame = 0; frame < animation.frameCount; ++frame) {
             Canvas cell(animation.width, animation.height);
             animation.draw(cell, frame);
+            if (sheet.drawnFacingRight) {
+                cell.flipHorizontal();
+            }
             if (animation.outlined) {
                 cell.outline();
             }

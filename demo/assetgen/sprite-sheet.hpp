@@ -36,6 +36,10 @@ struct SheetSpec {
     int cellWidth = 32;
     int cellHeight = 32;
     std::vector<AnimationSpec> animations;
+    // A figure with a direction is drawn facing right, as its poses are
+    // worked out, and every cell is written mirrored: the game mirrors the
+    // sprite of an entity that faces right, so the file shows it facing left.
+    bool drawnFacingRight = false;
 
     AnimationSpec& add(std::string animationName, int frames, float frameDuration, FrameDrawer draw);
     AnimationSpec& add(std::string animationName, int frames, float frameDuration, int width, int height,

@@ -363,8 +363,8 @@ TEST_F(DemoProject, TheEntrySceneStartsTheGameInTheVillage) {
                             pathOf(tileset).ends_with("/tileset-initial.png.texture.json"));
                 const int c = source["gridPosition"][0].GetInt();
                 const int r = source["gridPosition"][1].GetInt();
-                const bool terrain = solidTile(c, r) || ladderTile(c, r);
-                EXPECT_EQ(terrain, name == "Ground") << name << " at " << column << ", " << row;
+                EXPECT_EQ(solidTile(c, r), name == "Ground") << name << " at " << column << ", " << row;
+                EXPECT_EQ(ladderTile(c, r), name == "Ladders") << name << " at " << column << ", " << row;
             }
         }
     }

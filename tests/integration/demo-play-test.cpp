@@ -49,7 +49,7 @@ bool isSky(uint32_t pixel) {
     const int r = static_cast<int>(pixel >> 16 & 0xFF);
     const int g = static_cast<int>(pixel >> 8 & 0xFF);
     const int b = static_cast<int>(pixel & 0xFF);
-    return b >= 0xC0 && b > r + 0x40 && b > g + 0x10;
+    return b >= 0x90 && b > r + 0x40 && b > g + 0x10;
 }
 
 bool isLeaf(uint32_t pixel) {
@@ -186,7 +186,8 @@ TEST_F(DemoPlay, FromTheStartTheRoadEastLeadsIntoTheForestAndBack) {
     std::optional<ProgramRun> run;
     ASSERT_TRUE(waitFor([&] { return (run = game_->poll()).has_value(); }));
     EXPECT_EQ(run->status, 0) << run->standardError;
-    EXPECT_EQ(run->standardError.find("error:"), std::string::npos) << run->standardError;
+    EXPECT_EQ(withoutMissingSaveLines(run->standardError).find("error:"), std::string::npos)
+        << run->standardError;
 }
 
 } // namespace
