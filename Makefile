@@ -15,7 +15,7 @@ ifdef CI
 CMAKE_FLAGS += -DZVZ_WERROR=ON
 endif
 
-.PHONY: setup configure build run test contact-sheet clean
+.PHONY: setup configure build game run test contact-sheet picture clean
 
 setup:
 	@bash scripts/setup.sh
@@ -24,13 +24,25 @@ configure: setup
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_PREFIX_PATH="$(RAYLIB_PREFIX)" \
 	  $(CMAKE_FLAGS) >/dev/null
 
+# Everything: the game, the demo project, every test and benchmark.
 build: configure
 	@cmake --build $(BUILD_DIR) -j"$$(nproc)"
 
+# Only what playing needs: the game and the demo project it runs.
+game: configure
+	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target zevu-vuziduzu-zoz demo-project
+
 # The build generates the demo project into $(BUILD_DIR)/demo-project; its
 # "project.json" names the village as the entry scene.
-run: build
+run: game
 	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project demo-project --assets demo-project
+
+# The README's picture, taken from the window by the play test that walks
+# the hero through the village and swings his sword: docs/village.png
+picture: configure
+	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target player-walk-tests
+	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest -R 'PlayerWalk.TheHeroFacesTheWayHeWalks' --output-on-failure
+	cp $(BUILD_DIR)/hero-facing-right.png docs/village.png
 
 # Every sprite sheet of the demo project at 4x in one picture: $(BUILD_DIR)/demo-contact-sheet.png
 contact-sheet: configure

@@ -6,12 +6,17 @@
 // window's picture before and after shows the player's sprite moved.
 #include "entity-world/input-state.hpp"
 #include "game/game.hpp"
+#include "physics/ladder.hpp"
 #include "physics/physics-world.hpp"
+#include "player/player-component.hpp"
 #include "platform/paths.hpp"
 #include "support/village-loop.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <raylib.h>
 #include <unistd.h>
@@ -26,6 +31,9 @@ test::KeyboardWindow* const keyboardWindow = static_cast<test::KeyboardWindow*>(
 // demo has these colours, and every frame shows one of them.
 constexpr uint32_t capRed = 0xd0403c;
 constexpr uint32_t trousers = 0x574476;
+// The face of the player's shield and the steel of its blade.
+constexpr uint32_t shieldFace = 0x3a64c4;
+constexpr uint32_t steel = 0xe2eaf2;
 // Half the side of the square looked at around the player's centre on
 // screen: the sprite is 16 x 32 pixels of the sheet, drawn 6 times as large.
 constexpr int around = 120;
@@ -49,6 +57,46 @@ class PlayerWalk : public test::VillageLoop {
         return static_cast<int>(
             std::ranges::count_if(read, [](uint32_t pixel) { return pixel == capRed || pixel == trousers; }));
     }
+
+    // The pixels of `colour` in the square around `screen`, as their
+    // horizontal offsets from it.
+    std::vector<int> offsetsOf(uint32_t colour, Vector2 screen) {
+        const int x = static_cast<int>(screen.x) - around;
+        const int y = static_cast<int>(screen.y) - around;
+        const std::vector<uint32_t> read = probe.pixels(x, y, 2 * around, 2 * around);
+        std::vector<int> offsets;
+        for (size_t i = 0; i < read.size(); ++i) {
+            if (read[i] == colour) {
+                offsets.push_back(static_cast<int>(i % (2 * around)) - around);
+            }
+        }
+        return offsets;
+    }
+    // The window's picture in the build tree, for a person to look at.
+    void keepPicture(const std::string& name) {
+        Image picture = LoadImageFromScreen();
+        ExportImage(picture, (std::string(ZVZ_PICTURE_DIR) + "/" + name).c_str());
+        UnloadImage(picture);
+    }
+    void holdUntil(int key, GameAction action) {
+        keyboard.press(key);
+        ASSERT_TRUE(framesUntil([&] { return actionDown(action); }));
+    }
+    void letGo(int key, GameAction action) {
+        keyboard.release(key);
+        ASSERT_TRUE(framesUntil([&] { return !actionDown(action); }));
+    }
+    PlayerStateData& movement() { return game.registry.get<PlayerStateData>(game.player); }
+    // Puts the player's feet on `floor` at `x`, at rest.
+    void placePlayer(float x, float floor) {
+        RigidBody& body = game.registry.get<RigidBody>(game.player);
+        *body.positionX = x;
+        *body.positionY = floor - 14.0f;
+        *body.velocityX = 0.0f;
+        *body.velocityY = 0.0f;
+        body.updateBounds();
+    }
+
 };
 
 TEST_F(PlayerWalk, DHeldForASecondWalksRightAndTheSpaceBarJumps) {
@@ -90,6 +138,84 @@ TEST_F(PlayerWalk, DHeldForASecondWalksRightAndTheSpaceBarJumps) {
     ASSERT_TRUE(framesUntil([&] { return std::abs(playerCentre().y - walked.y) < 0.5f; }))
         << "and comes down again";
     EXPECT_GT(playerPixelsAround(onScreen(playerCentre())), 0);
+}
+
+// Sheets show their figures facing left and the game mirrors a sprite whose
+// entity faces right, so the hero faces the way he walks: his shield is
+// ahead of his body while he walks, and at the end of a swing the blade is
+// ahead, on the side its hits land.
+TEST_F(PlayerWalk, TheHeroFacesTheWayHeWalksAndSwingsThatWay) {
+    struct Way {
+        int key;
+        GameAction action;
+        int sign;
+        const char* picture;
+    };
+    for (const Way& way : {Way{KEY_D, GameAction::right, 1, "hero-facing-right.png"},
+                           Way{KEY_A, GameAction::left, -1, "hero-facing-left.png"}}) {
+        holdUntil(way.key, way.action);
+        frames(40);
+        const std::vector<int> shield = offsetsOf(shieldFace, onScreen(playerCentre()));
+        letGo(way.key, way.action);
+        frames(20);
+        ASSERT_FALSE(shield.empty()) << "the shield is drawn";
+        EXPECT_TRUE(std::ranges::all_of(shield, [&](int dx) { return dx * way.sign > 0; }))
+            << "walking " << way.picture << ", the shield is ahead";
+
+        holdUntil(KEY_LEFT_CONTROL, GameAction::faceLeft);
+        letGo(KEY_LEFT_CONTROL, GameAction::faceLeft);
+        const AnimationComponent& sword = game.registry.get<AnimationComponent>(game.playerWeapon);
+        ASSERT_TRUE(framesUntil([&] {
+            return sword.animation->name == "SwordV2_1" && sword.frameIndex + 1 == sword.animation->frames.size();
+        })) << "the swing reaches its last frame";
+        const std::vector<int> blade = offsetsOf(steel, onScreen(playerCentre()));
+        keepPicture(way.picture);
+        ASSERT_FALSE(blade.empty()) << "the blade is drawn";
+        EXPECT_TRUE(std::ranges::all_of(blade, [&](int dx) { return dx * way.sign > 0; }))
+            << way.picture << ": the blade is ahead at the end of the swing";
+        frames(60);
+    }
+}
+
+// The rooftop ladder rises through the eave: W climbs it to the top, where
+// the player stands on the roof; S there climbs back down; D walks off along
+// the roof.
+TEST_F(PlayerWalk, TheRooftopLadderIsClimbedToTheTopAndLeftAlongTheRoof) {
+    std::optional<Entity> ladder;
+    game.registry.view<LadderComponent>().each([&](Entity entity, const LadderComponent&) { ladder = entity; });
+    ASSERT_TRUE(ladder) << "the village has its ladder";
+    const RigidBody& rungs = game.registry.get<RigidBody>(*ladder);
+    const float ladderX = (rungs.aabbMin.x + rungs.aabbMax.x) / 2.0f;
+    const float roof = rungs.aabbMin.y + 1.0f;
+    placePlayer(ladderX, rungs.aabbMax.y);
+    frames(20);
+    const float ground = playerCentre().y;
+
+    holdUntil(KEY_W, GameAction::up);
+    ASSERT_TRUE(framesUntil([&] { return movement().ladder.has_value(); })) << "W takes hold of the ladder";
+    ASSERT_TRUE(framesUntil([&] { return !movement().ladder; }, 600)) << "the climb ends at the top";
+    letGo(KEY_W, GameAction::up);
+    frames(50);
+    EXPECT_NEAR(playerCentre().y + 14.0f, roof, 1.0f) << "the player stands on the roof";
+    EXPECT_FALSE(movement().ladder);
+
+    holdUntil(KEY_S, GameAction::down);
+    ASSERT_TRUE(framesUntil([&] { return movement().ladder.has_value(); })) << "S at the top climbs down";
+    frames(60);
+    EXPECT_GT(playerCentre().y + 14.0f, roof + 16.0f) << "down through the eave";
+    letGo(KEY_S, GameAction::down);
+
+    holdUntil(KEY_W, GameAction::up);
+    ASSERT_TRUE(framesUntil([&] { return !movement().ladder; }, 600));
+    letGo(KEY_W, GameAction::up);
+    frames(20);
+    holdUntil(KEY_D, GameAction::right);
+    frames(80);
+    letGo(KEY_D, GameAction::right);
+    frames(20);
+    EXPECT_GT(playerCentre().x - ladderX, 32.0f) << "D walks off along the roof";
+    EXPECT_NEAR(playerCentre().y + 14.0f, roof, 1.0f) << "and the roof carries the player";
+    EXPECT_LT(playerCentre().y, ground - 64.0f);
 }
 
 } // namespace
