@@ -94,12 +94,18 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
         {"level of a huge size", startLevel, levelWith("[1e30, 1e30]", fmt::format("[{}]", emptyTile)),
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of a grid past every number", startLevel,
-         levelWith("[1e999, 1]", fmt::format("[{}]", emptyTile)), "OVERFLOW-LEVEL"},
+         levelWith("[1e999, 1]", fmt::format("[{}]", emptyTile)),
+         "error: Error parsing json at 50: error.Overflow\n"
+         "error: Input: : 2, \"tilemap\": {\"grid\": {\"size\": [1e999, 1]}, \"tileSize\": [16, 16], "
+         "\"layers\": [\n"
+         "error: Could not load level: error.Overflow\n"},
         {"scene entity placed past every number", startScene,
          sceneWith(tilemapEntity() +
                    R"(, {"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d7", "type": {"smallGem": {}}, )"
                    R"("position": [1e999, 0], "scale": [1, 1]})"),
-         "OVERFLOW-SCENE"},
+         "error: Error parsing json at 326: error.Overflow\n"
+         "error: Input: e\": {\"smallGem\": {}}, \"position\": [1e999, 0], \"scale\": [1, 1]}]}\n" +
+             sceneFailed + "error.Overflow\n"},
     };
     for (const Case& c : cases) {
         TemporaryDirectory cwd;

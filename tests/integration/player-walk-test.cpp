@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -181,9 +182,9 @@ TEST_F(PlayerWalk, TheHeroFacesTheWayHeWalksAndSwingsThatWay) {
 // the player stands on the roof; S there climbs back down; D walks off along
 // the roof.
 TEST_F(PlayerWalk, TheRooftopLadderIsClimbedToTheTopAndLeftAlongTheRoof) {
-    std::optional<Entity> ladder;
-    game.registry.view<LadderComponent>().each([&](Entity entity, const LadderComponent&) { ladder = entity; });
-    ASSERT_TRUE(ladder) << "the village has its ladder";
+    const std::span<const Entity> ladders = game.registry.storageFor<LadderComponent>().set().dense();
+    ASSERT_EQ(ladders.size(), 1u) << "the village has its ladder";
+    const std::optional<Entity> ladder = ladders.front();
     const RigidBody& rungs = game.registry.get<RigidBody>(*ladder);
     const float ladderX = (rungs.aabbMin.x + rungs.aabbMax.x) / 2.0f;
     const float roof = rungs.aabbMin.y + 1.0f;

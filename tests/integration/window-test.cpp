@@ -68,9 +68,13 @@ TEST(Window, ACompleteProjectStartsRunsFramesAndShutsDownInOrder) {
     std::optional<ProgramRun> run;
     ASSERT_TRUE(waitFor([&] { return (run = game.poll()).has_value(); }));
     EXPECT_EQ(run->status, 0) << run->standardError;
-    EXPECT_THAT(run->standardError, testing::EndsWith("info: ENTRYSCENE: " + project +
-                                                      "\\scenes/start.scene.json\n"
-                                                      "info: Deinitializing lens-beam.LensBeam\n"));
+    // A fresh directory has no save yet: the reader's two lines say so.
+    EXPECT_THAT(run->standardError,
+                testing::EndsWith("info: ENTRYSCENE: " + project + "\\scenes/start.scene.json\n" +
+                                  "error: Could not load save file \"" + cwd.root().string() +
+                                  "\\savefile.save\": error.FileNotFound\n"
+                                  "error: Could not load savefile: error.FileNotFound\n"
+                                  "info: Deinitializing lens-beam.LensBeam\n"));
     // raylib's own lines: the interface font's atlas is given back while audio
     // and window are open, then the audio device closes, then the window.
     const std::string& out = run->standardOutput;

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing to cover: only the cell count keeps the solid-tile grid small.
         BrokenLevel{"HugeGridWithoutLayers", level("[3, 299999999]", ""), Error::InvalidLevel},
         BrokenLevel{"GridOfMoreThan2To24TilesWithoutLayers", level("[4097, 4096]", ""), Error::InvalidLevel},
-        BrokenLevel{"InfiniteGrid", level("[1e39, 1]", ""), Error::InvalidLevel},
+        BrokenLevel{"InfiniteGrid", level("[1e39, 1]", ""), Error::Overflow},
         BrokenLevel{"EmptyGrid", level("[0, 0]", ""), Error::InvalidLevel},
         BrokenLevel{"NegativeTileSize", level("[1, 1]", "", "[-16, 16]"), Error::InvalidLevel},
         BrokenLevel{"HugeTiles", level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[50000, 50000]"),
