@@ -10,6 +10,8 @@
 #include "entity-world/type-id.hpp"
 #include "entity-world/uuid.hpp"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <raylib.h>
 #include <string_view>
@@ -58,6 +60,10 @@ struct SceneHooks {
     // entity's EntityId holds `entity.id`. A barling needs a present flag.
     void (*materializeEntity)(Registry&, const SceneEntityRequest& entity, std::optional<bool> barling,
                               double now) = nullptr;
+    // The kind and payload (see SceneEntityRequest::type) of a spawner that
+    // throws `count` small gems over `duration` seconds, the first at
+    // `nextSpawnAt`: a chest's loot.
+    std::shared_ptr<const void> (*gemSpawnerType)(uint64_t count, double duration, double nextSpawnAt) = nullptr;
 };
 
 // The player's shield in world pixels.
@@ -78,6 +84,20 @@ struct PlayerHooks {
     void (*forceHurt)(Registry&, double now, double duration) = nullptr;
     // Creates the lens beam in front of the player.
     void (*spawnLensBeam)(Registry&, double now) = nullptr;
+};
+
+// Registered by the monsters module: what the boulder chest needs of the
+// forest boss. Without it there is no boss to aim at.
+struct ForestBossHooks {
+    static constexpr std::string_view typeName = "state-machine.ForestBossHooks";
+
+    // The first entity of the boss record's storage (the boss body), or none.
+    std::optional<Entity> (*find)(Registry&) = nullptr;
+    // The boss record names `boulder` as the one in flight.
+    void (*boulderDropped)(Registry&, Entity boss, Entity boulder) = nullptr;
+    // The boss record after a boulder landed on it: no boulder in flight, a
+    // short regeneration, and the hit noted.
+    void (*boulderLanded)(Registry&, Entity boss) = nullptr;
 };
 
 } // namespace zvz

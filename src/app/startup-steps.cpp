@@ -10,6 +10,7 @@
 #include "physics/physics-world.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
+#include "monsters/forest-boss-hooks.hpp"
 #include "player/player-component.hpp"
 #include "scene/materialize-entity.hpp"
 #include "view/camera.hpp"
@@ -47,6 +48,7 @@ void createWorld(Game& game) {
     Camera::connectLandingHook(game);
     registerPlayerHooks(game.registry);
     registerSceneHooks(game.registry);
+    registerForestBossHooks(game.registry);
     createDrawList(game);
     createDebugDrawQueue(game);
     registerAssetHooks(game.registry);

@@ -1,16 +1,25 @@
 #include "scene/materialize-devices.hpp"
 
 #include "actor/entity-spawner.hpp"
+#include "actor/offset.hpp"
+#include "actor/spawn-request.hpp"
 #include "assets/animations.hpp"
 #include "assets/sprite.hpp"
 #include "devices/button.hpp"
+#include "devices/chest.hpp"
 #include "devices/delay-device.hpp"
+#include "devices/destructible-tile.hpp"
 #include "devices/door.hpp"
 #include "devices/enter-area-activator.hpp"
+#include "devices/explosive-wall.hpp"
 #include "devices/extending-block-z.hpp"
+#include "devices/fog-of-war.hpp"
+#include "devices/mover.hpp"
 #include "devices/signal-device.hpp"
 #include "devices/timed-toggle.hpp"
 #include "devices/toggle.hpp"
+#include "physics/markers.hpp"
+#include "physics/physics-world.hpp"
 #include "scene/spawn-templates.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -91,6 +100,59 @@ Entity withBehaviour(Registry& registry, Entity device, Component component, Sta
     return device;
 }
 
+// The entity ids of a device's targets, in file order; their scene ids are not used.
+std::vector<Uuid> targetIds(const PropertyRecord<EntityReferenceArray>& activates) {
+    std::vector<Uuid> ids;
+    for (const EntityReference& target : itemsOf(activates)) {
+        ids.push_back(target.entityId);
+    }
+    return ids;
+}
+
+// What the kinds with behaviour of their own add to the device.
+void startBehaviour(const StateMachineContext& context, EntityType kind, const EntityTypeData::Payload& record) {
+    switch (kind) {
+    case EntityType::deviceExplosiveWall: {
+        const EntityExplosiveWall& wall = recordOf<EntityExplosiveWall>(record);
+        context.registry->add(context.entity, HorizontalDirection{wall.isFlipped.value});
+        ExplosiveWallDevice::start(context, wall.isFlipped.value, targetIds(wall.activates));
+        return;
+    }
+    case EntityType::destructibleTile: {
+        const EntityDestructibleTile& tile = recordOf<EntityDestructibleTile>(record);
+        DestructibleTile::start(context, tile.animation.value, targetIds(tile.activates));
+        return;
+    }
+    case EntityType::chest:
+        Chest::start(context, recordOf<EntityChest>(record).lootType.value);
+        return;
+    default:
+        return;
+    }
+}
+
+// The mover's two side walls: copies of its body reduced to thin strips
+// inside its left and right edges, which follow it and feel no gravity.
+void addMoverWalls(Registry& registry, Entity mover, Vector2 position) {
+    PhysicsWorld& world = registry.context<PhysicsWorld>();
+    const RigidBody& body = registry.get<RigidBody>(mover);
+    const BodyDef moverBody = body.definition;
+    const float left = body.aabbMin.x - position.x;
+    const float right = body.aabbMax.x - position.x;
+    const float top = body.aabbMin.y - position.y;
+    const float bottom = body.aabbMax.y - position.y;
+    for (const float centre : {left + moverWallInset, right - moverWallInset}) {
+        const Hitbox strip{{centre - moverWallWidth / 2, top}, {centre + moverWallWidth / 2, bottom}};
+        BodyDef wallBody = moverBody;
+        wallBody.shape = boxBody(strip, moverBody.density, moverBody.isStatic, moverBody.collides).shape;
+        const Entity wall = registry.createWithComponent(Offset{{0, 0}, mover});
+        world.addBody(wall, position, 1.0f, wallBody);
+        registry.add(wall, NoAirDrag{});
+        registry.add(wall, NoGravity{});
+        world.collisionGroups.add(wall, "devices");
+    }
+}
+
 } // namespace
 
 Entity materializeDevice(Registry& registry, const SceneEntity& entity, EntityType kind,
@@ -113,9 +175,7 @@ Entity materializeDevice(Registry& registry, const SceneEntity& entity, EntityTy
     made.lensActivatable = device.lensActivatable;
     const Entity created = registry.create();
     spawnDevice({&registry, now, created}, entity.position, true, made);
-    if (kind == EntityType::deviceExplosiveWall) {
-        registry.add(created, HorizontalDirection{recordOf<EntityExplosiveWall>(record).isFlipped.value});
-    }
+    startBehaviour({&registry, now, created}, kind, record);
     return created;
 }
 
@@ -200,6 +260,7 @@ Entity materializeFogOfWar(Registry& registry, const SceneEntity& entity, double
     made.collides = false;
     const Entity created = registry.create();
     spawnDevice({&registry, now, created}, entity.position, true, made);
+    FogOfWar::start({&registry, now, created});
     // Only the fog's own drawing shows it, never its sprite.
     registry.add(created, Invisible{});
     return created;
@@ -232,6 +293,8 @@ Entity materializeMover(Registry& registry, const SceneEntity& entity, uint32_t 
     made.collides = true;
     const Entity created = registry.create();
     spawnDevice({&registry, now, created}, entity.position, true, made);
+    registry.add(created, Mover{});
+    addMoverWalls(registry, created, entity.position);
     return created;
 }
 
@@ -251,6 +314,17 @@ Entity materializeSpawner(Registry& registry, const SceneEntity& entity) {
     const Entity created = spawnBoxCollider(registry, entity.position, BoxCollider{{1, 1}, true, false});
     registry.add(created, entity.type.as<EntitySpawner>());
     return created;
+}
+
+std::shared_ptr<const void> gemSpawnerType(uint64_t count, double duration, double nextSpawnAt) {
+    static const EntityTypeData smallGem{EntityType::smallGem, {}};
+    EntitySpawner spawner;
+    spawner.spawns.push_back(SceneEntityRequest::constantType(&smallGem));
+    spawner.totalDuration = duration;
+    spawner.numberOfSpawns = count;
+    spawner.nextSpawnAt = nextSpawnAt;
+    spawner.numberOfSpawned = 0;
+    return SceneEntityRequest::ownedType(EntityTypeData{EntityType::spawner, std::move(spawner)});
 }
 
 } // namespace zvz

@@ -10,6 +10,7 @@
 #include "scene/scene-file.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 
 namespace zvz {
@@ -56,5 +57,8 @@ Entity materializeBush(Registry& registry, const SceneEntity& entity, uint32_t d
 // A 1 x 1 static box that touches nothing, carrying the scene entity's
 // EntitySpawner.
 Entity materializeSpawner(Registry& registry, const SceneEntity& entity);
+// A spawner scene entity's kind and payload that throws `count` small gems
+// over `duration` seconds from `nextSpawnAt` on; owned by the result.
+std::shared_ptr<const void> gemSpawnerType(uint64_t count, double duration, double nextSpawnAt);
 
 } // namespace zvz

@@ -270,7 +270,7 @@ void materializeEntity(Registry& registry, const SceneEntity& entity, std::optio
 }
 
 void registerSceneHooks(Registry& registry) {
-    registry.setContext(SceneHooks{&materializeRequest});
+    registry.setContext(SceneHooks{&materializeRequest, &gemSpawnerType});
 }
 
 void logInvalidSpawnType(EntityType kind) {

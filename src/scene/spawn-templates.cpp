@@ -29,16 +29,6 @@ const std::array<DropTemplate, 3> defaultDrops{
     DropTemplate{&droppedSmallGem}, DropTemplate{&droppedBlueberry}, DropTemplate{&droppedRaspberry}};
 constexpr std::array<float, 3> defaultDropWeights{30.0f, 1.0f, 1.0f};
 
-BodyDef boxBody(const Hitbox& box, float density, bool isStatic, bool collides) {
-    RectangleShape shape;
-    shape.offset = box.centre();
-    shape.size = box.size();
-    shape.localCorners = {Vector2{box.min.x, box.min.y}, Vector2{box.max.x, box.min.y},
-                          Vector2{box.max.x, box.max.y}, Vector2{box.min.x, box.max.y}};
-    shape.worldCorners = shape.localCorners;
-    shape.cornersRotation = 0.0f;
-    return BodyDef{shape, density, 0.0f, isStatic, collides};
-}
 
 // The template's box wins; a custom scene entity's type is still looked up
 // so that a missing one is reported either way.
@@ -89,6 +79,17 @@ Texture2D makePlaceholderTexture() {
 }
 
 } // namespace
+
+BodyDef boxBody(const Hitbox& box, float density, bool isStatic, bool collides) {
+    RectangleShape shape;
+    shape.offset = box.centre();
+    shape.size = box.size();
+    shape.localCorners = {Vector2{box.min.x, box.min.y}, Vector2{box.max.x, box.min.y},
+                          Vector2{box.max.x, box.max.y}, Vector2{box.min.x, box.max.y}};
+    shape.worldCorners = shape.localCorners;
+    shape.cornersRotation = 0.0f;
+    return BodyDef{shape, density, 0.0f, isStatic, collides};
+}
 
 DeathDrop defaultDeathDrop() {
     return DeathDrop::ofWeighted(defaultDrops, defaultDropWeights);

@@ -11,6 +11,7 @@
 #include "assets/animation-set.hpp"
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
+#include "physics/rigid-body.hpp"
 #include "platform/error.hpp"
 #include "scene/scene-file.hpp"
 #include "state-machine/state-machine-context.hpp"
@@ -94,6 +95,9 @@ void spawnEnvironment(const StateMachineContext& context, Vector2 position, cons
 // `withBody` is false only for triggers that need no body.
 void spawnDevice(const StateMachineContext& context, Vector2 position, bool withBody,
                  const DeviceTemplate& made);
+
+// A rectangle body over `box`, relative to the body's position.
+BodyDef boxBody(const Hitbox& box, float density, bool isStatic, bool collides);
 
 // A new entity with a centred rectangle body, in no group, without EntityId.
 Entity spawnBoxCollider(Registry& registry, Vector2 position, const BoxCollider& collider);

@@ -1,6 +1,7 @@
 #include "view/world-drawing.hpp"
 
 #include "actor/invincibility.hpp"
+#include "devices/fog-of-war.hpp"
 #include "physics/bounds.hpp"
 #include "physics/spatial-index.hpp"
 #include "view/debug-drawing.hpp"
@@ -75,11 +76,22 @@ void drawColourRectangles(Registry& registry) {
     }
 }
 
-// The fog-of-war areas: the devices module's `FogOfWar::draw` with the real
-// clock goes here; a scene without fog draws nothing.
+// The fog-of-war areas, hidden or fading, in the storage's order: each fills
+// its body's box in black at its opacity. The fade runs on the real clock of
+// the frame, so it stays smooth between world steps.
 void drawFogOfWar(Registry& registry, double realClock) {
-    static_cast<void>(registry);
-    static_cast<void>(realClock);
+    TypedStorage<FogOfWar>& fogs = registry.storageFor<FogOfWar>();
+    for (const Entity entity : fogs.set().dense()) {
+        const FogOfWar& fog = fogs.valueOf(entity);
+        if (!fog.isDrawn() || !registry.has<RigidBody>(entity)) {
+            continue;
+        }
+        const Bounds box = registry.get<RigidBody>(entity).bounds();
+        const Vector2 size{box.max.x - box.min.x, box.max.y - box.min.y};
+        const Vector2 centre = centreOf(box);
+        DrawRectanglePro({centre.x, centre.y, size.x, size.y}, {size.x / 2, size.y / 2}, 0.0f,
+                         ColorAlpha(BLACK, static_cast<float>(fog.alphaAt(realClock))));
+    }
 }
 
 } // namespace

@@ -196,6 +196,18 @@ TEST_F(SpawnTest, AReleasedPickupCanBeCollectedFromHalfASecondOn) {
     EXPECT_FALSE(registry.has<DelayedCall>(released));
 }
 
+TEST_F(SpawnTest, AReleasedPickupDestroyedWithinHalfASecondLeavesNothingBehind) {
+    spawner({&gem}, 1, 1.0, 0.0);
+    world.settle();
+    spawnStep(0.0);
+    ASSERT_EQ(made().size(), 1u);
+    // An unload or a respawn takes the pickup before its delay is over: the
+    // kept Pickup goes with it (the sanitizer build would see a leak).
+    destroyEntity(registry, made()[0]);
+    runDelayedCalls(registry, 0.5);
+    EXPECT_TRUE(registry.storageFor<DelayedCall>().set().size() == 0u);
+}
+
 TEST_F(SpawnTest, ALateSpawnerCatchesUpOneReleasePerStep) {
     spawner({&gem}, 4, 1.0, -10.0);
     world.settle();

@@ -1,0 +1,34 @@
+#include "monsters/forest-boss-hooks.hpp"
+
+#include "actor/service-hooks.hpp"
+#include "monsters/forest-boss.hpp"
+
+namespace zvz {
+namespace {
+
+std::optional<Entity> firstForestBoss(Registry& registry) {
+    const std::span<const Entity> bosses = registry.storageFor<ForestBoss>().set().dense();
+    if (bosses.empty()) {
+        return std::nullopt;
+    }
+    return bosses.front();
+}
+
+void boulderDropped(Registry& registry, Entity boss, Entity boulder) {
+    registry.get<ForestBoss>(boss).boulder = boulder;
+}
+
+void boulderLanded(Registry& registry, Entity boss) {
+    ForestBoss& record = registry.get<ForestBoss>(boss);
+    record.boulder.reset();
+    record.shortRegeneration = true;
+    record.boulderHit = true;
+}
+
+} // namespace
+
+void registerForestBossHooks(Registry& registry) {
+    registry.setContext(ForestBossHooks{firstForestBoss, boulderDropped, boulderLanded});
+}
+
+} // namespace zvz
