@@ -5,6 +5,7 @@
 #include "actor/spawn-request.hpp"
 #include "assets/animations.hpp"
 #include "assets/sprite.hpp"
+#include "devices/bush.hpp"
 #include "devices/button.hpp"
 #include "devices/chest.hpp"
 #include "devices/delay-device.hpp"
@@ -307,6 +308,7 @@ Entity materializeBush(Registry& registry, const SceneEntity& entity, uint32_t d
     made.collides = true;
     const Entity created = registry.create();
     spawnEnvironment({&registry, now, created}, entity.position, made);
+    Bush::start({&registry, now, created});
     return created;
 }
 
