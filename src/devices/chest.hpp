@@ -26,6 +26,9 @@ struct Chest {
     std::string lootType; // "gems" or "boulder"
     ChestState state = ChestState::closed;
 
+    // A save keeps an open chest.
+    bool isKeptInSave() const { return state == ChestState::open; }
+
     // Gives the context's device a closed chest and "init" as its first update.
     static void start(const StateMachineContext& context, std::string lootType);
 

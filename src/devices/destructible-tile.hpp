@@ -24,6 +24,9 @@ struct DestructibleTile {
     std::vector<Uuid> activates; // the targets' entity ids, in scene-file order
     DestructibleTileState state = DestructibleTileState::idle;
 
+    // A save keeps the tile once it is broken.
+    bool isKeptInSave() const { return state == DestructibleTileState::destroyed; }
+
     // Gives the context's device the tile record, one hit point of health
     // and "init" as its first update.
     static void start(const StateMachineContext& context, std::string animation, std::vector<Uuid> activates);

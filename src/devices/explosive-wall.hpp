@@ -23,6 +23,9 @@ struct ExplosiveWallDevice {
     ExplosiveWallState state = ExplosiveWallState::idle;
     bool hasExploded = false; // the explosion effects were requested
 
+    // A save keeps the wall once it has gone off.
+    bool isKeptInSave() const { return state == ExplosiveWallState::destroyed; }
+
     // Gives the context's device the wall record and "init" as its first update.
     static void start(const StateMachineContext& context, bool isFlipped, std::vector<Uuid> activates);
 

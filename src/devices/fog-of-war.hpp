@@ -23,6 +23,9 @@ struct FogOfWar {
     bool isRevealing = false;
     FogOfWarState state = FogOfWarState::idle; // destroyed from the moment the fade starts
 
+    // A save keeps the fog once its fade has started.
+    bool isKeptInSave() const { return state == FogOfWarState::destroyed; }
+
     // Gives the context's device a hidden fog and "init" as its first update.
     static void start(const StateMachineContext& context);
 

@@ -1,9 +1,13 @@
 #include "save/save-data.hpp"
 
 #include "actor/health.hpp"
+#include "devices/chest.hpp"
+#include "devices/destructible-tile.hpp"
 #include "devices/door.hpp"
 #include "devices/enter-area-activator.hpp"
+#include "devices/explosive-wall.hpp"
 #include "devices/extending-block-z.hpp"
+#include "devices/fog-of-war.hpp"
 #include "devices/toggle.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/registry.hpp"
@@ -60,7 +64,11 @@ void SaveData::collectDeviceStates(SaveData& record, Registry& registry) {
     // extending block, destructible tile, enter-area activator.
     collectKind<DoorDevice>(record.doors, registry);
     collectKind<ToggleDevice>(record.toggles, registry);
+    collectKind<Chest>(record.chests, registry);
+    collectKind<FogOfWar>(record.fogsOfWar, registry);
+    collectKind<ExplosiveWallDevice>(record.explosiveWalls, registry);
     collectKind<ExtendingBlockZ>(record.extendingBlocks, registry);
+    collectKind<DestructibleTile>(record.destructibleTiles, registry);
     collectKind<EnterAreaActivator>(record.enterAreaActivators, registry);
 }
 

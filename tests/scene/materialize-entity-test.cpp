@@ -27,6 +27,7 @@
 #include "state-machine/state-machine.hpp"
 #include "support/captured-log.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -157,6 +158,7 @@ struct KindCase {
     std::optional<uint32_t> layer; // none: no DrawLayerComponent
     uint32_t has;
     uint32_t hitPoints = 0;
+    size_t entities = 1; // the mover brings its two side walls
 };
 
 constexpr uint32_t monsterWithDrop = health | monster | drop;
@@ -190,11 +192,11 @@ std::vector<KindCase> kindCases() {
         {{EntityType::doorHorizontal, EntityDoor{}}, a + 2, device},
         {{EntityType::doorVertical, EntityDoor{}}, a + 2, device},
         {{EntityType::deviceExplosiveWall, wall}, a, device},
-        {{EntityType::destructibleTile, tile}, a + 2, device},
+        {{EntityType::destructibleTile, tile}, a + 2, device | health, 1},
         {{EntityType::fogOfWar, {}}, 0xFFFFFFFFu, device | invisible},
         {{EntityType::steeringWheel, EntitySteeringWheel{}}, a, device},
         {{EntityType::chest, EntityChest{}}, a, device},
-        {{EntityType::mover, {}}, a + 2, device},
+        {{EntityType::mover, {}}, a + 2, device, 0, 3},
         {{EntityType::extendingBlockZ, EntityExtendingBlockZ{}}, a + 2, device},
         {{EntityType::enterAreaActivator, EntityEnterAreaActivator{}},
          std::nullopt,
@@ -211,9 +213,9 @@ TEST(MaterializeEntity, EachKindGetsItsComponentsOnItsLayer) {
     for (const KindCase& kind : kindCases()) {
         SCOPED_TRACE(std::string(entityTypeName(kind.type.type)));
         const std::vector<Entity> made = world.materialize(kind.type);
-        ASSERT_EQ(made.size(), 1u);
-        const Entity entity = made.front();
+        ASSERT_EQ(made.size(), kind.entities);
         Registry& registry = world.registry;
+        const Entity entity = *std::ranges::find_if(made, [&](Entity e) { return registry.has<EntityId>(e); });
         EXPECT_EQ(registry.get<EntityId>(entity).uuid, sceneEntityId);
         if (kind.layer) {
             ASSERT_TRUE(registry.has<DrawLayerComponent>(entity));

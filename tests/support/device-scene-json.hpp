@@ -109,4 +109,35 @@ inline std::string activatorEntry(std::string_view id, float x, float y, float w
                       height);
 }
 
+inline std::string stringProperty(std::string_view name, std::string_view id, int slot, std::string_view value) {
+    return fmt::format(R"("{}": {{"id": "{}", "property": {{"string": {{"value": "{}"}}}}}})", name,
+                       propertyId(id, slot), value);
+}
+
+inline std::string explosiveWallEntry(std::string_view id, float x, float y,
+                                      const std::vector<std::string>& targets) {
+    return sceneEntry(id, "deviceExplosiveWall",
+                      booleanProperty("isFlipped", id, 0x20, false) + ", " +
+                          referencesProperty("activates", id, 1, targets),
+                      x, y);
+}
+
+inline std::string destructibleTileEntry(std::string_view id, float x, float y,
+                                         const std::vector<std::string>& targets) {
+    return sceneEntry(id, "destructibleTile",
+                      stringProperty("animation", id, 0x20, "idle brown right") + ", " +
+                          referencesProperty("activates", id, 1, targets),
+                      x, y);
+}
+
+inline std::string chestEntry(std::string_view id, float x, float y, std::string_view lootType) {
+    return sceneEntry(id, "chest", stringProperty("lootType", id, 1, lootType), x, y);
+}
+
+// A fog of `width` x `height` pixels around (x, y).
+inline std::string fogEntry(std::string_view id, float x, float y, float width, float height) {
+    return fmt::format(R"({{"id": "{}", "type": {{"fogOfWar": {{}}}}, "position": [{}, {}], "scale": [{}, {}]}})",
+                       id, x, y, width, height);
+}
+
 } // namespace zvz::test
