@@ -6,6 +6,7 @@
 #include "assets/entity-type.hpp"
 #include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
+#include "assets/placeholder-sprite.hpp"
 #include "assets/project.hpp"
 #include "entity-world/allocators.hpp"
 #include "game/game.hpp"
@@ -14,7 +15,6 @@
 #include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
 #include "scene/level-build.hpp"
-#include "scene/spawn-templates.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "view/draw-list.hpp"
 

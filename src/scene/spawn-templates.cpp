@@ -7,6 +7,7 @@
 #include "assets/animation-playback.hpp"
 #include "assets/draw-layer.hpp"
 #include "assets/entity-type.hpp"
+#include "assets/placeholder-sprite.hpp"
 #include "assets/sprite.hpp"
 #include "entity-world/entity-id.hpp"
 #include "physics/physics-world.hpp"
@@ -65,17 +66,6 @@ void joinGroups(Registry& registry, Entity entity, std::span<const std::string_v
 void addDrawLayer(Registry& registry, Entity entity, int32_t layer) {
     // A negative layer (the fog of war's) wraps to the top of the range.
     registry.add(entity, DrawLayerComponent{static_cast<uint32_t>(layer), nextDrawOrder(registry)});
-}
-
-Texture2D makePlaceholderTexture() {
-    Image checker = GenImageChecked(2, 2, 1, 1, Color{0, 0, 0, 255}, Color{255, 0, 255, 255});
-    const Texture2D texture = LoadTextureFromImage(checker);
-    UnloadImage(checker);
-    if (!IsTextureValid(texture)) {
-        panicUnwrap(Error::LoadTexture);
-    }
-    SetTextureFilter(texture, TEXTURE_FILTER_POINT);
-    return texture;
 }
 
 } // namespace
@@ -182,29 +172,6 @@ Entity spawnBoxCollider(Registry& registry, Vector2 position, const BoxCollider&
     std::get<RectangleShape>(definition.shape).offset = {0, 0};
     registry.context<PhysicsWorld>().addBody(entity, position, 1.0f, definition);
     return entity;
-}
-
-void addPlaceholderSprite(const StateMachineContext& context, Vector2 size) {
-    Registry& registry = *context.registry;
-    if (!registry.hasContext<PlaceholderTexture>()) {
-        registry.setContext(PlaceholderTexture{makePlaceholderTexture()});
-    }
-    // The source is larger than the 2 x 2 image, so the checker repeats over the box.
-    registry.add(context.entity, TextureComponent{.sourceMin = {0, 0},
-                                                  .sourceMax = size,
-                                                  .sourceTag = 1,
-                                                  .hasSource = true,
-                                                  .origin = {0, 0},
-                                                  .texture = registry.context<PlaceholderTexture>().texture,
-                                                  .flipped = false});
-}
-
-void unloadPlaceholderTexture(Registry& registry) {
-    if (!registry.hasContext<PlaceholderTexture>()) {
-        return;
-    }
-    UnloadTexture(registry.context<PlaceholderTexture>().texture);
-    registry.removeContext<PlaceholderTexture>();
 }
 
 std::optional<Hitbox> entityTypeHitbox(Registry& registry, const Uuid& entityTypeId) {

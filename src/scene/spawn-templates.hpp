@@ -2,13 +2,13 @@
 // object of a level is assembled from a constant description of its kind,
 // a template, by one of these; the kind's materialiser fills the template
 // and adds its own component and states afterwards. A placeholder sprite
-// stands in wherever no animation set is known: one 2 x 2 checker texture
-// for the whole run, made on first use and unloaded at shutdown.
+// (assets/placeholder-sprite.hpp) stands in wherever no animation set is known.
 #pragma once
 
 #include "actor/death-drop.hpp"
 #include "actor/death.hpp"
 #include "assets/animation-set.hpp"
+#include "assets/placeholder-sprite.hpp"
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "physics/rigid-body.hpp"
@@ -101,21 +101,6 @@ BodyDef boxBody(const Hitbox& box, float density, bool isStatic, bool collides);
 
 // A new entity with a centred rectangle body, in no group, without EntityId.
 Entity spawnBoxCollider(Registry& registry, Vector2 position, const BoxCollider& collider);
-
-// A black and magenta checker of 1-pixel squares over `size` as the context
-// entity's sprite.
-void addPlaceholderSprite(const StateMachineContext& context, Vector2 size);
-
-// The run's one placeholder texture, a context record made by the first
-// placeholder sprite (tests may register one beforehand).
-struct PlaceholderTexture {
-    static constexpr std::string_view typeName = "spawn-templates.PlaceholderTexture";
-
-    Texture2D texture{};
-};
-
-// Unloads the placeholder texture if one was made; for the shutdown.
-void unloadPlaceholderTexture(Registry& registry);
 
 // The hitbox a custom scene entity's entity type gives, centred on its
 // "hitboxOrigin", or none after "Could not load entity type ..." when the

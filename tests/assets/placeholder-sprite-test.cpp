@@ -1,5 +1,5 @@
 #include "assets/sprite.hpp"
-#include "scene/spawn-templates.hpp"
+#include "assets/placeholder-sprite.hpp"
 #include "support/window-environment.hpp"
 
 #include <gtest/gtest.h>
