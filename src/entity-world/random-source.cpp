@@ -44,4 +44,17 @@ void RandomGenerator::fillBytes(std::span<uint8_t> bytes) {
     }
 }
 
+uint64_t RandomSource::nextBelow(uint64_t n) {
+    if (n == 0) {
+        panicUnreachable();
+    }
+    // 2^64 mod n: the count of draws at the top that would wrap unevenly.
+    const uint64_t uneven = (UINT64_MAX % n + 1) % n;
+    uint64_t draw = nextBits();
+    while (draw > UINT64_MAX - uneven) {
+        draw = nextBits();
+    }
+    return draw % n;
+}
+
 } // namespace zvz

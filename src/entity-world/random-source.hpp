@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <span>
 #include <string_view>
@@ -37,12 +38,25 @@ struct RandomSource {
     static constexpr std::string_view typeName = "random.RandomSource";
 
     RandomGenerator random = RandomGenerator::seededFromEntropy();
+    // Draws handed out before the generator's, first to last: a test scripts
+    // the game's choices with them. Empty in play.
+    std::deque<uint64_t> scripted{};
 
     // One draw: 8 random bytes.
-    uint64_t nextBits() { return random.nextBits(); }
+    uint64_t nextBits() {
+        if (!scripted.empty()) {
+            const uint64_t draw = scripted.front();
+            scripted.pop_front();
+            return draw;
+        }
+        return random.nextBits();
+    }
     // One draw made uniform in [0, 1): its top 24 bits times 2^-24, so every
     // value is exact in single precision and 1 is never reached.
     float nextUnitFloat() { return static_cast<float>(nextBits() >> 40) * 0x1p-24f; }
+    // A uniform whole number below `n` (at least 1): draws from the top of
+    // the range that would favour the low numbers are drawn again.
+    uint64_t nextBelow(uint64_t n);
 };
 
 } // namespace zvz
