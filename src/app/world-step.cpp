@@ -16,6 +16,7 @@
 #include "entity-world/frame-counter.hpp"
 #include "game/game.hpp"
 #include "interface/pause-menu.hpp"
+#include "monsters/monster-operations.hpp"
 #include "physics/collisions.hpp"
 #include "physics/offset-followers.hpp"
 #include "physics/physics-world.hpp"
@@ -60,6 +61,7 @@ void Game::update(float stepLength) {
     updateFireballs(registry, now);
     applyContactDamage(registry, player, now);
     destroyTouchingBodies(registry, player, now);
+    destroyStrayProjectiles(registry);
     expireInvincibility(registry, now);
     updateStateMachines(registry, now);
     applyDamage(registry, now);

@@ -1,9 +1,13 @@
-// The monsters module: the monster kinds and the two bosses, their records
-// and their states. The scene module assembles the bosses from scene
-// entities and fills these records. It may use the platform, entity-world,
+// The monsters module: the operations every monster shares, the monster
+// kinds and the two bosses, their records and their states. The scene module
+// makes monsters from their templates and hands each kind's entity to its
+// set-up here; it assembles the bosses from scene entities and fills these
+// records. It may use the platform, entity-world,
 // state-machine, actor, assets, physics, player and combat modules and
 // raylib.
 #pragma once
 
 #include "monsters/forest-boss.hpp"
+#include "monsters/klet.hpp"
 #include "monsters/mini-boss.hpp"
+#include "monsters/monster-operations.hpp"

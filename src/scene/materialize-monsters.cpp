@@ -3,6 +3,7 @@
 #include "actor/health.hpp"
 #include "assets/animations.hpp"
 #include "entity-world/random-source.hpp"
+#include "monsters/klet.hpp"
 #include "platform/panic.hpp"
 #include "scene/spawn-templates.hpp"
 
@@ -27,6 +28,8 @@ struct MonsterKind {
     std::optional<Hitbox> hitbox; // none: the entity type's or the default
     Facing facing;
     bool collides;
+    // The kind's own record and first state; none: it stands where it is put.
+    StateFunction behaviour = nullptr;
 };
 
 struct BarlingLook {
@@ -47,7 +50,7 @@ constexpr Hitbox forestBossSpawnBox{{-10, 0}, {10, 16}};
 
 // clang-format off
 constexpr std::array<MonsterKind, 11> monsterKinds{{
-    {EntityType::klet,               AnimationSheet::klet,      6,  Death::standard,        true,  {}, Facing::random, true},
+    {EntityType::klet,               AnimationSheet::klet,      6,  Death::standard,        true,  {}, Facing::random, true,  Klet::setUp},
     {EntityType::mossing,            AnimationSheet::mossing,   3,  Death::standard,        true,  {}, Facing::random, true},
     {EntityType::stening,            AnimationSheet::stening,   3,  Death::stening,         true,  {}, Facing::right,  true},
     {EntityType::barlingSpawner,     AnimationSheet::barling,   3,  Death::standard,        false, {}, Facing::left,   true},
@@ -123,8 +126,11 @@ MonsterTemplate monsterTemplate(Registry& registry, const SceneEntity& entity, c
 Entity materializeMonster(Registry& registry, const SceneEntity& entity, EntityType kind, uint32_t drawLayer,
                           double now) {
     const Entity made = registry.create();
-    spawnMonster({&registry, now, made}, entity.position,
-                 monsterTemplate(registry, entity, monsterKind(kind), drawLayer));
+    const MonsterKind& monster = monsterKind(kind);
+    spawnMonster({&registry, now, made}, entity.position, monsterTemplate(registry, entity, monster, drawLayer));
+    if (monster.behaviour != nullptr) {
+        monster.behaviour({&registry, now, made});
+    }
     return made;
 }
 

@@ -1,7 +1,7 @@
 // The monsters of a level, made from their kinds' templates: sprite,
 // health, death settings, drop, layer, facing, the group "monsters" and the
-// body. What each kind does (its own component and states) joins the entity
-// where the monsters' behaviour is built.
+// body; then the monsters module gives the kinds that act their own record
+// and first state.
 #pragma once
 
 #include "entity-world/registry.hpp"

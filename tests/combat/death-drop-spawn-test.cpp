@@ -1,6 +1,7 @@
 #include "actor/death-drop.hpp"
 #include "actor/death.hpp"
 #include "actor/health.hpp"
+#include "actor/invincibility.hpp"
 #include "actor/service-hooks.hpp"
 #include "actor/spawn-request.hpp"
 #include "assets/animations.hpp"
@@ -11,6 +12,7 @@
 #include "player/player-world.hpp"
 #include "scene/level-file.hpp"
 #include "scene/materialize-entity.hpp"
+#include "support/physics-bodies.hpp"
 #include "support/stepped-world.hpp"
 
 #include <gtest/gtest.h>
@@ -78,13 +80,20 @@ TEST(DeathDropSpawn, AKilledKletsDefaultDropBecomesAPickupWhereItDied) {
     Animations& animations = registry.context<Animations>();
     animations.sets[static_cast<size_t>(AnimationSheet::klet)] =
         test::sheetAnimations(AnimationSheet::klet, {{"Death", 5}});
-    world.addStandInPlayer({-100, -50});
+    // A floor from y = 48 down and the player in the klet's sight, so that
+    // it wakes and can be hurt.
+    test::addFloor(registry, 48);
+    world.addStandInPlayer({160, 36});
 
     const Uuid kletId = *Uuid::parse("7b0c1d2e-3f4a-4b5c-8d6e-7f8091a2b3c4");
     materializeEntity(registry, SceneEntity{kletId, {EntityType::klet, {}}, {40, -20}, {16, 16}}, false,
                       game.fixedClock);
     const Entity klet = *findEntityByUuid(registry, kletId);
     world.step();
+    for (int i = 0; i < 200 && registry.has<Invincible>(klet); ++i) {
+        world.step();
+    }
+    ASSERT_FALSE(registry.has<Invincible>(klet)) << "the klet woke";
     const Vector2 fell = world.positionOf(klet);
     registry.get<HealthComponent>(klet).pendingDamage = 6;
 
