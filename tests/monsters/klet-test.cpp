@@ -6,6 +6,7 @@
 #include "monsters/klet.hpp"
 #include "monsters/monster-operations.hpp"
 #include "monsters/monster-world.hpp"
+#include "physics/markers.hpp"
 #include "scene/entity-type-data.hpp"
 #include "state-machine/dying.hpp"
 
@@ -36,7 +37,7 @@ class KletTest : public testing::Test, protected test::MonsterWorld {
     // Woken by a player `dx` ahead, then through "Spawn" (0.3 s) into idle.
     void wake(float dx) {
         playerAt(dx);
-        ASSERT_TRUE(stepUntil([&] { return state(klet) == Klet::update; }, 100));
+        ASSERT_TRUE(holdsWithin([&] { return state(klet) == Klet::update; }, 100));
     }
     // Game times at which a throw began.
     std::vector<double> throws;
@@ -138,7 +139,7 @@ TEST_F(KletTest, ThrowsAtMostEveryThreeSecondsAndItsRockLeaves1Point2SecondsAfte
 TEST_F(KletTest, ItsRockBreaksOnTheGroundOnceArmed) {
     wake(100);
     playerAt(100);
-    ASSERT_TRUE(stepUntil([&] { return registry.storageFor<Projectile>().set().size() == 1; }, 200));
+    ASSERT_TRUE(holdsWithin([&] { return registry.storageFor<Projectile>().set().size() == 1; }, 200));
     const Entity rock = registry.storageFor<Projectile>().set().dense()[0];
     EXPECT_EQ(animation(rock), "Rock");
     EXPECT_EQ(registry.get<DestroyOnTouch>(rock).kind, DestroyOnTouch::Kind::player);
@@ -176,7 +177,7 @@ TEST_F(KletTest, StrikesAt37AndAHalfPixelsLowOrHighByACoin) {
         test::MonsterWorld world;
         const Entity monster = world.spawn(EntityType::klet, 0);
         world.placePlayer({60, standingY});
-        ASSERT_TRUE(world.stepUntil([&] { return world.state(monster) == Klet::update; }, 100));
+        ASSERT_TRUE(world.holdsWithin([&] { return world.state(monster) == Klet::update; }, 100));
         const Vector2 centre = centreOf(world.registry.get<RigidBody>(monster).bounds());
         world.placePlayer({centre.x + 37.5f, centre.y});
         world.random().scripted.push_back(unitDraw(c.coin));
@@ -219,6 +220,20 @@ TEST_F(KletTest, DecidesByATenSidedDrawCalmOrAggressive) {
     }
 }
 
+TEST_F(KletTest, AKletKilledAsItLandsFromAHopStaysDead) {
+    wake(120);
+    Klet::toJump(at(klet));
+    // Back on the ground at once, still in the hop, and struck down there.
+    RigidBody& body = registry.get<RigidBody>(klet);
+    *body.velocityX = 0;
+    *body.velocityY = 0;
+    registry.get<HealthComponent>(klet).pendingDamage = 6;
+    step();
+    EXPECT_TRUE(registry.has<OnGround>(klet));
+    EXPECT_EQ(state(klet), noopState);
+    EXPECT_EQ(animation(klet), "Death");
+}
+
 TEST_F(KletTest, DiesAfterItsDeathAnimationAndDropsFromTheWeightedTable) {
     wake(120);
     registry.get<HealthComponent>(klet).pendingDamage = 6;
@@ -235,7 +250,7 @@ TEST_F(KletTest, DiesAfterItsDeathAnimationAndDropsFromTheWeightedTable) {
         registry.get<SpawnComponent>(registry.storageFor<SpawnComponent>().set().dense()[0]).request);
     EXPECT_EQ(static_cast<const EntityTypeData*>(request.entity.type.get())->type, EntityType::blueberry);
     // Five frames of 0.1 s.
-    EXPECT_TRUE(stepUntil([&] { return !registry.valid(klet); }, 60));
+    EXPECT_TRUE(holdsWithin([&] { return !registry.valid(klet); }, 60));
     EXPECT_EQ(registry.storageFor<ItemPickup>().set().size(), 1u);
 }
 
