@@ -3,6 +3,7 @@
 // third of which follow a parent by an offset, a third of which are
 // characters and a third pickups, all animated and standing still. Reports
 // "ns_per_step" and "allocations_per_step" (operator new calls in one step).
+#include "counted-allocations.hpp"
 #include "actor/offset.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
@@ -10,37 +11,8 @@
 #include "dialogues/npc.hpp"
 #include "support/stepped-world.hpp"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<uint64_t> allocations{0};
-
-} // namespace
-
-// Counting replacements of the plain forms; the compiler sees the malloc
-// behind this new and the free behind the matching delete as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace zvz {
 namespace {
@@ -100,11 +72,11 @@ void worldStep(benchmark::State& state) {
     double seconds = 0.0;
     uint64_t allocated = 0;
     for (auto _ : state) {
-        const uint64_t before = allocations.load(std::memory_order_relaxed);
+        const uint64_t before = bench::allocations.load(std::memory_order_relaxed);
         const auto start = std::chrono::steady_clock::now();
         world.step();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += bench::allocations.load(std::memory_order_relaxed) - before;
     }
     const auto steps = static_cast<double>(state.iterations());
     state.counters["ns_per_step"] = seconds * 1e9 / steps;

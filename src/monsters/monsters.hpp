@@ -11,3 +11,4 @@
 #include "monsters/klet.hpp"
 #include "monsters/mini-boss.hpp"
 #include "monsters/monster-operations.hpp"
+#include "monsters/mossing.hpp"

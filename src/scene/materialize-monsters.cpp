@@ -4,6 +4,7 @@
 #include "assets/animations.hpp"
 #include "entity-world/random-source.hpp"
 #include "monsters/klet.hpp"
+#include "monsters/mossing.hpp"
 #include "platform/panic.hpp"
 #include "scene/spawn-templates.hpp"
 
@@ -51,7 +52,7 @@ constexpr Hitbox forestBossSpawnBox{{-10, 0}, {10, 16}};
 // clang-format off
 constexpr std::array<MonsterKind, 11> monsterKinds{{
     {EntityType::klet,               AnimationSheet::klet,      6,  Death::standard,        true,  {}, Facing::random, true,  Klet::setUp},
-    {EntityType::mossing,            AnimationSheet::mossing,   3,  Death::standard,        true,  {}, Facing::random, true},
+    {EntityType::mossing,            AnimationSheet::mossing,   3,  Death::standard,        true,  {}, Facing::random, true,  Mossing::setUp},
     {EntityType::stening,            AnimationSheet::stening,   3,  Death::stening,         true,  {}, Facing::right,  true},
     {EntityType::barlingSpawner,     AnimationSheet::barling,   3,  Death::standard,        false, {}, Facing::left,   true},
     {EntityType::irrbloss,           AnimationSheet::irrbloss,  3,  Death::standard,        true,  {}, Facing::right,  false},

@@ -160,7 +160,7 @@ TEST_F(MonsterOperations, AProjectileThatLeavesTheLevelIsDestroyed) {
     // Still partly inside after 0.03 s (x -318 - 2 .. -318 + 2).
     steps(3);
     ASSERT_TRUE(registry.valid(shot));
-    EXPECT_TRUE(stepUntil([&] { return !registry.valid(shot); }, 10));
+    EXPECT_TRUE(holdsWithin([&] { return !registry.valid(shot); }, 10));
     EXPECT_TRUE(registry.valid(shooter));
 }
 

@@ -21,6 +21,7 @@
 #include "scene/materialize-entity.hpp"
 #include "state-machine/state-machine.hpp"
 #include "support/physics-bodies.hpp"
+#include "support/step-loops.hpp"
 #include "support/stepped-world.hpp"
 
 #include <algorithm>
@@ -30,7 +31,7 @@
 
 namespace zvz::test {
 
-struct MonsterWorld : SteppedWorld {
+struct MonsterWorld : SteppedWorld, StepLoops<MonsterWorld> {
     static constexpr float floorTop = 48.0f;
     // The centre height of a 16 x 16 monster standing on the floor.
     static constexpr float standingY = floorTop - 8.0f;
@@ -113,19 +114,9 @@ struct MonsterWorld : SteppedWorld {
         body.updateBounds();
     }
 
-    void steps(int count) {
-        for (int i = 0; i < count; ++i) {
-            step();
-        }
-    }
     // Steps until `done` holds, at most `limit` steps; whether it held.
-    template <class Done> bool stepUntil(Done done, int limit = 1000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) {
-                return true;
-            }
-            step();
-        }
+    template <class Done> bool holdsWithin(Done done, int limit = 1000) {
+        stepUntil(done, limit);
         return done();
     }
 
