@@ -1,9 +1,10 @@
 // What the player reads of an activated exit: the box it must stand near
-// to choose the exit, and the inventory slots that must hold something
-// before the exit lets it through. The scene module makes these exits from
+// to choose the exit, where it leads, and the inventory slots that must hold
+// something before the exit lets it through. The scene module makes these exits from
 // the level's scene entities.
 #pragma once
 
+#include "assets/property-record.hpp"
 #include "player/progress.hpp"
 
 #include <cstdint>
@@ -20,6 +21,14 @@ struct ExitArea {
     Vector2 min{};
     Vector2 max{};
     bool exact = true;
+};
+
+// Where the exit leads: the target scene's id and the id of the entrance
+// entity to arrive at, from the exit's "entrance" reference.
+struct ExitEntrance {
+    static constexpr std::string_view typeName = "exit-entrance.ExitEntrance";
+
+    EntityReference entrance;
 };
 
 struct LockedSlot {

@@ -10,6 +10,10 @@
 
 namespace zvz {
 
+// A constant row of the dialogues module's option table; the player's
+// record carries it without reading it.
+struct DialogueOption;
+
 struct NoDialogue {};
 
 struct ChooseOption {
@@ -18,6 +22,9 @@ struct ChooseOption {
 };
 
 struct ActiveDialogue {
+    // The option being told. Option rows are constant data that live for the
+    // whole run, so the record points at one instead of copying it.
+    const DialogueOption* option = nullptr;
     uint64_t pageIndex = 0;       // the line shown
     uint64_t selectedIndex = 0;   // the highlighted reply
     uint64_t shownCharacters = 0; // bytes of the line already revealed

@@ -1,7 +1,7 @@
 #include "player/menu-input.hpp"
 
-#include "assets/asset-lookup.hpp"
 #include "entity-world/input-state.hpp"
+#include "player/player-sound.hpp"
 
 namespace zvz::Menu {
 namespace {
@@ -38,8 +38,10 @@ MenuPresses takeMenuPresses(Registry& registry, bool withSides) {
     return presses;
 }
 
+// Through the assets' hooks, as the player's other sounds, so that a world
+// without loaded sounds can hear which one a menu played.
 MenuInputResult withSound(Registry& registry, std::string_view sound, MenuInputResult result) {
-    playSound(registry, sound);
+    Player::playSound(registry, sound);
     return result;
 }
 

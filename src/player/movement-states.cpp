@@ -3,6 +3,7 @@
 #include "assets/animation-playback.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/rigid-body.hpp"
+#include "player/interaction.hpp"
 #include "player/player-component.hpp"
 #include "player/player-layers.hpp"
 #include "player/player-states.hpp"

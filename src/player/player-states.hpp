@@ -101,10 +101,10 @@ bool isInComboWindow(const StateMachineContext& context);
 void spawnAttackHitbox(const StateMachineContext& context, AttackKind kind, double duration);
 
 // What a ground state does besides moving, asked in this order: interact
-// or focus, fireball, then the mist press is taken. None when nothing was
-// asked for.
+// or focus, fireball, exit; then the potion is drunk and the mist press is
+// taken. None when nothing was asked for.
 struct ActionRequest {
-    enum class Kind : uint8_t { interact, focus, fireball };
+    enum class Kind : uint8_t { interact, focus, exit, fireball };
     Kind kind = Kind::interact;
     Entity target; // for interact
 };
@@ -117,7 +117,8 @@ std::optional<ActionRequest> pollInteractOrFocus(const StateMachineContext& cont
 std::optional<ActionRequest> pollFireball(const StateMachineContext& context);
 // Takes the mist press for the "mist" machine to read in this step.
 void pollMist(const StateMachineContext& context);
-// Acts on a request: true when the ground state has left for another.
+// Acts on a request: true when the ground state's update ends there (it has
+// left for another state, or went through an exit).
 bool actOnRequest(const StateMachineContext& context, std::optional<ActionRequest> request);
 // Whether the interact command is no longer held.
 bool isFocusReleased(const StateMachineContext& context);

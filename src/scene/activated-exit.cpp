@@ -13,6 +13,7 @@ Entity createActivatedExit(Registry& registry, const SceneEntity& sceneEntity,
                                 .max = {sceneEntity.position.x + half.x, sceneEntity.position.y + half.y},
                                 .exact = true});
     registry.add(exit, record);
+    registry.add(exit, ExitEntrance{record.entrance.value});
     registry.add(exit, EntityId{sceneEntity.id});
     static const Uuid locked = *Uuid::parse(lockedExitId);
     if (sceneEntity.id == locked) {
