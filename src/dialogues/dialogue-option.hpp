@@ -92,6 +92,8 @@ struct DialogueOption {
 
     // The constant row of `key`; every key has one.
     static DialogueOption init(DialogueOptionKey key);
+    // The same row itself, which lives as long as the program.
+    static const DialogueOption& row(DialogueOptionKey key);
 };
 
 } // namespace zvz

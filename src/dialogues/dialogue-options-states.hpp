@@ -8,6 +8,7 @@
 #include "entity-world/ordered-map.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace zvz {
@@ -29,6 +30,15 @@ struct DialogueOptionsStates {
     void showOption(DialogueOptionKey key) { options.getOrInsert(key).isShown = true; }
     void hideOption(DialogueOptionKey key) { options.getOrInsert(key).isShown = false; }
     void setNpcOption(NpcKind kind, DialogueOptionKey key) { npcs.put(kind, key); }
+    // Shows each key that has no entry yet; an option that play or the save
+    // file hid stays hidden.
+    void showIfUntouched(std::span<const DialogueOptionKey> keys) {
+        for (const DialogueOptionKey key : keys) {
+            if (options.find(key) == nullptr) {
+                showOption(key);
+            }
+        }
+    }
 
     // False for a key that was never touched.
     bool isShown(DialogueOptionKey key) const {

@@ -168,6 +168,10 @@ constexpr std::array<DialogueOption, dialogueOptionKeyNames.size()> options{
 } // namespace
 
 DialogueOption DialogueOption::init(DialogueOptionKey key) {
+    return row(key);
+}
+
+const DialogueOption& DialogueOption::row(DialogueOptionKey key) {
     const size_t index = size_t(key);
     if (index >= options.size()) {
         panicUnreachable();

@@ -1,5 +1,7 @@
 #include "interface/dialogue-box.hpp"
 
+#include "dialogues/dialogue-component.hpp"
+#include "dialogues/visible-options.hpp"
 #include "interface/ui-drawing.hpp"
 #include "platform/panic.hpp"
 
@@ -20,7 +22,36 @@ bool isEmpty(Iterator<std::string_view>& items) {
     return empty;
 }
 
+std::optional<std::string_view> nameOf(Registry& registry, Entity npc) {
+    if (!registry.has<NameComponent>(npc)) {
+        return std::nullopt;
+    }
+    return registry.get<NameComponent>(npc).text;
+}
+
+bool isCharacter(Registry& registry, Entity npc) {
+    return registry.valid(npc) && registry.has<DialogueComponent>(npc);
+}
+
 } // namespace
+
+void drawDialogueBox(Registry& registry, const DialogueState& dialogue) {
+    if (const auto* menu = std::get_if<ChooseOption>(&dialogue)) {
+        if (isCharacter(registry, menu->npc)) {
+            Iterator<std::string_view> titles = makeVisibleOptionIterator(registry, menu->npc);
+            drawOptionChooser(registry, menu->selectedIndex, nameOf(registry, menu->npc), titles);
+        }
+    } else if (const auto* active = std::get_if<ActiveDialogue>(&dialogue)) {
+        if (isCharacter(registry, active->npc) && active->option != nullptr) {
+            Iterator<std::string_view> choices = dialogueWindowItems(registry, *active);
+            drawDialogueLines(registry, *active->option,
+                              DialoguePage{.pageIndex = active->pageIndex,
+                                           .selected = active->selectedIndex,
+                                           .typed = active->shownCharacters},
+                              nameOf(registry, active->npc), choices);
+        }
+    }
+}
 
 void drawNpcNameBox(Registry& registry, std::optional<std::string_view> name) {
     drawPanel(registry, Vector2{1, 1}, Vector2{19, 7});

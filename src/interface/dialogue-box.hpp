@@ -9,6 +9,7 @@
 #include "dialogues/dialogue-option.hpp"
 #include "entity-world/iterator.hpp"
 #include "entity-world/registry.hpp"
+#include "player/dialogue-state.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -38,5 +39,10 @@ struct DialoguePage {
 // complete, the marker of a page that has more after it or of the last one.
 void drawDialogueLines(Registry& registry, const DialogueOption& option, const DialoguePage& page,
                        std::optional<std::string_view> name, Iterator<std::string_view>& choices);
+
+// The box of the player's conversation, by its state: nothing, the option
+// chooser, or the page being told. A character gone with its scene shows
+// nothing.
+void drawDialogueBox(Registry& registry, const DialogueState& dialogue);
 
 } // namespace zvz

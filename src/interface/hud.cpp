@@ -2,6 +2,7 @@
 
 #include "actor/notification.hpp"
 #include "assets/asset-lookup.hpp"
+#include "interface/dialogue-box.hpp"
 #include "interface/item-icon.hpp"
 #include "interface/ui-drawing.hpp"
 #include "player/player-component.hpp"
@@ -111,8 +112,10 @@ void drawHud(Game& game) {
         drawGemCounter(registry, player.inventory);
         drawSelectedItem(registry, player.inventory);
     }
-    // The forest boss's bar joins here with the monsters, then the dialogue
-    // box with the conversations.
+    // The forest boss's bar joins here with the monsters.
+    if (registry.valid(game.player)) {
+        drawDialogueBox(registry, registry.get<PlayerComponent>(game.player).dialogue);
+    }
     drawNotifications(registry);
 }
 

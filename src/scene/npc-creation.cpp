@@ -5,6 +5,7 @@
 #include "assets/draw-layer.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/sprite.hpp"
+#include "dialogues/dialogue-component.hpp"
 #include "dialogues/dialogue-options-states.hpp"
 #include "dialogues/npc.hpp"
 #include "physics/physics-world.hpp"
@@ -70,17 +71,7 @@ void createNpc(Registry& registry, const CharacterName& character, Vector2 posit
     registry.add(entity,
                  DrawLayerComponent{registry.context<Level>().charactersLayer, nextDrawOrder(registry)});
 
-    registry.add(entity, Npc{.kind = character.kind, .isTalking = false, .animationChanged = true});
-    registry.add(entity, HorizontalDirection{definition.facingRight || !definition.keepsFacing});
-
-    // Only missing keys: an option that play or the save file hid stays hidden.
-    DialogueOptionsStates& states = registry.context<DialogueOptionsStates>();
-    for (const DialogueOptionKey option : definition.initiallyShownOptions) {
-        if (states.options.find(option) == nullptr) {
-            states.showOption(option);
-        }
-    }
-
+    addCharacterRecords(registry, entity, definition);
     registry.context<PhysicsWorld>().addBody(entity, position, 1.0f, characterBody(definition.hitbox));
 }
 

@@ -6,6 +6,7 @@
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "assets/sprite.hpp"
+#include "dialogues/dialogue-component.hpp"
 #include "dialogues/dialogue-options-states.hpp"
 #include "dialogues/npc.hpp"
 #include "entity-world/handle-table.hpp"
@@ -411,6 +412,11 @@ TEST_F(LevelBuild, CharactersComeFromCustomEntitiesNamedExactlyAfterThem) {
     EXPECT_FALSE(npc.isTalking);
     EXPECT_TRUE(npc.animationChanged);
     EXPECT_EQ(registry.get<NpcDefinition>(elder).kind, NpcKind::elder);
+    EXPECT_EQ(registry.get<NameComponent>(elder).text, "The Elder");
+    const DialogueComponent& dialogue = registry.get<DialogueComponent>(elder);
+    EXPECT_EQ(dialogue.talkSound, "elder-talk.wav");
+    EXPECT_EQ(dialogue.startOption, DialogueOptionKey::elder_start);
+    EXPECT_EQ(dialogue.options.size(), 3u);
     EXPECT_EQ(registry.get<DrawLayerComponent>(elder).layer, 1u);
     const AnimationComponent& animation = registry.get<AnimationComponent>(elder);
     EXPECT_TRUE(animation.playing);

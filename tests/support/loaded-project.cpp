@@ -1,6 +1,8 @@
 #include "support/loaded-project.hpp"
 
+#include "actor/service-hooks.hpp"
 #include "assets/animations.hpp"
+#include "assets/asset-hooks.hpp"
 #include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
@@ -26,6 +28,9 @@ testing::AssertionResult loadProjectAssets(Registry& registry, const TestProject
     loadTextures(registry);
     loadSounds(registry);
     loadFont(registry);
+    if (!registry.hasContext<AssetHooks>()) {
+        registerAssetHooks(registry);
+    }
     registry.setContext(Animations{});
     if (!registry.context<Animations>().init(registry)) {
         return testing::AssertionFailure() << "the animation sets did not load";

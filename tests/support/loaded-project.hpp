@@ -13,7 +13,8 @@
 namespace zvz::test {
 
 // A Project record already registered (as the start-up's context records
-// register one) is filled; otherwise one is registered.
+// register one) is filled; otherwise one is registered. The assets' hooks
+// are registered too, unless a test registered its own.
 testing::AssertionResult loadProjectAssets(Registry& registry, const TestProject& project,
                                            const std::filesystem::path& root);
 
