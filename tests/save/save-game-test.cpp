@@ -3,6 +3,7 @@
 #include "player/player-component.hpp"
 #include "rich-save.hpp"
 #include "save/save-file-reader.hpp"
+#include "quests/quest-progress.hpp"
 #include "save/save-file-writer.hpp"
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
@@ -123,6 +124,30 @@ TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) 
               "error: Could not create save file \"" + unreachable +
                   "\": error.FileNotFound\nerror: Could not save savefile: error.FileNotFound\n");
     EXPECT_EQ(saves.latestSave->maxHealth, 6u);
+}
+
+TEST_F(SaveGameTest, ASaveTakenMidQuestBringsBackItsStepAndTheOptionsItShowedAndHid) {
+    dialogue().showOption(DialogueOptionKey::crafter_quest_start_gatherIngredientsForHealthPotion);
+    startQuest(quests(), registry, QuestKey::gatherHealthPotionIngredients, 1.0);
+    PlayerComponent& progress = registry.get<PlayerComponent>(player);
+    progress.inventory.ingredients = {{{.amount = 1, .max = 999}, {.amount = 1, .max = 999}}};
+    updateQuests(registry, 2.0);
+    ASSERT_EQ(quests().quests.find(QuestKey::gatherHealthPotionIngredients)->progress.currentStepIndex, 1u);
+    static_cast<void>(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }));
+    const DialogueOptionsStates shown = dialogue();
+    const QuestStates taken = quests();
+
+    Registry restarted;
+    restarted.setContext(DialogueOptionsStates{});
+    restarted.setContext(QuestStates{});
+    SaveRecords loaded;
+    EXPECT_EQ(test::capturedLog([&] { loadSaveFile(restarted, loaded, savePath); }), "");
+    EXPECT_EQ(restarted.context<QuestStates>().quests, taken.quests);
+    EXPECT_EQ(restarted.context<DialogueOptionsStates>().options, shown.options);
+    EXPECT_FALSE(restarted.context<DialogueOptionsStates>().isShown(
+        DialogueOptionKey::crafter_quest_start_gatherIngredientsForHealthPotion));
+    EXPECT_TRUE(restarted.context<DialogueOptionsStates>().isShown(
+        DialogueOptionKey::crafter_quest_end_gatherIngredientsForHealthPotion));
 }
 
 TEST_F(SaveGameTest, ARelativeSavePathIsReportedTwiceAndWritesNothing) {
