@@ -7,11 +7,13 @@
 #include "assets/game-font.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
+#include "dialogues/dialogue-flow.hpp"
 #include "physics/physics-world.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "monsters/forest-boss-hooks.hpp"
 #include "player/player-component.hpp"
+#include "quests/quest-progress.hpp"
 #include "scene/materialize-entity.hpp"
 #include "view/camera.hpp"
 #include "view/debug-drawing.hpp"
@@ -47,6 +49,8 @@ void createWorld(Game& game) {
     PhysicsWorld::create(game.registry, Vector2{0, 0});
     Camera::connectLandingHook(game);
     registerPlayerHooks(game.registry);
+    registerTalkHooks(game.registry);
+    registerQuestHooks(game.registry);
     registerSceneHooks(game.registry);
     registerForestBossHooks(game.registry);
     createDrawList(game);

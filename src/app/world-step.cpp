@@ -13,6 +13,7 @@
 #include "combat/spawn-requests.hpp"
 #include "devices/pickups.hpp"
 #include "dialogues/character-turning.hpp"
+#include "dialogues/dialogue-flow.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "game/game.hpp"
 #include "interface/pause-menu.hpp"
@@ -20,8 +21,10 @@
 #include "physics/collisions.hpp"
 #include "physics/offset-followers.hpp"
 #include "physics/physics-world.hpp"
+#include "player/interaction.hpp"
 #include "player/lens-beam.hpp"
 #include "player/pickup.hpp"
+#include "quests/quest-progress.hpp"
 #include "state-machine/delayed-call.hpp"
 #include "state-machine/state-machine.hpp"
 #include "travel/scene-transition.hpp"
@@ -46,9 +49,9 @@ void Game::update(float stepLength) {
         Camera::snap(*this);
         return;
     }
-    // Proximity targets: updateInteractionTarget, then updateExitTarget, for each live PlayerComponent.
-    // Dialogue by the player's mode: updateOptionMenu, or updateNpcTalkAnimation then updateActiveDialogue.
-    // Quests: updateQuests(registry, now).
+    updateProximityTargets(registry, now);
+    updateDialogue(registry, registry.get<PlayerComponent>(player), now);
+    updateQuests(registry, now);
     PauseMenu::update(*this);
     turnCharacters(registry, player, now);
     updateAttacks(registry, now);

@@ -7,6 +7,7 @@
 #include "integration/game-binary.hpp"
 #include "support/private-display.hpp"
 #include "support/real-keyboard.hpp"
+#include "support/window-picture.hpp"
 #include "support/x-window.hpp"
 
 #include <algorithm>
@@ -77,30 +78,6 @@ Scenery sceneryOf(const std::vector<uint32_t>& band) {
     return Scenery::unknown;
 }
 
-// The whole window as a PNG in the build tree, for a person to look at.
-void keepPicture(const XWindowProbe& probe, const std::string& name) {
-    const auto geometry = probe.geometry();
-    if (!geometry) {
-        return;
-    }
-    // The game puts its window at (1, 14), so its last column and rows lie
-    // off the screen, where they cannot be read.
-    const int width = geometry->width - 1;
-    const int height = geometry->height - 14;
-    const std::vector<uint32_t> read = probe.pixels(0, 0, width, height);
-    if (read.empty()) {
-        return;
-    }
-    Image image = GenImageColor(width, height, BLACK);
-    auto* out = static_cast<Color*>(image.data);
-    for (size_t i = 0; i < read.size(); ++i) {
-        out[i] = Color{static_cast<unsigned char>(read[i] >> 16), static_cast<unsigned char>(read[i] >> 8),
-                       static_cast<unsigned char>(read[i]), 255};
-    }
-    ExportImage(image, (std::string(ZVZ_PICTURE_DIR) + "/" + name).c_str());
-    UnloadImage(image);
-}
-
 class DemoPlay : public testing::Test {
   protected:
     void SetUp() override {
@@ -117,7 +94,7 @@ class DemoPlay : public testing::Test {
 
     void TearDown() override {
         if (HasFailure()) {
-            keepPicture(probe_, "demo-play-failed.png");
+            test::keepWindowPicture(probe_, std::string(ZVZ_PICTURE_DIR) + "/demo-play-failed.png");
         }
         if (game_ && !game_->poll()) {
             probe_.requestClose();
@@ -171,12 +148,12 @@ TEST_F(DemoPlay, FromTheStartTheRoadEastLeadsIntoTheForestAndBack) {
     ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::village; }))
         << "the start shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
-    keepPicture(probe_, "demo-village.png");
+    test::keepWindowPicture(probe_, std::string(ZVZ_PICTURE_DIR) + "/demo-village.png");
 
     ASSERT_TRUE(walkUntil(KEY_D, Scenery::forest, 600s))
         << "walking east still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
-    keepPicture(probe_, "demo-forest.png");
+    test::keepWindowPicture(probe_, std::string(ZVZ_PICTURE_DIR) + "/demo-forest.png");
 
     ASSERT_TRUE(walkUntil(KEY_A, Scenery::village, 180s))
         << "walking back west still shows " << nameOf(scenery()) << "\n"
