@@ -5,6 +5,8 @@
 #include "app/input.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
+#include "dialogues/dialogue-component.hpp"
+#include "dialogues/dialogue-option.hpp"
 #include "dialogues/npc.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/input-state.hpp"
@@ -41,10 +43,18 @@ class WorldStep : public testing::Test, protected test::SteppedWorld {
         registry.add(entity, HorizontalDirection{false});
         registry.add(entity, NpcDefinition::of(kind));
         registry.add(entity, Npc{.kind = kind, .isTalking = false, .animationChanged = true});
+        const NpcDefinition& definition = NpcDefinition::of(kind);
+        registry.add(entity, DialogueComponent{.talkSound = definition.talkSound,
+                                               .options = definition.options,
+                                               .startOption = definition.startOption});
         return entity;
     }
+    // A line already typed out, which the dialogue stage leaves as it is
+    // while nothing is pressed.
     void talkTo(Entity npc) {
-        registry.get<PlayerComponent>(game.player).dialogue = ActiveDialogue{.npc = npc};
+        const DialogueOption& option = DialogueOption::row(DialogueOptionKey::quillkin_start);
+        registry.get<PlayerComponent>(game.player).dialogue =
+            ActiveDialogue{.option = &option, .shownCharacters = option.lines[0].size(), .npc = npc};
     }
     std::string_view animationOf(Entity entity) {
         return registry.get<AnimationComponent>(entity).animation->name;
