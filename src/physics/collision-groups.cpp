@@ -177,6 +177,40 @@ std::vector<std::string_view> CollisionGroups::groupNames() const {
     return names;
 }
 
+void CollisionMasks::take(const CollisionGroups& groups, std::span<const Entity> entities) {
+    groups_ = &groups;
+    byIndex_.clear();
+    // One bit per group: with more groups than bits every pair goes to the groups themselves.
+    if (groups.groups_.size() > 64) {
+        return;
+    }
+    for (const Entity entity : entities) {
+        if (entity.index() >= byIndex_.size()) {
+            byIndex_.resize(entity.index() + 1);
+        }
+        byIndex_[entity.index()].entity = entity;
+    }
+    const auto masksOf = [this](uint32_t handle) -> Masks* {
+        const Entity entity{handle};
+        const uint32_t index = entity.index();
+        return index < byIndex_.size() && byIndex_[index].entity == entity ? &byIndex_[index] : nullptr;
+    };
+    for (size_t g = 0; g < groups.groups_.size(); ++g) {
+        for (const Entity member : groups.groups_[g].members.members) {
+            if (Masks* masks = masksOf(member.value)) {
+                masks->member |= uint64_t{1} << g;
+            }
+        }
+    }
+    for (const auto& [handle, linked] : groups.links_) {
+        if (Masks* masks = masksOf(handle)) {
+            for (const auto g : linked) {
+                masks->linked |= uint64_t{1} << g;
+            }
+        }
+    }
+}
+
 bool CollisionGroups::validate() const {
     const auto fail = [](const std::string& what) {
         logError("collision groups: {}", what);

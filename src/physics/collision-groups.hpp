@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +88,7 @@ class CollisionGroups {
     bool validate() const;
 
   private:
+    friend class CollisionMasks;
     using GroupIndex = uint8_t;
 
     // Handles, version included, in insertion order; removal moves the last member into the hole.
@@ -111,6 +113,47 @@ class CollisionGroups {
 
     std::vector<Group> groups_;
     std::unordered_map<uint32_t, std::vector<GroupIndex>> links_; // by the whole handle value
+};
+
+// The groups of a fixed set of entities as bit masks, one bit per group:
+// the groups each entity is a member of and the groups it is linked to. The
+// resolution of every substep asks about thousands of pairs, and two loads
+// and an AND answer what would otherwise be up to four hash look-ups. The
+// masks are a copy: nothing may join or leave a group while they are in use
+// (the physics step takes them before its substeps, when no callback runs).
+class CollisionMasks {
+  public:
+    // Takes the masks of `entities`, handles compared version included.
+    void take(const CollisionGroups& groups, std::span<const Entity> entities);
+    // `CollisionGroups::canCollide` of the groups taken; entities outside the
+    // set, and every pair when there are more groups than mask bits, are
+    // looked up in the groups themselves.
+    bool canCollide(Entity a, Entity b) const {
+        const Masks* x = find(a);
+        const Masks* y = find(b);
+        if (x == nullptr || y == nullptr) {
+            return groups_ != nullptr && groups_->canCollide(a, b);
+        }
+        return ((x->linked & y->member) | (y->linked & x->member)) != 0;
+    }
+
+  private:
+    struct Masks {
+        Entity entity{}; // the handle these masks belong to; null when none
+        uint64_t member = 0;
+        uint64_t linked = 0;
+    };
+
+    const Masks* find(Entity entity) const {
+        const uint32_t index = entity.index();
+        if (index >= byIndex_.size() || byIndex_[index].entity != entity) {
+            return nullptr;
+        }
+        return &byIndex_[index];
+    }
+
+    const CollisionGroups* groups_ = nullptr;
+    std::vector<Masks> byIndex_; // by entity index
 };
 
 // "Group not found: " and the name, at level warning and at level error.

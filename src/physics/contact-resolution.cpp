@@ -72,12 +72,12 @@ void resolvePair(Contact& contact, RigidBody& a, RigidBody& b) {
 
 } // namespace
 
-void resolveSubstepContacts(PhysicsWorld& world, TypedStorage<RigidBody>& bodies) {
+void resolveSubstepContacts(PhysicsWorld& world, TypedStorage<RigidBody>& bodies, const CollisionMasks& masks) {
     for (size_t i = world.substepFirstContact; i < world.contacts.size(); ++i) {
         Contact& contact = world.contacts[i];
         if (contact.isLevel()) {
             resolveLevel(contact, bodies.valueOf(contact.body()));
-        } else if (world.collisionGroups.canCollide(contact.bodyA, contact.bodyB)) {
+        } else if (masks.canCollide(contact.bodyA, contact.bodyB)) {
             resolvePair(contact, bodies.valueOf(contact.bodyA), bodies.valueOf(contact.bodyB));
         }
     }

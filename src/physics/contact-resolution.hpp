@@ -7,13 +7,15 @@
 
 namespace zvz {
 
+class CollisionMasks;
 struct PhysicsWorld;
 struct RigidBody;
 template <class T> class TypedStorage;
 
 // Resolves the contacts from `substepFirstContact` to the end of the array,
 // writing the velocities before into each contact. A pair whose groups do not
-// collide is left alone and keeps zero velocities.
-void resolveSubstepContacts(PhysicsWorld& world, TypedStorage<RigidBody>& bodies);
+// collide (by `masks`, taken from the world's groups) is left alone and keeps
+// zero velocities.
+void resolveSubstepContacts(PhysicsWorld& world, TypedStorage<RigidBody>& bodies, const CollisionMasks& masks);
 
 } // namespace zvz

@@ -199,13 +199,15 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
     addGravity(world.lanes, blocks, world.gravity);
     refillActiveIds(index, bodies);
 
+    // No callback runs before the contact pass, so no group changes during the substeps.
+    world.collisionMasks_.take(world.collisionGroups, bodies.set().dense());
     const float h = dt * 0.125f;
     index.substepLength = h;
     for (int s = 0; s < substeps; ++s) {
         integrate(world.lanes, blocks, h);
         refreshBounds(bodies);
         world.findContacts(s);
-        resolveSubstepContacts(world, bodies);
+        resolveSubstepContacts(world, bodies, world.collisionMasks_);
         world.substepFirstContact = world.contacts.size();
     }
     clearAccelerations(world.lanes, blocks);

@@ -103,6 +103,8 @@ struct PhysicsWorld {
 
   private:
     std::vector<TileHit> tileHitScratch_;
+    // The groups of the step's bodies, taken before its substeps.
+    CollisionMasks collisionMasks_;
 };
 
 // An invisible static wall, `sizeInTiles` x 16 pixels, centred on `position`,

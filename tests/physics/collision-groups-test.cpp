@@ -83,6 +83,44 @@ TEST(CollisionGroups, MemberOfTwoGroupsCollidesWithTheSecondGroupsOfBoth) {
     EXPECT_TRUE(groups.validate());
 }
 
+// The masks answer every pair as the groups do: members of several groups,
+// one that left "devices", an older handle of the same index still in a
+// group, an entity in no group, and entities outside the masked set.
+TEST(CollisionGroups, MasksAnswerAsTheGroupsDo) {
+    CollisionGroups groups = defaultGroups();
+    const Entity player = Entity::make(1, 0);
+    const Entity stone = Entity::make(2, 3);
+    const Entity staleStone = Entity::make(2, 1);
+    const Entity door = Entity::make(3, 0);
+    const Entity monster = Entity::make(4, 0);
+    const Entity wall = Entity::make(5, 0);
+    const Entity loner = Entity::make(6, 0);
+    const Entity outside = Entity::make(9, 0);
+    groups.add(player, "player");
+    groups.add(stone, "ground");
+    groups.add(staleStone, "devices");
+    groups.add(door, "devices");
+    groups.add(door, "onlyCollidesWithGround");
+    groups.leave(door, "devices");
+    groups.add(monster, "monsters");
+    groups.add(monster, "onlyCollidesWithBosses");
+    groups.add(wall, "onlyCollidesWithMonsters");
+    groups.add(outside, "ground");
+    const std::vector<Entity> masked{player, stone, door, monster, wall, loner};
+    const std::vector<Entity> asked{player, stone, staleStone, door, monster, wall, loner, outside};
+    CollisionMasks masks;
+    masks.take(groups, masked);
+    for (const Entity a : asked) {
+        for (const Entity b : asked) {
+            EXPECT_EQ(masks.canCollide(a, b), groups.canCollide(a, b)) << a.value << " " << b.value;
+        }
+    }
+    EXPECT_TRUE(masks.canCollide(player, stone));
+    EXPECT_TRUE(masks.canCollide(monster, wall));
+    EXPECT_FALSE(masks.canCollide(door, stone)) << "leaving devices drops every link";
+    EXPECT_TRUE(masks.canCollide(player, staleStone)) << "the older handle, looked up in the groups";
+}
+
 TEST(CollisionGroups, AddingTwiceWarnsOnceAndKeepsOneOfEach) {
     CollisionGroups groups = defaultGroups();
     const Entity player = Entity::make(5, 2);
