@@ -54,15 +54,6 @@ Bounds enclosing(const Bounds& a, const Bounds& b) {
             {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)}};
 }
 
-bool CandidatePairs::covers(uint32_t item, const Bounds& box) const {
-    if (hasNaN(box) || roles_[item] == ContactRole::none) {
-        return true;
-    }
-    const Bounds& reach = reaches_[item];
-    return reach.min.x <= box.min.x && reach.min.y <= box.min.y && box.max.x <= reach.max.x &&
-           box.max.y <= reach.max.y;
-}
-
 void CandidatePairs::build(std::span<const Bounds> reaches, std::span<const ContactRole> roles) {
     if (roles.size() != reaches.size()) {
         panic(fmt::format("candidate pairs: {} roles for {} reaches", roles.size(), reaches.size()));

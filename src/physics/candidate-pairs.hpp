@@ -24,6 +24,7 @@
 
 #include "physics/bounds.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -66,7 +67,17 @@ class CandidatePairs {
     // True when `box` lies within the reach of `item`, has a NaN coordinate
     // (such a box overlaps nothing), or belongs to an item that takes no
     // part in contacts.
-    bool covers(uint32_t item, const Bounds& box) const;
+    bool covers(uint32_t item, const Bounds& box) const {
+        // Every substep asks this of every item: the plain comparisons first,
+        // which a box within its reach passes; a NaN fails them.
+        const Bounds& reach = reaches_[item];
+        if (reach.min.x <= box.min.x && reach.min.y <= box.min.y && box.max.x <= reach.max.x &&
+            box.max.y <= reach.max.y) {
+            return true;
+        }
+        return roles_[item] == ContactRole::none || std::isnan(box.min.x) || std::isnan(box.min.y) ||
+               std::isnan(box.max.x) || std::isnan(box.max.y);
+    }
     // Whether the roles of two items can make a contact.
     static bool canMeet(ContactRole a, ContactRole b) {
         return a != ContactRole::none && b != ContactRole::none &&

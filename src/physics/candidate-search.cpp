@@ -157,12 +157,14 @@ void CandidateSearch::collectFromPairs(const Quadtree& tree, const CandidateTask
     for (size_t r = 0; r < task.bodyCount; ++r) {
         const auto item = static_cast<uint32_t>(task.firstBody + r);
         CandidateList& list = lists[r];
-        list.begin = base + out.written;
-        list.overflowBegin = list.begin;
-        if (tree.nodesUsed() == 0) {
-            list.end = list.begin;
+        const std::span<const uint32_t> partners = pairs_->partners(item);
+        // Most bodies, alone in the air, have no partner at all.
+        if (partners.empty() || tree.nodesUsed() == 0) {
+            const size_t here = base + out.written;
+            list = {here, here, here};
             continue;
         }
+        list.begin = base + out.written;
         const Bounds& box = tree.items[item];
         // A body in the overflow list searches from the root, when it overlaps it.
         uint32_t anchor = tree.itemNodes[item];
@@ -188,7 +190,7 @@ void CandidateSearch::collectFromPairs(const Quadtree& tree, const CandidateTask
                 meet(2, entry, 0, tree.overflow[entry].box, tree.overflow[entry].entity);
             }
         };
-        for (const uint32_t other : pairs_->partners(item)) {
+        for (const uint32_t other : partners) {
             const ItemListing listing = tree.listings[other];
             if (searchesTree && other > item && listing.node != noNode) {
                 const QuadtreeNode& node = tree.nodes[listing.node];

@@ -104,15 +104,28 @@ void Quadtree::placeAbove(uint32_t node, uint32_t item) {
 void Quadtree::insert(uint32_t node, size_t first, size_t count) {
     constexpr uint8_t fitsNone = 4;
     const std::array<Bounds, 4> quadrants = quadrantsOf(nodes[node].rect);
+    const Bounds& rect = nodes[node].rect;
+    const Vector2 centre = quadrants[0].max;
     std::array<size_t, 4> counts{};
     for (size_t j = first; j < first + count; ++j) {
         const uint32_t item = order_[j];
+        // Lying strictly inside a quadrant, taken apart by axis: the
+        // quadrants' sides are the node's sides and its centre lines, so
+        // these are the same comparisons, made once each.
+        const Bounds& box = items[item];
+        const bool left = rect.min.x < box.min.x && box.max.x < centre.x;
+        const bool right = centre.x < box.min.x && box.max.x < rect.max.x;
+        const bool upper = rect.min.y < box.min.y && box.max.y < centre.y;
+        const bool lower = centre.y < box.min.y && box.max.y < rect.max.y;
         uint8_t quadrant = fitsNone;
-        for (uint8_t q = 0; q < 4; ++q) {
-            if (liesStrictlyInside(items[item], quadrants[q])) {
-                quadrant = q;
-                break;
-            }
+        if (upper && left) {
+            quadrant = 0;
+        } else if (upper && right) {
+            quadrant = 1;
+        } else if (lower && left) {
+            quadrant = 2;
+        } else if (lower && right) {
+            quadrant = 3;
         }
         quadrantOf_[j] = quadrant;
         if (quadrant == fitsNone) {
