@@ -91,6 +91,7 @@ class CandidatePairs {
     // The most partners any item has.
     size_t mostPartners() const { return mostPartners_; }
     size_t itemCount() const { return reaches_.size(); }
+    ContactRole role(uint32_t item) const { return roles_[item]; }
     size_t pairCount() const { return partners_.size() / 2; }
     const Bounds& reach(uint32_t item) const { return reaches_[item]; }
 

@@ -8,6 +8,22 @@
 
 namespace zvz {
 
+namespace {
+
+ContactRole roleOf(const BodyDef& definition) {
+    return !definition.collides  ? ContactRole::none
+           : definition.isStatic ? ContactRole::fixed
+                                 : ContactRole::moving;
+}
+
+bool sameTiles(const TileGrid& a, const TileGrid& b) {
+    return a.width == b.width && a.height == b.height && a.tileSize.x == b.tileSize.x &&
+           a.tileSize.y == b.tileSize.y && a.origin.x == b.origin.x && a.origin.y == b.origin.y &&
+           a.cells == b.cells;
+}
+
+} // namespace
+
 void SpatialIndex::rebuildTree(Bounds root) {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     const std::span<const Entity> ids = bodies.set().dense();
@@ -16,28 +32,31 @@ void SpatialIndex::rebuildTree(Bounds root) {
         boxScratch_.push_back(bodies.valueAt(position).bounds());
     }
     tree.rebuild(root, ids, boxScratch_);
-    candidatePairsStale_ = true;
+    treeRebuilt_ = true;
 }
 
-void SpatialIndex::refreshTree() {
-    TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
-    boxScratch_.clear();
+const RigidBody& SpatialIndex::bodyOfItem(TypedStorage<RigidBody>& bodies, size_t item) const {
     // Nothing adds or removes bodies between substeps, so each item is still
     // at its own dense position: the same handle there proves it, for a live
     // member of the storage is a live entity. Only a handle found elsewhere
     // needs the full look-up.
     const std::span<const Entity> dense = bodies.set().dense();
+    const Entity entity = tree.ids[item];
+    size_t position = item;
+    if (item >= dense.size() || dense[item] != entity) {
+        position = bodies.set().find(entity, item);
+        if (!registry->valid(entity) || position == SparseSet::absent) {
+            panicUnreachable();
+        }
+    }
+    return bodies.valueAt(position);
+}
+
+void SpatialIndex::refreshTree() {
+    TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     boxScratch_.resize(tree.ids.size());
     for (size_t item = 0; item < tree.ids.size(); ++item) {
-        const Entity entity = tree.ids[item];
-        size_t position = item;
-        if (item >= dense.size() || dense[item] != entity) {
-            position = bodies.set().find(entity, item);
-            if (!registry->valid(entity) || position == SparseSet::absent) {
-                panicUnreachable();
-            }
-        }
-        boxScratch_[item] = bodies.valueAt(position).bounds();
+        boxScratch_[item] = bodyOfItem(bodies, item).bounds();
     }
     tree.refresh(boxScratch_);
 }
@@ -47,13 +66,12 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
     if (how.mode == QuadtreeUpdate::Mode::rebuild) {
         rebuildTree(how.root);
         substepsSinceRebuild_ = 0;
-        findCandidatePairs();
     } else {
         refreshTree();
         ++substepsSinceRebuild_;
-        if (candidatePairsStale_ || !candidatePairsHold()) {
-            findCandidatePairs();
-        }
+    }
+    if (!candidatePairsHold()) {
+        findCandidatePairs();
     }
     candidateSearch.run(tree, candidatePairs);
     narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts);
@@ -62,17 +80,14 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
 
 void SpatialIndex::findCandidatePairs() {
     // A step has eight substeps, the rebuild's being the first.
-    constexpr int substepsPerRebuild = 8;
-    const int substepsLeft = std::max(0, substepsPerRebuild - 1 - substepsSinceRebuild_);
+    constexpr int substepsPerStep = 8;
+    const int substepsLeft = std::max(0, substepsPerStep - 1 - substepsSinceRebuild_) + substepsPerStep;
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     boxScratch_.clear();
     roleScratch_.clear();
     for (size_t item = 0; item < tree.ids.size(); ++item) {
-        const RigidBody& body = bodies.valueOf(tree.ids[item]);
-        const BodyDef& definition = body.definition;
-        roleScratch_.push_back(!definition.collides  ? ContactRole::none
-                               : definition.isStatic ? ContactRole::fixed
-                                                     : ContactRole::moving);
+        const RigidBody& body = bodyOfItem(bodies, item);
+        roleScratch_.push_back(roleOf(body.definition));
         const BodyMotion motion{body.velocity(),
                                 {*body.accelerationX, *body.accelerationY},
                                 *body.angularVelocity,
@@ -85,15 +100,37 @@ void SpatialIndex::findCandidatePairs() {
             enclosing(boxScratch_[tree.overflowItems[entry]], tree.overflow[entry].box);
     }
     candidatePairs.build(boxScratch_, roleScratch_);
-    candidatePairsStale_ = false;
+    pairedIds_.assign(tree.ids.begin(), tree.ids.end());
+    pairedGrid_ = grid;
+    treeRebuilt_ = false;
     nearSolid_.resize(boxScratch_.size());
     for (size_t item = 0; item < boxScratch_.size(); ++item) {
         nearSolid_[item] = grid.maySolidOverlap(boxScratch_[item]) ? 1 : 0;
     }
 }
 
-bool SpatialIndex::candidatePairsHold() const {
-    for (size_t item = 0; item < tree.items.size(); ++item) {
+bool SpatialIndex::candidatePairsHold() {
+    const size_t count = tree.ids.size();
+    if (candidatePairs.itemCount() != count) {
+        return false;
+    }
+    if (treeRebuilt_) {
+        if (!std::equal(tree.ids.begin(), tree.ids.end(), pairedIds_.begin(), pairedIds_.end()) ||
+            !sameTiles(grid, pairedGrid_)) {
+            return false;
+        }
+        TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
+        for (size_t item = 0; item < count; ++item) {
+            if (roleOf(bodyOfItem(bodies, item).definition) != candidatePairs.role(static_cast<uint32_t>(item))) {
+                return false;
+            }
+        }
+        treeRebuilt_ = false;
+    }
+    // The overflow entries were written with their items' boxes, at this
+    // rebuild or at a refresh since, so an item within its reach has its
+    // entry within it too.
+    for (size_t item = 0; item < count; ++item) {
         if (!candidatePairs.covers(static_cast<uint32_t>(item), tree.items[item])) {
             return false;
         }

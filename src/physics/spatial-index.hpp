@@ -19,6 +19,8 @@
 namespace zvz {
 
 class Registry;
+struct RigidBody;
+template <class T> class TypedStorage;
 
 struct QueryHit {
     enum class Kind : uint8_t { body = 0, tile = 1 };
@@ -88,14 +90,22 @@ struct SpatialIndex {
     bool mayTouchSolidTiles(size_t item) const { return item >= nearSolid_.size() || nearSolid_[item] != 0; }
 
   private:
-    // Finds the pairs again from every body's reach over the substeps left.
+    // Finds the pairs again from every body's reach over the substeps left
+    // in this step and the whole next one: bodies that move little keep
+    // their pairs from step to step.
     void findCandidatePairs();
-    // True when every item's box lies within its reach.
-    bool candidatePairsHold() const;
+    // True when the pairs found last still serve: after a rebuild the items
+    // must be the same bodies in the same roles over the same tiles, and
+    // every item's box must lie within its reach.
+    bool candidatePairsHold();
+    // The body of item `item`, which must still have its `RigidBody`.
+    const RigidBody& bodyOfItem(TypedStorage<RigidBody>& bodies, size_t item) const;
 
     int substepsSinceRebuild_ = 0;
-    // Set by every rebuild: the pairs name items of an older tree.
-    bool candidatePairsStale_ = true;
+    // Set by every rebuild: the items may be other bodies now.
+    bool treeRebuilt_ = true;
+    std::vector<Entity> pairedIds_; // the items the pairs were found for
+    TileGrid pairedGrid_;           // the tiles their reaches were tested against
     std::vector<uint8_t> nearSolid_; // by item: whether its reach may overlap a solid tile
     std::vector<Bounds> boxScratch_;
     std::vector<ContactRole> roleScratch_;
