@@ -2,10 +2,14 @@
 // window of the same size, each a process of its own, both measured as the
 // kernel counts them (VmHWM). The game runs the demo project from its start
 // scene until it has drawn for a few seconds; the bare window is this
-// program started again with "--bare-window", which opens the window, clears
-// it for as long and prints its own peak. The difference is what the game
-// adds: its code, its assets (textures held by the driver, sounds), the
-// world and its records, and the audio device.
+// program started again with "--bare-window", which opens the window, draws
+// a line of text and a small texture in every frame for as long, and prints
+// its own peak. Any program that draws text and textures pays for the
+// default font, the shaders and the vertex buffers of textured drawing; a
+// window that only clears would not, and the difference would count them
+// as the game's. The difference is what the game adds: its code, its assets
+// (textures held by the driver, sounds), the world and its records, and the
+// audio device.
 //
 // Needs a display and an audio device: run it under xvfb-run with
 // ALSA_CONFIG_PATH pointing at tests/null-alsa.conf. Mesa's software
@@ -44,21 +48,29 @@ long peakKilobytesOf(const std::string& pid) {
     return -1;
 }
 
-// The child's side of "bare": a window of the game's size, cleared for the
-// game's number of frames per second over the running time.
+// The child's side of "bare": a window of the game's size that draws a
+// 64 x 64 texture and a line of text, as every frame of the game draws
+// textures and text, at the game's number of frames per second over the
+// running time.
 int runBareWindow() {
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(screenWidth, screenHeight, "bare window");
     if (!IsWindowReady()) {
         return 1;
     }
+    Image checks = GenImageChecked(64, 64, 8, 8, WHITE, GRAY);
+    const Texture2D texture = LoadTextureFromImage(checks);
+    UnloadImage(checks);
     SetTargetFPS(100);
     for (int frame = 0; frame < bareFrames && !WindowShouldClose(); ++frame) {
         BeginDrawing();
         ClearBackground(BLACK);
+        DrawTexture(texture, 16, 16, WHITE);
+        DrawText("bare window", 16, 96, 20, RAYWHITE);
         EndDrawing();
     }
     fmt::print("{}\n", peakKilobytesOf("self"));
+    UnloadTexture(texture);
     CloseWindow();
     return 0;
 }
