@@ -18,6 +18,7 @@
 // over the level, each a still body on its sprite's layer.
 #include "app/frame-drawing.hpp"
 #include "player/player-component.hpp"
+#include "support/benchmark-window.hpp"
 #include "support/drawn-world.hpp"
 #include "support/physics-bodies.hpp"
 #include "support/started-game.hpp"
@@ -248,18 +249,5 @@ BENCHMARK(drawnFrame)
 } // namespace zvz
 
 int main(int argc, char** argv) {
-    SetTraceLogLevel(LOG_WARNING);
-    InitWindow(1920, 1080, "Zevu Vuziduzu ZOZ");
-    if (!IsWindowReady()) {
-        return 1;
-    }
-    // The demo project's sounds load only with an audio device (the null
-    // ALSA device of tests/ will do).
-    InitAudioDevice();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CloseAudioDevice();
-    CloseWindow();
-    return 0;
+    return zvz::test::runBenchmarksInWindow(argc, argv, 1920, 1080);
 }
