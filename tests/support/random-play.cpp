@@ -109,6 +109,21 @@ RandomPlay::~RandomPlay() {
 }
 
 void RandomPlay::visit(const std::string& scenePath) {
+    // A scene change comes from a world step, which runs neither while the
+    // player is dead nor while the pause menu holds the world still: the
+    // visit waits for the respawn and closes the menu first, as a player
+    // would, with every other key let go.
+    applyKeyChanges(keys_.releaseAll());
+    constexpr int patience = 1000;
+    for (int frame = 0; frame < patience && !readyToLeave(); ++frame) {
+        if (game_.registry.valid(game_.player) &&
+            game_.registry.get<PlayerComponent>(game_.player).menuOpen) {
+            applyKeyChanges({{KEY_F, true}});
+            step(false);
+            applyKeyChanges({{KEY_F, false}});
+        }
+        step(false);
+    }
     rememberLiveEntities();
     changeScene(game_, scenePath, EntranceSelector::key("start"), {0.0f, 0.0f}, {0.0f, 0.0f});
     recordEntry(EntryKind::visit);
@@ -123,19 +138,25 @@ void RandomPlay::strikeDown() {
 
 void RandomPlay::play(uint64_t frames) {
     for (uint64_t k = 0; k < frames; ++k) {
-        frame();
+        step(true);
     }
 }
 
-void RandomPlay::frame() {
-    const bool inMenu =
-        game_.registry.valid(game_.player) && game_.registry.get<PlayerComponent>(game_.player).menuOpen;
-    applyKeyChanges(keys_.step(inMenu));
+bool RandomPlay::readyToLeave() {
+    return game_.registry.valid(game_.player) && !game_.registry.get<PlayerComponent>(game_.player).menuOpen;
+}
+
+void RandomPlay::step(bool randomKeys) {
+    if (randomKeys) {
+        const bool inMenu =
+            game_.registry.valid(game_.player) && game_.registry.get<PlayerComponent>(game_.player).menuOpen;
+        applyKeyChanges(keys_.step(inMenu));
+    }
     rememberLiveEntities();
-    const double stepsBefore = game_.fixedClock;
+    const double clockBefore = game_.fixedClock;
     clock_ += fixedStepLength;
     game_.advanceFrame(clock_, static_cast<float>(fixedStepLength));
-    if (game_.fixedClock != stepsBefore) {
+    if (game_.fixedClock != clockBefore) {
         ++tally_.steps;
     }
     if (drawEvery_ > 0 && frames_ % drawEvery_ == 0) {

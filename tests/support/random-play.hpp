@@ -74,7 +74,8 @@ class RandomPlay {
     // The project's scenes, every ".scene.json" of its asset index, in index order.
     const std::vector<std::string>& scenePaths() const { return scenePaths_; }
 
-    // Changes to the scene at its entrance "start", as an exit does.
+    // Changes to the scene at its entrance "start", as an exit does, once
+    // the player is alive and the pause menu closed.
     void visit(const std::string& scenePath);
     // `frames` frames of random keys, one world step each while the menu is
     // closed.
@@ -98,7 +99,9 @@ class RandomPlay {
     uint64_t frames() const { return frames_; }
 
   private:
-    void frame();
+    // One frame, its keys chosen by the random player or left as they are.
+    void step(bool randomKeys);
+    bool readyToLeave();
     void observe();
     void restartFromSave();
     void recordEntry(EntryKind kind);
