@@ -100,6 +100,8 @@ void randomKeys(benchmark::State& state) {
         RealKeyboard keyboard;
         XWindowProbe probe;
         TemporaryDirectory directory;
+        // Without one the game says so on every start, as it should.
+        directory.write(".env", "# nothing to set\n");
         if (!display.started() || !keyboard.connected() || !probe.connected()) {
             state.SkipWithError("no X server of its own, or no XTEST extension");
             failed = true;
