@@ -86,6 +86,8 @@ void randomPlay(benchmark::State& state) {
         };
 
         test::RandomPlay play(ZVZ_DEMO_PROJECT_DIR, directory.path("savefile.save"), seed);
+        // The start is the scene's first entry too, made before any callback.
+        onEntry(play.entries().front());
         play.onEntry(onEntry);
         play.drawEvery(framesPerDrawing);
         const std::vector<std::string>& scenes = play.scenePaths();
