@@ -75,6 +75,7 @@ void CollisionGroups::addGroup(std::string_view name) {
         panic("too many collision groups");
     }
     groups_.push_back(Group{std::string(name), {}, {}});
+    ++revision_;
 }
 
 void CollisionGroups::addPair(std::string_view first, std::string_view second) {
@@ -103,6 +104,7 @@ void CollisionGroups::add(Entity entity, std::string_view name) {
         logGroupNotFoundError(name);
         return;
     }
+    ++revision_;
     if (!group->members.insert(entity)) {
         logWarning("Entity .{{ .index = {}, .version = {} }} already added to group: {}", entity.index(),
                    entity.version(), name);
@@ -118,6 +120,7 @@ void CollisionGroups::link(Entity entity, std::string_view name) {
         logGroupNotFoundWarning(name);
         return;
     }
+    ++revision_;
     std::vector<GroupIndex>& linked = links_[entity.value];
     const GroupIndex index = indexOf(*group);
     if (std::ranges::find(linked, index) == linked.end()) {
@@ -142,6 +145,7 @@ void CollisionGroups::removeEverywhere(Entity entity) {
         group.members.erase(entity);
     }
     links_.erase(entity.value);
+    ++revision_;
 }
 
 void CollisionGroups::leave(Entity entity, std::string_view name) {
@@ -152,6 +156,7 @@ void CollisionGroups::leave(Entity entity, std::string_view name) {
     }
     group->members.erase(entity);
     links_.erase(entity.value);
+    ++revision_;
 }
 
 bool CollisionGroups::isMember(Entity entity, std::string_view name) const {
@@ -178,7 +183,14 @@ std::vector<std::string_view> CollisionGroups::groupNames() const {
 }
 
 void CollisionMasks::take(const CollisionGroups& groups, std::span<const Entity> entities) {
+    // Groups change far less often than steps are taken.
+    if (groups_ == &groups && revision_ == groups.revision_ &&
+        std::equal(entities.begin(), entities.end(), entities_.begin(), entities_.end())) {
+        return;
+    }
     groups_ = &groups;
+    revision_ = groups.revision_;
+    entities_.assign(entities.begin(), entities.end());
     byIndex_.clear();
     // One bit per group: with more groups than bits every pair goes to the groups themselves.
     if (groups.groups_.size() > 64) {

@@ -113,6 +113,7 @@ class CollisionGroups {
 
     std::vector<Group> groups_;
     std::unordered_map<uint32_t, std::vector<GroupIndex>> links_; // by the whole handle value
+    uint64_t revision_ = 0; // counts the changes, for copies such as `CollisionMasks` to notice them
 };
 
 // The groups of a fixed set of entities as bit masks, one bit per group:
@@ -121,6 +122,8 @@ class CollisionGroups {
 // and an AND answer what would otherwise be up to four hash look-ups. The
 // masks are a copy: nothing may join or leave a group while they are in use
 // (the physics step takes them before its substeps, when no callback runs).
+// Taking them again for the same entities after no change to the groups
+// keeps them as they are.
 class CollisionMasks {
   public:
     // Takes the masks of `entities`, handles compared version included.
@@ -153,7 +156,9 @@ class CollisionMasks {
     }
 
     const CollisionGroups* groups_ = nullptr;
-    std::vector<Masks> byIndex_; // by entity index
+    uint64_t revision_ = 0;         // of the groups when the masks were taken
+    std::vector<Entity> entities_;  // the entities they were taken for
+    std::vector<Masks> byIndex_;    // by entity index
 };
 
 // "Group not found: " and the name, at level warning and at level error.

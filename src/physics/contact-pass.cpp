@@ -99,9 +99,10 @@ void callCollisionCallbacks(Registry& registry, TypedStorage<OnCollision>& handl
     if (first && second && second->position < first->position) {
         std::swap(first, second);
     }
-    for (const std::optional<CallbackCall>& call : {first, second}) {
-        if (call && call->handler.callback) {
-            call->handler.callback(registry, call->owner, call->other, contact, call->handler.data, clock);
+    for (const std::optional<CallbackCall>* call : {&first, &second}) {
+        if (*call && (*call)->handler.callback) {
+            (*call)->handler.callback(registry, (*call)->owner, (*call)->other, contact, (*call)->handler.data,
+                                      clock);
         }
     }
 }

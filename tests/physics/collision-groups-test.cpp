@@ -119,6 +119,10 @@ TEST(CollisionGroups, MasksAnswerAsTheGroupsDo) {
     EXPECT_TRUE(masks.canCollide(monster, wall));
     EXPECT_FALSE(masks.canCollide(door, stone)) << "leaving devices drops every link";
     EXPECT_TRUE(masks.canCollide(player, staleStone)) << "the older handle, looked up in the groups";
+
+    groups.add(loner, "items");
+    masks.take(groups, masked);
+    EXPECT_TRUE(masks.canCollide(loner, stone)) << "a change to the groups is taken again";
 }
 
 TEST(CollisionGroups, AddingTwiceWarnsOnceAndKeepsOneOfEach) {
