@@ -64,6 +64,9 @@ struct SceneHooks {
     // throws `count` small gems over `duration` seconds, the first at
     // `nextSpawnAt`: a chest's loot.
     std::shared_ptr<const void> (*gemSpawnerType)(uint64_t count, double duration, double nextSpawnAt) = nullptr;
+    // The kind and payload of a barling of look `variant` (0 to 3), which
+    // outlive every request: what a barling spawner releases.
+    std::shared_ptr<const void> (*barlingType)(uint8_t variant) = nullptr;
 };
 
 // The player's shield in world pixels.

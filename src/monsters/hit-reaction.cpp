@@ -3,6 +3,7 @@
 #include "actor/health.hpp"
 #include "actor/spawn-request.hpp"
 #include "monsters/monster-operations.hpp"
+#include "state-machine/state-machine.hpp"
 
 namespace zvz {
 
@@ -24,6 +25,14 @@ bool onHit(const StateMachineContext& context, HitReactionOptions options) {
         knockBack(registry, context.entity, *options.knockBack);
     }
     return true;
+}
+
+MonsterCheck checkDeadOrHit(const StateMachineContext& context, HitReactionOptions options) {
+    if (isDeadOrDying(context)) {
+        StateMachine::transition(context, "default", {nullptr, noopState, nullptr});
+        return MonsterCheck::stop;
+    }
+    return onHit(context, options) ? MonsterCheck::hit : MonsterCheck::nothing;
 }
 
 void knockBack(Registry& registry, Entity entity, float strength) {

@@ -99,6 +99,21 @@ bool patrolProbeBlocked(Registry& registry, Entity entity, const Bounds& rect);
 // One pixel wide at the front edge, the body's height moved one pixel down.
 Bounds ledgeProbeRect(const RigidBody& body, bool facingRight);
 
+// ---- flying ----
+
+// A push of `magnitude` along `angle` (radians, y down): faces the way it
+// points horizontally (right when its cosine is >= 0) and, unless the body is
+// static, adds magnitude x (cos, sin) to the acceleration. With the flying
+// drag a constant push settles at magnitude / 2 pixels per second.
+void applyForceAtAngle(const StateMachineContext& context, float magnitude, float angle);
+
+// atan2 from the monster's body centre to the player's.
+float angleToPlayer(const StateMachineContext& context);
+
+// Turns the monster to the player: right when its body position x is at most
+// the player's.
+void facePlayer(const StateMachineContext& context);
+
 // ---- being hit ----
 
 struct HitReactionOptions {
@@ -110,11 +125,24 @@ struct HitReactionOptions {
 // the particles and the knock-back as the options say.
 bool onHit(const StateMachineContext& context, HitReactionOptions options = {});
 
+// What the prelude of a state found: a dying monster (now in its final
+// state, the caller returns), a hit reacted to, or nothing.
+enum class MonsterCheck : uint8_t { nothing, hit, stop };
+
+// Dying: the old exit runs and the machine goes to its final state (stop).
+// Otherwise the hit reaction with `options`: hit or nothing.
+MonsterCheck checkDeadOrHit(const StateMachineContext& context, HitReactionOptions options);
+
 // The body's velocity becomes (strength, 0) away from the player horizontally;
 // an equal x pushes towards -x.
 void knockBack(Registry& registry, Entity entity, float strength);
 
 // ---- shooting ----
+
+// A strike of the monster at the player: an attack entity of its own over
+// `area`, relative to the monster's body position, from `start` to `end` on
+// the game clock, one point of damage that the shield can block.
+Entity spawnMonsterStrike(const StateMachineContext& context, const Bounds& area, double start, double end);
 
 struct ProjectileSpec {
     const AnimationSet* animationSet = nullptr; // null: the shooter's own set
@@ -142,6 +170,14 @@ struct Projectile {
 // `shot.velocity`; plays "klet-attack.wav".
 Entity spawnProjectile(const StateMachineContext& shooter, const ProjectileSpec& shot);
 
+// A shot of a monster: a 10 x 10 "Projectile" of `set` (null: the shooter's
+// own) looping, `offset` from the shooter's body position, moving at
+// `velocity` without gravity, one point of damage that the shield can block,
+// gone when it touches the player. "klet-attack.wav" plays twice: once for
+// the projectile and once for the shooter.
+Entity fireMonsterShot(const StateMachineContext& shooter, const AnimationSet* set, Vector2 offset,
+                       Vector2 velocity);
+
 // The projectile's rectangle body {min, max} at `position`: density 1, not
 // static, colliding with nothing.
 RigidBody& spawnProjectileBody(Registry& registry, Entity entity, Vector2 position, const Bounds& rect);
@@ -161,6 +197,13 @@ void removeNoAirDragOnExit(const StateMachineContext& context);
 // The sleep every ordinary monster starts in: the enter step makes it
 // invincible without a time limit (its exit is `removeInvincibleOnExit`).
 void fallAsleep(const StateMachineContext& context);
+// The first state of a kind that sleeps: the transition of the "default"
+// machine into `sleepState`, asleep as `fallAsleep` makes it.
+void goToSleep(const StateMachineContext& context, StateFunction sleepState);
+// The body of a sleep state: once the player wakes the monster, its wake-up
+// (`playWakeUp`) and the transition to `spawnState` (the sleep's exit takes
+// the invincibility away).
+void wakeWhenSeen(const StateMachineContext& context, StateFunction spawnState);
 // The player is within `wakeDistance` and in sight (cone of a full turn).
 bool playerWakesMonster(const StateMachineContext& context);
 // "Spawn" once from now, "klet-spawn.wav", the state timer set to its end.

@@ -36,6 +36,18 @@ void fallAsleep(const StateMachineContext& context) {
     context.registry->put(context.entity, Invincible{.until = 0.0, .timed = false});
 }
 
+void goToSleep(const StateMachineContext& context, StateFunction sleepState) {
+    StateMachine::transition(context, "default", {fallAsleep, sleepState, removeInvincibleOnExit});
+}
+
+void wakeWhenSeen(const StateMachineContext& context, StateFunction spawnState) {
+    if (!playerWakesMonster(context)) {
+        return;
+    }
+    playWakeUp(context);
+    StateMachine::transition(context, "default", {nullptr, spawnState, nullptr});
+}
+
 bool playerWakesMonster(const StateMachineContext& context) {
     return distanceToPlayer(context) <= wakeDistance && canSeePlayer(context, fullTurn);
 }

@@ -7,8 +7,17 @@
 // raylib.
 #pragma once
 
+#include "monsters/ancient-ghost.hpp"
+#include "monsters/barling-spawner.hpp"
+#include "monsters/barling.hpp"
 #include "monsters/forest-boss.hpp"
+#include "monsters/irrbloss.hpp"
 #include "monsters/klet.hpp"
 #include "monsters/mini-boss.hpp"
 #include "monsters/monster-operations.hpp"
 #include "monsters/mossing.hpp"
+#include "monsters/ond-blomma.hpp"
+#include "monsters/stening.hpp"
+#include "monsters/test-flying-monster.hpp"
+#include "monsters/test-monster-1.hpp"
+#include "monsters/test-monster-2.hpp"

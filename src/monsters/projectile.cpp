@@ -46,6 +46,27 @@ Entity spawnProjectile(const StateMachineContext& shooter, const ProjectileSpec&
     return projectile;
 }
 
+Entity fireMonsterShot(const StateMachineContext& shooter, const AnimationSet* set, Vector2 offset,
+                       Vector2 velocity) {
+    ProjectileSpec shot;
+    shot.animationSet = set;
+    shot.animationName = "Projectile";
+    shot.play = true;
+    shot.loop = true;
+    shot.hasAnimation = true;
+    shot.position = offset;
+    shot.size = {10, 10};
+    shot.velocity = velocity;
+    shot.damageOnTouch = DamageOnTouch{.damage = 1, .active = true, .blockable = true};
+    shot.hasDamageOnTouch = true;
+    shot.noGravity = true;
+    shot.relative = true;
+    shot.destroyOnTouch = true;
+    const Entity made = spawnProjectile(shooter, shot);
+    playMonsterSound(*shooter.registry, "klet-attack.wav");
+    return made;
+}
+
 RigidBody& spawnProjectileBody(Registry& registry, Entity entity, Vector2 position, const Bounds& rect) {
     const BodyDef definition{boxShape(rect.min, rect.max), 1.0f, 0.0f, false, false};
     return registry.context<PhysicsWorld>().addBody(entity, position, 1.0f, definition);

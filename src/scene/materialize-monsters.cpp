@@ -1,10 +1,20 @@
 #include "scene/materialize-monsters.hpp"
 
 #include "actor/health.hpp"
+#include "actor/spawn-request.hpp"
 #include "assets/animations.hpp"
 #include "entity-world/random-source.hpp"
+#include "monsters/ancient-ghost.hpp"
+#include "monsters/barling-spawner.hpp"
+#include "monsters/barling.hpp"
+#include "monsters/irrbloss.hpp"
 #include "monsters/klet.hpp"
 #include "monsters/mossing.hpp"
+#include "monsters/ond-blomma.hpp"
+#include "monsters/stening.hpp"
+#include "monsters/test-flying-monster.hpp"
+#include "monsters/test-monster-1.hpp"
+#include "monsters/test-monster-2.hpp"
 #include "platform/panic.hpp"
 #include "scene/spawn-templates.hpp"
 
@@ -53,14 +63,14 @@ constexpr Hitbox forestBossSpawnBox{{-10, 0}, {10, 16}};
 constexpr std::array<MonsterKind, 11> monsterKinds{{
     {EntityType::klet,               AnimationSheet::klet,      6,  Death::standard,        true,  {}, Facing::random, true,  Klet::setUp},
     {EntityType::mossing,            AnimationSheet::mossing,   3,  Death::standard,        true,  {}, Facing::random, true,  Mossing::setUp},
-    {EntityType::stening,            AnimationSheet::stening,   3,  Death::stening,         true,  {}, Facing::right,  true},
-    {EntityType::barlingSpawner,     AnimationSheet::barling,   3,  Death::standard,        false, {}, Facing::left,   true},
-    {EntityType::irrbloss,           AnimationSheet::irrbloss,  3,  Death::standard,        true,  {}, Facing::right,  false},
-    {EntityType::ondBlomma,          AnimationSheet::ondBlomma, 2,  Death::standard,        true,  {}, Facing::right,  true},
-    {EntityType::testMonster1,       std::nullopt,              3,  Death::silentAnimation, true,  {}, Facing::right,  true},
-    {EntityType::testMonster2,       AnimationSheet::svamping,  6,  Death::standard,        true,  {}, Facing::right,  true},
-    {EntityType::testFlyingMonster1, std::nullopt,              3,  Death::silentAnimation, true,  {}, Facing::right,  true},
-    {EntityType::ancientGhost,       std::nullopt,              12, Death::silentAnimation, true,  {}, Facing::right,  true},
+    {EntityType::stening,            AnimationSheet::stening,   3,  Death::stening,         true,  {}, Facing::right,  true,  Stening::setUp},
+    {EntityType::barlingSpawner,     AnimationSheet::barling,   3,  Death::standard,        false, {}, Facing::left,   true,  BarlingSpawner::setUp},
+    {EntityType::irrbloss,           AnimationSheet::irrbloss,  3,  Death::standard,        true,  {}, Facing::right,  false, Irrbloss::setUp},
+    {EntityType::ondBlomma,          AnimationSheet::ondBlomma, 2,  Death::standard,        true,  {}, Facing::right,  true,  OndBlomma::setUp},
+    {EntityType::testMonster1,       std::nullopt,              3,  Death::silentAnimation, true,  {}, Facing::right,  true,  TestMonster1::setUp},
+    {EntityType::testMonster2,       AnimationSheet::svamping,  6,  Death::standard,        true,  {}, Facing::right,  true,  TestMonster2::setUp},
+    {EntityType::testFlyingMonster1, std::nullopt,              3,  Death::silentAnimation, true,  {}, Facing::right,  true,  TestFlyingMonster1::setUp},
+    {EntityType::ancientGhost,       std::nullopt,              12, Death::silentAnimation, true,  {}, Facing::right,  true,  AncientGhost::setUp},
     {EntityType::forestBossSpawn,    AnimationSheet::mossing,   2,  Death::standard,        false, forestBossSpawnBox, Facing::random, true},
 }};
 // clang-format on
@@ -124,6 +134,19 @@ MonsterTemplate monsterTemplate(Registry& registry, const SceneEntity& entity, c
 
 } // namespace
 
+std::shared_ptr<const void> barlingType(uint8_t variant) {
+    static const std::array<EntityTypeData, 4> barlings{{
+        {EntityType::barling, EntityBarling{BarlingVariant::one}},
+        {EntityType::barling, EntityBarling{BarlingVariant::two}},
+        {EntityType::barling, EntityBarling{BarlingVariant::three}},
+        {EntityType::barling, EntityBarling{BarlingVariant::four}},
+    }};
+    if (variant >= barlings.size()) {
+        panicUnreachable();
+    }
+    return SceneEntityRequest::constantType(&barlings[variant]);
+}
+
 Entity materializeMonster(Registry& registry, const SceneEntity& entity, EntityType kind, uint32_t drawLayer,
                           double now) {
     const Entity made = registry.create();
@@ -151,6 +174,7 @@ Entity spawnBarling(Registry& registry, const SceneEntity& entity, uint32_t draw
     made.facing = look.facing;
     const Entity barling = registry.create();
     spawnMonster({&registry, now, barling}, {entity.position.x + look.shiftX, entity.position.y}, made);
+    Barling::setUp({&registry, now, barling}, static_cast<uint8_t>(variant));
     HealthComponent& health = registry.get<HealthComponent>(barling);
     if (hurtOnSpawn && health.pendingDamage == 0) {
         health.pendingDamage = static_cast<uint32_t>(std::ceil(health.damageMultiplier));

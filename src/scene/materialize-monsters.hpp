@@ -8,6 +8,7 @@
 #include "scene/scene-file.hpp"
 
 #include <cstdint>
+#include <memory>
 
 namespace zvz {
 
@@ -19,6 +20,10 @@ Entity materializeMonster(Registry& registry, const SceneEntity& entity, EntityT
 // A barling of `variant`: its "N Idle" first, moved along x by the
 // variant's offset. With `hurtOnSpawn` it takes one hit's damage in the next
 // damage pass, unless damage is pending already.
+// The kind and payload of a barling of look `variant` (0 to 3), constant
+// data for the spawn requests of a barling spawner.
+std::shared_ptr<const void> barlingType(uint8_t variant);
+
 Entity spawnBarling(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, BarlingVariant variant,
                     bool hurtOnSpawn, double now);
 

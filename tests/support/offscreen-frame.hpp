@@ -27,6 +27,8 @@ class Picture {
     int countLit(int x, int y, int width, int height) const;
     // Whether two pictures agree on every pixel of the rectangle.
     bool sameIn(const Picture& other, int x, int y, int width, int height) const;
+    // Writes the picture as a PNG for a person to look at; whether it could.
+    bool save(const char* path) const { return ExportImage(image, path); }
 
   private:
     Image image;
