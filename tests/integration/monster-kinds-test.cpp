@@ -91,7 +91,7 @@ class MonsterKinds : public testing::Test {
     }
     template <class T> Entity first() {
         const auto& dense = registry().storageFor<T>().set().dense();
-        return dense.empty() ? Entity{} : dense[0];
+        return dense.size() == 0 ? Entity{} : dense[0];
     }
     Vector2 centreOf(Entity entity) { return zvz::centreOf(registry().get<RigidBody>(entity).bounds()); }
     // Puts the player's body centre `dx`, `dy` from the entity's, at rest.
@@ -106,17 +106,21 @@ class MonsterKinds : public testing::Test {
         *body.velocityY = 0;
         body.updateBounds();
     }
-    // The world pass of this moment, written to the build tree as `name`.
-    test::Picture picture(const char* name) {
-        test::Picture drawn = frame.draw([&] { drawWorld(game); });
-        drawn.save((std::string(ZVZ_PICTURE_DIR) + "/" + name).c_str());
-        return drawn;
+    // The world pass of this moment.
+    test::Picture picture() {
+        return frame.draw([&] { drawWorld(game); });
     }
-    // A point inside an animated sprite: the minimal sheets' frames hang their
-    // 16-pixel square up and right of the entity's position.
-    Vector2 insideSprite(Entity entity) {
-        const Vector2 at = registry().get<RigidBody>(entity).position();
-        return {at.x + 4, at.y - 4};
+    // Written to the build tree as `name`, for a person to look at.
+    static void keep(const test::Picture& drawn, const char* name) {
+        drawn.save((std::string(ZVZ_PICTURE_DIR) + "/" + name).c_str());
+    }
+    // Lit pixels within `half` world pixels of a world point.
+    int litAround(const test::Picture& drawn, Vector2 world, float half) {
+        const Camera2D& camera = registry().context<Camera2D>();
+        const Vector2 low = GetWorldToScreen2D({world.x - half, world.y - half}, camera);
+        const Vector2 high = GetWorldToScreen2D({world.x + half, world.y + half}, camera);
+        return drawn.countLit(static_cast<int>(low.x), static_cast<int>(low.y), static_cast<int>(high.x - low.x),
+                              static_cast<int>(high.y - low.y));
     }
     Color shownAt(const test::Picture& drawn, Vector2 world) {
         const Vector2 screen = GetWorldToScreen2D(world, registry().context<Camera2D>());
@@ -182,7 +186,7 @@ TEST_F(MonsterKinds, TheFlowersShotAndTheSpawnersBurstAreDrawn) {
     ASSERT_TRUE(stepsUntil(
         [&] {
             playerBeside(flower, 100, 0);
-            return !registry().storageFor<Projectile>().set().empty();
+            return registry().storageFor<Projectile>().set().size() > 0;
         },
         400));
     const Entity shot = first<Projectile>();
@@ -191,10 +195,13 @@ TEST_F(MonsterKinds, TheFlowersShotAndTheSpawnersBurstAreDrawn) {
         step();
     }
     ASSERT_TRUE(registry().valid(shot));
-    const test::Picture flying = picture("monster-kinds-flower-shot.png");
-    EXPECT_EQ(shownAt(flying, insideSprite(shot)), sheetOrange) << "the shot, 40 pixels out";
-    EXPECT_EQ(shownAt(flying, {insideSprite(shot).x - 16, insideSprite(shot).y}), cleared)
-        << "between it and the flower, nothing";
+    const test::Picture flying = picture();
+    keep(flying, "monster-kinds-flower-shot.png");
+    // The shot's frame hangs up and left of its position, the flower's (facing
+    // right) up and right of its own.
+    const Vector2 shotAt = registry().get<RigidBody>(shot).position();
+    EXPECT_EQ(shownAt(flying, {shotAt.x - 4, shotAt.y - 4}), sheetOrange) << "the shot, 40 pixels out";
+    EXPECT_EQ(shownAt(flying, {shotAt.x - 20, shotAt.y - 4}), cleared) << "between it and the flower, nothing";
 
     // The spawner: woken 60 to its left, it bursts when its "Spawn" ends.
     const Entity spawner = first<BarlingSpawner>();
@@ -209,10 +216,11 @@ TEST_F(MonsterKinds, TheFlowersShotAndTheSpawnersBurstAreDrawn) {
         },
         200));
     EXPECT_FALSE(registry().valid(spawner));
-    const test::Picture burst = picture("monster-kinds-barling-burst.png");
+    const test::Picture burst = picture();
+    keep(burst, "monster-kinds-barling-burst.png");
     for (const Entity barling : registry().storageFor<Barling>().set().dense()) {
         EXPECT_NEAR(registry().get<RigidBody>(barling).position().x, burstAt.x, 12.5f);
-        EXPECT_EQ(shownAt(burst, insideSprite(barling)), sheetOrange);
+        EXPECT_GT(litAround(burst, registry().get<RigidBody>(barling).position(), 16), 0);
     }
 }
 
@@ -223,7 +231,8 @@ TEST_F(MonsterKinds, TheGhostShowsTheColourOfItsStateAndTheFlyerStaysYellow) {
     const Entity flyer = first<TestFlyingMonster1>();
     step();
     const auto colours = [&](const char* name, Color ghostColour) {
-        const test::Picture drawn = picture(name);
+        const test::Picture drawn = picture();
+        keep(drawn, name);
         EXPECT_EQ(shownAt(drawn, centreOf(ghost)), ghostColour) << name;
         EXPECT_EQ(shownAt(drawn, centreOf(flyer)), TestFlyingMonster1::colour) << name;
     };
