@@ -1,6 +1,6 @@
-// Solid colours without a window: the monster world's placeholders are 2 x 2
-// checkers, so every colour a monster takes is looked up among the 2 x 2
-// textures already made. These give each colour a made-up texture id, so
+// Solid colours without a window: a test world's placeholder checker is a
+// made-up texture of a set size, so every colour a monster takes is looked
+// up among the textures of that size already made. These give each colour a made-up texture id, so
 // that the colour an entity shows can be read back from its sprite.
 #pragma once
 
@@ -14,15 +14,16 @@
 
 namespace zvz::test {
 
-inline void standInColours(Registry& registry, const std::vector<Color>& colours) {
+// `size`: the placeholder checker's width and height in that world.
+inline void standInColours(Registry& registry, const std::vector<Color>& colours, int size = 2) {
     PlaceholderColours made;
     unsigned int id = 1000;
     for (const Color colour : colours) {
         Texture2D texture{};
         texture.id = id++;
-        texture.width = 2;
-        texture.height = 2;
-        made.textures.push_back({colour, 2, 2, texture});
+        texture.width = size;
+        texture.height = size;
+        made.textures.push_back({colour, size, size, texture});
     }
     registry.setContext(std::move(made));
 }

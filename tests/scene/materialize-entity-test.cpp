@@ -17,6 +17,10 @@
 #include "devices/signal-device.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/random-source.hpp"
+#include "monsters/ancient-ghost.hpp"
+#include "monsters/colour-stand-ins.hpp"
+#include "monsters/test-flying-monster.hpp"
+#include "monsters/test-monster-1.hpp"
 #include "physics/markers.hpp"
 #include "player/activated-exit.hpp"
 #include "player/pickup.hpp"
@@ -97,6 +101,9 @@ struct MaterializeWorld : test::PlayerWorld {
         Texture2D placeholder{};
         placeholder.id = 77;
         registry.setContext(PlaceholderTexture{placeholder});
+        // The kinds drawn as coloured rectangles, without a window.
+        test::standInColours(registry, {TestMonster1::colour, TestFlyingMonster1::colour, AncientGhost::floatColour},
+                             0);
         EntityTypeRegistry types;
         types.types[kletTypeId] = {"klet-type", "klet", {10, 20}, {0, -4}};
         types.types[misspelledTypeId] = {"klet-capital", "Klet", {16, 16}, {0, 0}};
@@ -238,7 +245,9 @@ TEST(MaterializeEntity, EachKindGetsItsComponentsOnItsLayer) {
         EXPECT_EQ(registry.has<RigidBody>(entity), (kind.has & noBody) == 0);
         EXPECT_EQ(registry.has<AnimationComponent>(entity), (kind.has & placeholder) == 0);
         ASSERT_TRUE(registry.has<TextureComponent>(entity));
-        EXPECT_EQ(registry.get<TextureComponent>(entity).texture.id == 77u, (kind.has & placeholder) != 0);
+        // The checker, or the solid colour a rectangle-drawn monster takes at once.
+        const unsigned int shown = registry.get<TextureComponent>(entity).texture.id;
+        EXPECT_EQ(shown == 77u || shown >= 1000u, (kind.has & placeholder) != 0);
     }
 }
 
