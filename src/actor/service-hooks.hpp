@@ -67,6 +67,9 @@ struct SceneHooks {
     // The kind and payload of a barling of look `variant` (0 to 3), which
     // outlive every request: what a barling spawner releases.
     std::shared_ptr<const void> (*barlingType)(uint8_t variant) = nullptr;
+    // The position of the current scene's first point entity whose key is
+    // `key`, or none: the arena points a boss moves between.
+    std::optional<Vector2> (*findPoint)(Registry&, std::string_view key) = nullptr;
 };
 
 // The player's shield in world pixels.

@@ -122,6 +122,14 @@ void assembleMiniBoss(Registry& registry, const SceneEntity& sceneEntity, double
     if (const PlayerComponent* player = playerRecord(registry); player && player->upgrades.hasFireBall) {
         return;
     }
+    // The boss moves between these points all fight long: a scene without
+    // one of them is refused as it is entered, not in the middle of a phase.
+    for (const std::string_view key : miniBossPointKeys) {
+        if (!Scene::findPoint(registry, key)) {
+            logPointNotFound(key);
+            exitWithoutTeardown(statusPointNotFound);
+        }
+    }
     const Entity body = registry.create();
     const StateMachineContext context{&registry, now, body};
     spawnMonster(context, sceneEntity.position, miniBossTemplate(registry, sceneEntity));

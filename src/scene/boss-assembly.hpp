@@ -27,7 +27,9 @@ inline constexpr std::array<Vector2, 3> orbOffsets{
 // after "Could not find point \"<key>\"".
 void assembleForestBoss(Registry& registry, const SceneEntity& sceneEntity, double now);
 
-// Nothing while the player has the fire ball, the mini boss's reward.
+// Nothing while the player has the fire ball, the mini boss's reward. A
+// scene without one of the boss's nine arena points ends the program with
+// status 1 after "Could not find point \"<key>\"".
 void assembleMiniBoss(Registry& registry, const SceneEntity& sceneEntity, double now);
 
 // An orb of the forest boss: the context's entity at `position`, from the

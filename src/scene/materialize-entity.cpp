@@ -270,7 +270,7 @@ void materializeEntity(Registry& registry, const SceneEntity& entity, std::optio
 }
 
 void registerSceneHooks(Registry& registry) {
-    registry.setContext(SceneHooks{&materializeRequest, &gemSpawnerType, &barlingType});
+    registry.setContext(SceneHooks{&materializeRequest, &gemSpawnerType, &barlingType, &Scene::findPoint});
 }
 
 void logInvalidSpawnType(EntityType kind) {

@@ -13,6 +13,7 @@
 #include "scene/spawn-templates.hpp"
 #include "state-machine/state-machine.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -47,8 +48,13 @@ struct BossWorld : test::PlayerWorld {
         placeholder.id = 77;
         registry.setContext(PlaceholderTexture{placeholder});
         Scene scene;
-        scene.entities = {point("Orb Attack 3", {30, 3}), point("Orb Attack", {10, 1}),
-                          point("Orb Attack", {99, 99}), point("Orb Attack 2", {20, 2})};
+        for (const std::string_view key : miniBossPointKeys) {
+            scene.entities.push_back(point(key, {0, 0}));
+        }
+        for (const SceneEntity& orbPoint : {point("Orb Attack 3", {30, 3}), point("Orb Attack", {10, 1}),
+                                      point("Orb Attack", {99, 99}), point("Orb Attack 2", {20, 2})}) {
+            scene.entities.push_back(orbPoint);
+        }
         registry.setContext(std::move(scene));
     }
 
@@ -147,6 +153,17 @@ TEST(BossAssembly, TheMiniBossIsOnePlaceholderBodyWithItsDefaultRecord) {
     EXPECT_EQ(registry.get<HealthComponent>(made[0]).maxHealth, 1u);
     EXPECT_TRUE(registry.has<Hittable>(made[0]));
     EXPECT_TRUE(registry.has<StateMachine>(made[0]));
+}
+
+TEST(BossAssembly, AMissingMiniBossPointEndsTheProgramNamingItBeforeTheBossIsMade) {
+    for (const std::string_view key : {"top_left", "center", "trap_flame_right"}) {
+        BossWorld world;
+        std::erase_if(world.registry.context<Scene>().entities, [&](const SceneEntity& entity) {
+            return entity.type.type == EntityType::point && entity.type.as<EntityPoint>().key == key;
+        });
+        EXPECT_EXIT(materializeEntity(world.registry, placed(EntityType::miniBoss, {0, 0}), false, 0.0),
+                    testing::ExitedWithCode(1), fmt::format("^error: Could not find point \"{}\"\n$", key));
+    }
 }
 
 TEST(BossAssembly, ACustomEntityNamedForestBossKeepsTheTemplateHitbox) {

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <raylib.h>
+#include <string>
 
 namespace zvz::test {
 
