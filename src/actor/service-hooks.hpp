@@ -70,6 +70,12 @@ struct SceneHooks {
     // The position of the current scene's first point entity whose key is
     // `key`, or none: the arena points a boss moves between.
     std::optional<Vector2> (*findPoint)(Registry&, std::string_view key) = nullptr;
+    // The kind and payload of the forest boss's minion, as its minion
+    // controller asks for one.
+    std::shared_ptr<const void> (*forestBossSpawnType)() = nullptr;
+    // Whether the entity is an enter-area activator that has fired: the
+    // forest boss's fight starts with its arena's.
+    bool (*isEnterAreaActivated)(Registry&, Entity) = nullptr;
 };
 
 // The player's shield in world pixels.

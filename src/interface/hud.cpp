@@ -5,7 +5,10 @@
 #include "interface/dialogue-box.hpp"
 #include "interface/item-icon.hpp"
 #include "interface/ui-drawing.hpp"
+#include "monsters/forest-boss.hpp"
+#include "platform/panic.hpp"
 #include "player/player-component.hpp"
+#include "state-machine/state-machine.hpp"
 
 #include <algorithm>
 #include <array>
@@ -67,6 +70,21 @@ void drawBossHealthBar(const HealthComponent& health, int windowWidth) {
     DrawRectangleV(Vector2{0.3f * width + 8, 72}, Vector2{ratio * (0.4f * width - 16), 8}, bossBarRed);
 }
 
+void drawForestBossBar(Registry& registry) {
+    const std::optional<Entity> boss = firstForestBoss(registry);
+    if (!boss) {
+        return;
+    }
+    const StateMachineInternal* machine = StateMachine::get({&registry, 0.0, *boss}, "default");
+    if (machine == nullptr) {
+        panic("attempt to use null value");
+    }
+    if (machine->update == ForestBoss::waitForArena) {
+        return;
+    }
+    drawBossHealthBar(registry.get<HealthComponent>(*boss), GetScreenWidth());
+}
+
 void drawQuestBanner(Registry& registry, std::string_view title, std::string_view text) {
     drawPanel(registry, Vector2{1, 5}, Vector2{14, 10});
     drawUiText(registry, TextBuffer(title).c_str(), Vector2{128, 384}, uiFontSize, uiTextColor);
@@ -112,7 +130,7 @@ void drawHud(Game& game) {
         drawGemCounter(registry, player.inventory);
         drawSelectedItem(registry, player.inventory);
     }
-    // The forest boss's bar joins here with the monsters.
+    drawForestBossBar(registry);
     if (registry.valid(game.player)) {
         drawDialogueBox(registry, registry.get<PlayerComponent>(game.player).dialogue);
     }

@@ -33,6 +33,9 @@ void drawSelectedItem(Registry& registry, const Inventory& inventory);
 // The boss's bar across the middle 40 % of the window: a white frame, a black
 // inside and the red part in proportion to the health left.
 void drawBossHealthBar(const HealthComponent& health, int windowWidth);
+// The bar of the scene's forest boss, once the fight has begun; nothing
+// while the boss waits for the player to enter its arena.
+void drawForestBossBar(Registry& registry);
 
 // Every notification, newest first, so the oldest ends on top.
 void drawNotifications(Registry& registry);

@@ -6,14 +6,6 @@
 namespace zvz {
 namespace {
 
-std::optional<Entity> firstForestBoss(Registry& registry) {
-    const std::span<const Entity> bosses = registry.storageFor<ForestBoss>().set().dense();
-    if (bosses.empty()) {
-        return std::nullopt;
-    }
-    return bosses.front();
-}
-
 void boulderDropped(Registry& registry, Entity boss, Entity boulder) {
     registry.get<ForestBoss>(boss).boulder = boulder;
 }

@@ -10,6 +10,7 @@
 #include "monsters/ancient-ghost.hpp"
 #include "monsters/barling-spawner.hpp"
 #include "monsters/barling.hpp"
+#include "monsters/forest-boss-spawn.hpp"
 #include "monsters/forest-boss.hpp"
 #include "monsters/irrbloss.hpp"
 #include "monsters/klet.hpp"

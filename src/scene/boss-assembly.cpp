@@ -1,8 +1,10 @@
 #include "scene/boss-assembly.hpp"
 
 #include "assets/animations.hpp"
+#include "assets/sprite.hpp"
 #include "monsters/forest-boss.hpp"
 #include "monsters/mini-boss.hpp"
+#include "physics/markers.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "player/player-component.hpp"
@@ -21,6 +23,8 @@ constexpr int statusPointNotFound = 1;
 constexpr double firstOrbAttackDelay = 9.0;
 
 constexpr std::array<std::string_view, 1> bossGroups{"bosses"};
+// An orb is drawn as a rectangle of this colour while it can hurt.
+constexpr Color orbOrange{255, 161, 0, 255};
 constexpr std::array<std::string_view, 1> monsterGroups{"monsters"};
 
 const PlayerComponent* playerRecord(Registry& registry) {
@@ -157,7 +161,13 @@ void spawnForestBossOrb(const StateMachineContext& context, Vector2 position, ui
                      .collides = true,
                      .hittable = true,
                  });
-    context.registry->add(context.entity, ForestBossOrb{.index = index});
+    Registry& registry = *context.registry;
+    setDefaultState(context, ForestBoss::orbInitial);
+    registry.add(context.entity, OrbState{.index = index, .returnStart = {}});
+    registry.add(context.entity, Tint{orbOrange});
+    registry.add(context.entity, NoGravity{});
+    registry.add(context.entity, NoFriction{});
+    registry.add(context.entity, NoAirDrag{});
 }
 
 void logPointNotFound(std::string_view key) {

@@ -33,7 +33,8 @@ void assembleForestBoss(Registry& registry, const SceneEntity& sceneEntity, doub
 void assembleMiniBoss(Registry& registry, const SceneEntity& sceneEntity, double now);
 
 // An orb of the forest boss: the context's entity at `position`, from the
-// orb template, with its index.
+// orb template, with its slot, its first state and its orange tint; it
+// floats without gravity, friction or air drag.
 void spawnForestBossOrb(const StateMachineContext& context, Vector2 position, uint32_t drawLayer,
                         uint32_t index);
 

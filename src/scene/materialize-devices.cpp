@@ -329,4 +329,9 @@ std::shared_ptr<const void> gemSpawnerType(uint64_t count, double duration, doub
     return SceneEntityRequest::ownedType(EntityTypeData{EntityType::spawner, std::move(spawner)});
 }
 
+bool isEnterAreaActivated(Registry& registry, Entity entity) {
+    return registry.has<EnterAreaActivator>(entity) &&
+           registry.get<EnterAreaActivator>(entity).state == EnterAreaActivatorState::activated;
+}
+
 } // namespace zvz

@@ -60,5 +60,7 @@ Entity materializeSpawner(Registry& registry, const SceneEntity& entity);
 // A spawner scene entity's kind and payload that throws `count` small gems
 // over `duration` seconds from `nextSpawnAt` on; owned by the result.
 std::shared_ptr<const void> gemSpawnerType(uint64_t count, double duration, double nextSpawnAt);
+// Whether the entity is an enter-area activator that has fired.
+bool isEnterAreaActivated(Registry& registry, Entity entity);
 
 } // namespace zvz

@@ -270,7 +270,8 @@ void materializeEntity(Registry& registry, const SceneEntity& entity, std::optio
 }
 
 void registerSceneHooks(Registry& registry) {
-    registry.setContext(SceneHooks{&materializeRequest, &gemSpawnerType, &barlingType, &Scene::findPoint});
+    registry.setContext(SceneHooks{&materializeRequest, &gemSpawnerType, &barlingType, &Scene::findPoint,
+                                   &forestBossSpawnType, &isEnterAreaActivated});
 }
 
 void logInvalidSpawnType(EntityType kind) {

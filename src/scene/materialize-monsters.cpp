@@ -7,6 +7,7 @@
 #include "monsters/ancient-ghost.hpp"
 #include "monsters/barling-spawner.hpp"
 #include "monsters/barling.hpp"
+#include "monsters/forest-boss-spawn.hpp"
 #include "monsters/irrbloss.hpp"
 #include "monsters/klet.hpp"
 #include "monsters/mossing.hpp"
@@ -71,7 +72,7 @@ constexpr std::array<MonsterKind, 11> monsterKinds{{
     {EntityType::testMonster2,       AnimationSheet::svamping,  6,  Death::standard,        true,  {}, Facing::right,  true,  TestMonster2::setUp},
     {EntityType::testFlyingMonster1, std::nullopt,              3,  Death::silentAnimation, true,  {}, Facing::right,  true,  TestFlyingMonster1::setUp},
     {EntityType::ancientGhost,       std::nullopt,              12, Death::silentAnimation, true,  {}, Facing::right,  true,  AncientGhost::setUp},
-    {EntityType::forestBossSpawn,    AnimationSheet::mossing,   2,  Death::standard,        false, forestBossSpawnBox, Facing::random, true},
+    {EntityType::forestBossSpawn,    AnimationSheet::mossing,   2,  Death::standard,        false, forestBossSpawnBox, Facing::random, true,  ForestBossSpawn::setUp},
 }};
 // clang-format on
 
@@ -180,6 +181,11 @@ Entity spawnBarling(Registry& registry, const SceneEntity& entity, uint32_t draw
         health.pendingDamage = static_cast<uint32_t>(std::ceil(health.damageMultiplier));
     }
     return barling;
+}
+
+std::shared_ptr<const void> forestBossSpawnType() {
+    static const EntityTypeData minion{EntityType::forestBossSpawn, {}};
+    return SceneEntityRequest::constantType(&minion);
 }
 
 } // namespace zvz

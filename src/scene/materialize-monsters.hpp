@@ -27,4 +27,8 @@ std::shared_ptr<const void> barlingType(uint8_t variant);
 Entity spawnBarling(Registry& registry, const SceneEntity& entity, uint32_t drawLayer, BarlingVariant variant,
                     bool hurtOnSpawn, double now);
 
+// The kind and payload of the forest boss's minion, constant data that
+// spawn requests refer to without owning it.
+std::shared_ptr<const void> forestBossSpawnType();
+
 } // namespace zvz

@@ -2,6 +2,7 @@
 
 #include "actor/invincibility.hpp"
 #include "devices/fog-of-war.hpp"
+#include "monsters/forest-boss.hpp"
 #include "physics/bounds.hpp"
 #include "physics/spatial-index.hpp"
 #include "view/debug-drawing.hpp"
@@ -64,15 +65,20 @@ void drawBodyOutlines(DrawList& drawList, Registry& registry) {
     }
 }
 
-// The forest boss's rectangles go under all others once monsters exist: they
-// are drawn in a first walk of their own.
+// The forest boss's rectangles go under all others: they are drawn in a
+// first walk of their own.
 void drawColourRectangles(Registry& registry) {
     TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
     TypedStorage<Tint>& tints = registry.storageFor<Tint>();
-    for (const Entity entity : registry.view<Tint, RigidBody>()) {
-        const RigidBody& body = bodies.valueOf(entity);
-        DrawRectangleV(body.aabbMin, {body.aabbMax.x - body.aabbMin.x, body.aabbMax.y - body.aabbMin.y},
-                       tints.valueOf(entity).color);
+    for (const bool bosses : {true, false}) {
+        for (const Entity entity : registry.view<Tint, RigidBody>()) {
+            if (registry.has<ForestBoss>(entity) != bosses) {
+                continue;
+            }
+            const RigidBody& body = bodies.valueOf(entity);
+            DrawRectangleV(body.aabbMin, {body.aabbMax.x - body.aabbMin.x, body.aabbMax.y - body.aabbMin.y},
+                           tints.valueOf(entity).color);
+        }
     }
 }
 

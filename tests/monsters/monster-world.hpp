@@ -36,8 +36,11 @@ struct MonsterWorld : SteppedWorld, StepLoops<MonsterWorld> {
     // The centre height of a 16 x 16 monster standing on the floor.
     static constexpr float standingY = floorTop - 8.0f;
 
-    explicit MonsterWorld(Vector2 levelSize = {640, 320}) : SteppedWorld(levelSize) {
-        addFloor(registry, floorTop);
+    explicit MonsterWorld(Vector2 levelSize = {640, 320}) : MonsterWorld(levelSize, floorTop) {}
+
+    // A level whose floor's top lies at `floor`, the stand-in player on it.
+    MonsterWorld(Vector2 levelSize, float floor) : SteppedWorld(levelSize) {
+        addFloor(registry, floor);
         connectDeathHook(registry, game.fixedClock);
         registerSceneHooks(registry);
         Level level;
@@ -70,7 +73,7 @@ struct MonsterWorld : SteppedWorld, StepLoops<MonsterWorld> {
         hooks.guardRect = [](Registry&, Entity) { return GuardRect{{1e9f, 1e9f}, {1e9f, 1e9f}}; };
         hooks.forceHurt = [](Registry&, double, double) {};
         registry.setContext(hooks);
-        addStandInPlayer({-200, standingY});
+        addStandInPlayer({-200, floor - 8.0f});
         registry.add(game.player, HorizontalDirection{false});
     }
 

@@ -103,7 +103,7 @@ TEST(BossAssembly, TheForestBossIsItsBodyTwoControllersAMoverAndThreeOrbsInThatO
         EXPECT_EQ(boss.orbAttackPoints[i].y, points[i].y);
         const Vector2 orb = world.body(boss.orbs[i]).position();
         EXPECT_NEAR(std::hypot(orb.x - 200.0f, orb.y + 50.0f), 42.0f, 1e-3f) << "orb " << i;
-        EXPECT_EQ(registry.get<ForestBossOrb>(boss.orbs[i]).index, i);
+        EXPECT_EQ(registry.get<OrbState>(boss.orbs[i]).index, i);
         EXPECT_EQ(registry.get<HealthComponent>(boss.orbs[i]).health, 1u);
         EXPECT_FALSE(registry.has<EntityId>(boss.orbs[i]));
         EXPECT_FALSE(registry.has<TextureComponent>(boss.orbs[i]));
