@@ -3,6 +3,7 @@
 // back from a picture of the window's size.
 #include "actor/debug-draw-queue.hpp"
 #include "integration/small-drawn-world.hpp"
+#include "monsters/forest-boss.hpp"
 #include "support/physics-bodies.hpp"
 #include "support/window-environment.hpp"
 
@@ -35,6 +36,17 @@ TEST(WorldDrawing, TheLayerSpritesAndTintsStandWhereTheCameraPutsThem) {
     // The player has no sprite: the layer shows through its body.
     EXPECT_EQ(at(picture, {0, 0}), test::layerBlue);
     EXPECT_EQ(playerOutline(picture, test::outlineRed), 0);
+}
+
+TEST(WorldDrawing, AForestBossColourRectangleLiesUnderEveryOther) {
+    test::SmallDrawnWorld world;
+    Registry& registry = world.registry;
+    // Stored first, the boss's rectangle would otherwise be drawn last.
+    const Entity boss = test::addStillBody(registry, {-80, -40}, {8, 8});
+    registry.add(boss, ForestBoss{});
+    registry.add(boss, Tint{test::spriteYellow});
+    registry.add(test::addStillBody(registry, {-80, -40}, {8, 8}), Tint{test::tintCyan});
+    EXPECT_EQ(at(world.drawn(), {-80, -40}), test::tintCyan);
 }
 
 TEST(WorldDrawing, TheCameraMovesThePicture) {

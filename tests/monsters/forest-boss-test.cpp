@@ -135,6 +135,15 @@ TEST_F(ForestBossTest, TwoOrbsDyingInOneStepCostOnePointAndTheLastOrbAttacksAlon
     EXPECT_NEAR(record().nextOrbAttackAt - now(), 6.0, 1e-9);
 }
 
+TEST_F(ForestBossTest, InTheLowHealthPhaseAnyLivingOrbAttacksAndSooner) {
+    record().lowHealthPhase = true;
+    random().scripted.push_back(1);
+    secondsUntil([&] { return record().orbAttackActive; });
+    EXPECT_EQ(record().attackingOrb, 1u) << "the drawn one of three";
+    EXPECT_NEAR(secondsUntil([&] { return state(orb(1)) == ForestBoss::orbAim; }), 1.0, 0.011);
+    EXPECT_NEAR(secondsUntil([&] { return state(orb(1)) == ForestBoss::orbDash; }), 1.5, 0.011);
+}
+
 TEST_F(ForestBossTest, KillingTheAttackingOrbEndsTheAttack) {
     steps(2);
     strike(0);
@@ -315,6 +324,19 @@ TEST_F(ForestBossTest, AShotFliesTheWayTheBossFacesWhenItIsFired) {
     const Entity shot = registry.storageFor<Projectile>().set().dense().front();
     EXPECT_NEAR(registry.get<RigidBody>(shot).velocity().x, 100.0f, 1e-3f);
     EXPECT_EQ(registry.get<Tint>(shot).color.g, 109) << "pink";
+}
+
+TEST_F(ForestBossTest, AMinionLeapsOutAtItsOwnRandomSpeedThenPatrols) {
+    random().scripted.push_back(static_cast<uint64_t>(0.75 * 16777216.0) << 40);
+    const Entity made = minion(-600);
+    step();
+    EXPECT_EQ(state(made), ForestBossSpawn::spawningState);
+    EXPECT_NEAR(registry.get<RigidBody>(made).velocity().x, 250.0f, 1e-2f) << "(0.75 - 0.5) x 1000";
+    EXPECT_NEAR(registry.get<RigidBody>(made).velocity().y, -150.0f, 5.0f) << "less a step of gravity";
+    EXPECT_EQ(soundCount("klet-spawn.wav"), 1u);
+    EXPECT_NEAR(secondsUntil([&] { return state(made) == ForestBossSpawn::walkState; }), 0.3, 0.011)
+        << "once \"Spawn\" has played";
+    EXPECT_EQ(animation(made), "Walk");
 }
 
 TEST_F(ForestBossTest, TheMoverControllerBobsItsDeviceEightyPixelsInTenSeconds) {
