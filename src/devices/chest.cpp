@@ -12,6 +12,7 @@
 #include "physics/physics-world.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
+#include "player/interaction.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -56,7 +57,8 @@ void loot(const StateMachineContext& context) {
     Registry& registry = *context.registry;
     Chest& chest = context.get<Chest>();
     if (chest.lootType == "gems") {
-        Chest::spawnGemLoot(registry, centreOf(registry.get<RigidBody>(context.entity).bounds()), context.time);
+        Chest::spawnGemLoot(registry, centreOf(registry.get<RigidBody>(context.entity).bounds()),
+                            context.time);
     } else if (isBoulderChest(chest)) {
         if (const std::optional<Entity> boss = boulderTarget(registry)) {
             DeferredActions::push({&registry, context.time, *boss}, Chest::spawnBoulder);
@@ -140,7 +142,7 @@ void Chest::spawnBoulder(const StateMachineContext& context) {
 }
 
 void Chest::boulderHit(Registry& registry, Entity boulder, std::optional<Entity> other, const Contact&,
-                       uint64_t data, double) {
+                       uint64_t data, double clock) {
     const Entity boss{static_cast<uint32_t>(data)};
     if (!other || *other != boss) {
         return;
@@ -157,6 +159,8 @@ void Chest::boulderHit(Registry& registry, Entity boulder, std::optional<Entity>
         }
     }
     registry.context<ForestBossHooks>().boulderLanded(registry, boss);
+    // A player who steers a device gives up control.
+    Player::releaseControl(registry, clock);
 }
 
 } // namespace zvz

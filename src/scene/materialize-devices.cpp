@@ -17,6 +17,7 @@
 #include "devices/fog-of-war.hpp"
 #include "devices/mover.hpp"
 #include "devices/signal-device.hpp"
+#include "devices/steering-wheel.hpp"
 #include "devices/timed-toggle.hpp"
 #include "devices/toggle.hpp"
 #include "physics/markers.hpp"
@@ -111,7 +112,8 @@ std::vector<Uuid> targetIds(const PropertyRecord<EntityReferenceArray>& activate
 }
 
 // What the kinds with behaviour of their own add to the device.
-void startBehaviour(const StateMachineContext& context, EntityType kind, const EntityTypeData::Payload& record) {
+void startBehaviour(const StateMachineContext& context, EntityType kind,
+                    const EntityTypeData::Payload& record) {
     switch (kind) {
     case EntityType::deviceExplosiveWall: {
         const EntityExplosiveWall& wall = recordOf<EntityExplosiveWall>(record);
@@ -126,6 +128,9 @@ void startBehaviour(const StateMachineContext& context, EntityType kind, const E
     }
     case EntityType::chest:
         Chest::start(context, recordOf<EntityChest>(record).lootType.value);
+        return;
+    case EntityType::steeringWheel:
+        SteeringWheel::start(context, recordOf<EntitySteeringWheel>(record).controls.value.entityId);
         return;
     default:
         return;

@@ -2,15 +2,16 @@
 #include "assets/sprite.hpp"
 #include "devices/chest.hpp"
 #include "devices/pickups.hpp"
-#include "scene-device-world.hpp"
 #include "monsters/forest-boss-hooks.hpp"
 #include "monsters/forest-boss.hpp"
 #include "physics/markers.hpp"
 #include "physics/on-collision.hpp"
+#include "scene-device-world.hpp"
 #include "support/captured-log.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -102,7 +103,8 @@ TEST(Chest, ABoulderChestDropsABoulderOnTheBossAndClosesAgain) {
     EXPECT_TRUE(registry.context<PhysicsWorld>().collisionGroups.isMember(boulder, "onlyCollidesWithBosses"));
     EXPECT_EQ(world.sounds().back(), "klet-attack.wav");
     world.step();
-    EXPECT_EQ(registry.get<Chest>(world.boulderChest).state, ChestState::closed) << "ready for the next press";
+    EXPECT_EQ(registry.get<Chest>(world.boulderChest).state, ChestState::closed)
+        << "ready for the next press";
 
     world.stepUntil([&] { return !registry.valid(boulder); });
     EXPECT_FALSE(registry.valid(boulder)) << "it dies on landing";
@@ -114,6 +116,26 @@ TEST(Chest, ABoulderChestDropsABoulderOnTheBossAndClosesAgain) {
     world.press(world.boulderChest);
     world.step();
     EXPECT_TRUE(world.record().boulder) << "every press drops another";
+}
+
+TEST(Chest, ABoulderChestPressedThreeTimesDropsThreeBouldersAndTheBossNamesTheLast) {
+    ArenaWorld world;
+    Registry& registry = world.registry;
+    std::vector<Entity> boulders;
+    // A press every other step: the chest closes in the step after each.
+    for (int press = 0; press < 3; ++press) {
+        world.press(world.boulderChest);
+        world.step();
+        ASSERT_TRUE(world.record().boulder) << press;
+        boulders.push_back(*world.record().boulder);
+    }
+    world.step();
+    EXPECT_EQ(registry.get<Chest>(world.boulderChest).state, ChestState::closed);
+    EXPECT_EQ(std::set<uint32_t>({boulders[0].value, boulders[1].value, boulders[2].value}).size(), 3u);
+    for (const Entity boulder : boulders) {
+        EXPECT_TRUE(registry.valid(boulder)) << "all three in the air";
+    }
+    EXPECT_EQ(world.record().boulder, boulders[2]);
 }
 
 TEST(Chest, ABoulderChestWithoutABossLogsOneLineAndClosesAgain) {
