@@ -56,23 +56,14 @@ class ElderQuest : public test::VillageLoop {
   protected:
     void SetUp() override { enterVillage(*keyboardWindow, ZVZ_DEMO_PROJECT_DIR); }
 
-    bool actionDown(GameAction action) { return Input::isDown(game.registry.context<InputState>(), action); }
-
-    // A key pressed until the game holds its action, then let go.
-    void tap(int key, GameAction action) {
-        keyboard.press(key);
-        ASSERT_TRUE(framesUntil([&] { return actionDown(action); }));
-        keyboard.release(key);
-        ASSERT_TRUE(framesUntil([&] { return !actionDown(action); }));
-    }
-
     PlayerComponent& player() { return game.registry.get<PlayerComponent>(game.player); }
     ActiveDialogue* talk() { return std::get_if<ActiveDialogue>(&player().dialogue); }
     std::string_view line() { return talk()->option->lines[talk()->pageIndex]; }
     bool lineTyped() { return talk() != nullptr && talk()->shownCharacters == line().size(); }
     bool elderInReach() {
         const std::optional<Entity> target = player().interactionTarget;
-        return target && game.registry.has<Npc>(*target) && game.registry.get<Npc>(*target).kind == NpcKind::elder;
+        return target && game.registry.has<Npc>(*target) &&
+               game.registry.get<Npc>(*target).kind == NpcKind::elder;
     }
 
     std::vector<uint32_t> read(const Region& region) const {
@@ -115,7 +106,8 @@ TEST_F(ElderQuest, TalkingToTheElderAcceptsTheForestQuestWhichTheQuestLogThenLis
     keyboard.release(KEY_D);
     ASSERT_TRUE(reached) << "the elder comes within reach walking east";
     ASSERT_TRUE(opened) << "E beside the elder opens the conversation";
-    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::right) && !actionDown(GameAction::faceRight); }));
+    ASSERT_TRUE(
+        framesUntil([&] { return !actionDown(GameAction::right) && !actionDown(GameAction::faceRight); }));
 
     // The line is typed out letter by letter on a darkened panel under the name.
     EXPECT_EQ(line(), "Hello there, Player.");

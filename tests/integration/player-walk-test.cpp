@@ -8,19 +8,19 @@
 #include "game/game.hpp"
 #include "physics/ladder.hpp"
 #include "physics/physics-world.hpp"
-#include "player/player-component.hpp"
 #include "platform/paths.hpp"
+#include "player/player-component.hpp"
 #include "support/village-loop.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
+#include <raylib.h>
 #include <span>
 #include <string>
-#include <vector>
-#include <gtest/gtest.h>
-#include <raylib.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -43,12 +43,6 @@ class PlayerWalk : public test::VillageLoop {
   protected:
     void SetUp() override { enterVillage(*keyboardWindow, ZVZ_DEMO_PROJECT_DIR); }
 
-    bool actionDown(GameAction action) { return Input::isDown(game.registry.context<InputState>(), action); }
-
-    Vector2 playerCentre() {
-        const RigidBody& body = game.registry.get<RigidBody>(game.player);
-        return {*body.positionX, *body.positionY};
-    }
     Vector2 onScreen(Vector2 world) { return GetWorldToScreen2D(world, game.registry.context<Camera2D>()); }
     // Pixels of the player's own colours in the square around `screen`.
     int playerPixelsAround(Vector2 screen) {
@@ -79,14 +73,6 @@ class PlayerWalk : public test::VillageLoop {
         ExportImage(picture, (std::string(ZVZ_PICTURE_DIR) + "/" + name).c_str());
         UnloadImage(picture);
     }
-    void holdUntil(int key, GameAction action) {
-        keyboard.press(key);
-        ASSERT_TRUE(framesUntil([&] { return actionDown(action); }));
-    }
-    void letGo(int key, GameAction action) {
-        keyboard.release(key);
-        ASSERT_TRUE(framesUntil([&] { return !actionDown(action); }));
-    }
     PlayerStateData& movement() { return game.registry.get<PlayerStateData>(game.player); }
     // Puts the player's feet on `floor` at `x`, at rest.
     void placePlayer(float x, float floor) {
@@ -97,7 +83,6 @@ class PlayerWalk : public test::VillageLoop {
         *body.velocityY = 0.0f;
         body.updateBounds();
     }
-
 };
 
 TEST_F(PlayerWalk, DHeldForASecondWalksRightAndTheSpaceBarJumps) {
@@ -167,7 +152,8 @@ TEST_F(PlayerWalk, TheHeroFacesTheWayHeWalksAndSwingsThatWay) {
         letGo(KEY_LEFT_CONTROL, GameAction::faceLeft);
         const AnimationComponent& sword = game.registry.get<AnimationComponent>(game.playerWeapon);
         ASSERT_TRUE(framesUntil([&] {
-            return sword.animation->name == "SwordV2_1" && sword.frameIndex + 1 == sword.animation->frames.size();
+            return sword.animation->name == "SwordV2_1" &&
+                   sword.frameIndex + 1 == sword.animation->frames.size();
         })) << "the swing reaches its last frame";
         const std::vector<int> blade = offsetsOf(steel, onScreen(playerCentre()));
         keepPicture(way.picture);

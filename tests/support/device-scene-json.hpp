@@ -109,7 +109,8 @@ inline std::string activatorEntry(std::string_view id, float x, float y, float w
                       height);
 }
 
-inline std::string stringProperty(std::string_view name, std::string_view id, int slot, std::string_view value) {
+inline std::string stringProperty(std::string_view name, std::string_view id, int slot,
+                                  std::string_view value) {
     return fmt::format(R"("{}": {{"id": "{}", "property": {{"string": {{"value": "{}"}}}}}})", name,
                        propertyId(id, slot), value);
 }
@@ -130,14 +131,19 @@ inline std::string destructibleTileEntry(std::string_view id, float x, float y,
                       x, y);
 }
 
+inline std::string steeringWheelEntry(std::string_view id, float x, float y, std::string_view controls) {
+    return sceneEntry(id, "steeringWheel", referenceProperty("controls", id, 1, controls), x, y);
+}
+
 inline std::string chestEntry(std::string_view id, float x, float y, std::string_view lootType) {
     return sceneEntry(id, "chest", stringProperty("lootType", id, 1, lootType), x, y);
 }
 
 // A fog of `width` x `height` pixels around (x, y).
 inline std::string fogEntry(std::string_view id, float x, float y, float width, float height) {
-    return fmt::format(R"({{"id": "{}", "type": {{"fogOfWar": {{}}}}, "position": [{}, {}], "scale": [{}, {}]}})",
-                       id, x, y, width, height);
+    return fmt::format(
+        R"({{"id": "{}", "type": {{"fogOfWar": {{}}}}, "position": [{}, {}], "scale": [{}, {}]}})", id, x, y,
+        width, height);
 }
 
 } // namespace zvz::test

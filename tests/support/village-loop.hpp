@@ -7,7 +7,9 @@
 #pragma once
 
 #include "app/frame-drawing.hpp"
+#include "entity-world/input-state.hpp"
 #include "game/game.hpp"
+#include "physics/rigid-body.hpp"
 #include "support/keyboard-window.hpp"
 #include "support/real-keyboard.hpp"
 #include "support/started-game.hpp"
@@ -51,6 +53,25 @@ class VillageLoop : public testing::Test {
         for (int i = 0; i < count; ++i) {
             frame();
         }
+    }
+
+    bool actionDown(GameAction action) { return Input::isDown(game.registry.context<InputState>(), action); }
+    // A key pressed until the game holds its action; let go until it does not.
+    void holdUntil(int key, GameAction action) {
+        keyboard.press(key);
+        ASSERT_TRUE(framesUntil([&] { return actionDown(action); }));
+    }
+    void letGo(int key, GameAction action) {
+        keyboard.release(key);
+        ASSERT_TRUE(framesUntil([&] { return !actionDown(action); }));
+    }
+    void tap(int key, GameAction action) {
+        holdUntil(key, action);
+        letGo(key, action);
+    }
+    Vector2 playerCentre() {
+        const RigidBody& body = game.registry.get<RigidBody>(game.player);
+        return {*body.positionX, *body.positionY};
     }
 
     XWindowProbe probe;
