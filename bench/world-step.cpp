@@ -3,16 +3,15 @@
 // third of which follow a parent by an offset, a third of which are
 // characters and a third pickups, all animated and standing still. Reports
 // "ns_per_step" and "allocations_per_step" (operator new calls in one step).
-#include "counted-allocations.hpp"
 #include "actor/offset.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
 #include "devices/pickups.hpp"
 #include "dialogues/npc.hpp"
 #include "support/stepped-world.hpp"
+#include "timed-steps.hpp"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace zvz {
 namespace {
@@ -65,22 +64,7 @@ struct BenchWorld : test::SteppedWorld {
 void worldStep(benchmark::State& state) {
     BenchWorld world;
     world.populate(state.range(0));
-    // The first steps settle what grows once: contact buffers, tree tables.
-    for (int i = 0; i < 10; ++i) {
-        world.step();
-    }
-    double seconds = 0.0;
-    uint64_t allocated = 0;
-    for (auto _ : state) {
-        const uint64_t before = bench::allocations.load(std::memory_order_relaxed);
-        const auto start = std::chrono::steady_clock::now();
-        world.step();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        allocated += bench::allocations.load(std::memory_order_relaxed) - before;
-    }
-    const auto steps = static_cast<double>(state.iterations());
-    state.counters["ns_per_step"] = seconds * 1e9 / steps;
-    state.counters["allocations_per_step"] = static_cast<double>(allocated) / steps;
+    bench::timeSteps(state, world, 10);
 }
 
 BENCHMARK(worldStep)->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);

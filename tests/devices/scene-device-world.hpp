@@ -1,22 +1,14 @@
-// A world for the devices' tests that run the real world step over a 640 x 320
-// level without tiles, a stand-in player far to the left, the devices'
-// animation sets (one frame of 0.1 s per name unless a test asks for more),
-// the scene's materialisers behind the spawn requests, and sounds written to
-// a journal instead of played.
+// A world for the devices' tests that run the real world step (see
+// scene-stepped-world.hpp) over a 640 x 320 level without tiles, with the
+// stand-in player far to the left and the devices' animation sets (one frame
+// of 0.1 s per name unless a test asks for more).
 #pragma once
 
-#include "actor/death.hpp"
 #include "actor/device-signal.hpp"
-#include "actor/service-hooks.hpp"
-#include "assets/animation-playback.hpp"
-#include "assets/animations.hpp"
 #include "entity-world/entity-id.hpp"
-#include "player/player-world.hpp"
-#include "scene/level-file.hpp"
 #include "scene/materialize-devices.hpp"
-#include "scene/materialize-entity.hpp"
+#include "support/scene-stepped-world.hpp"
 #include "support/step-loops.hpp"
-#include "support/stepped-world.hpp"
 
 #include <map>
 #include <string>
@@ -24,40 +16,20 @@
 
 namespace zvz::test {
 
-struct SceneDeviceWorld : SteppedWorld, StepLoops<SceneDeviceWorld> {
-    static constexpr uint32_t drawLayer = 2;
+struct SceneDeviceWorld : SceneSteppedWorld, StepLoops<SceneDeviceWorld> {
+    static constexpr uint32_t drawLayer = charactersLayer;
 
     // `frames`: frame counts of the device sheets' animations by name.
-    explicit SceneDeviceWorld(const std::map<std::string_view, int>& frames = {}, Vector2 levelSize = {640, 320})
-        : SteppedWorld(levelSize) {
-        addStandInPlayer({-300, 0});
-        registerSceneHooks(registry);
-        connectDeathHook(registry, game.fixedClock);
-        registry.setContext(SoundLog{});
-        AssetHooks hooks;
-        hooks.playAnimation = playAnimation;
-        hooks.playSound = [](Registry& owner, std::string_view name) {
-            owner.context<SoundLog>().sounds.emplace_back(name);
-        };
-        registry.setContext(hooks);
-        TextureRegistry textures;
-        textures.put(playerSheetTexture, Texture2D{});
-        registry.setContext(std::move(textures));
-        Animations animations = playerAnimations();
+    explicit SceneDeviceWorld(const std::map<std::string_view, int>& frames = {},
+                              Vector2 levelSize = {640, 320})
+        : SceneSteppedWorld(levelSize, {-300, 0}) {
         for (const AnimationSheet sheet :
              {AnimationSheet::deviceExplosiveWall, AnimationSheet::destructibleTile, AnimationSheet::fogOfWar,
-              AnimationSheet::chest, AnimationSheet::steeringWheel, AnimationSheet::mover, AnimationSheet::bush}) {
-            animations.sets[static_cast<size_t>(sheet)] = sheetAnimations(sheet, frames);
+              AnimationSheet::chest, AnimationSheet::steeringWheel, AnimationSheet::mover,
+              AnimationSheet::bush}) {
+            addSheet(sheet, frames);
         }
-        registry.setContext(std::move(animations));
-        Level level;
-        level.charactersLayer = drawLayer;
-        registry.setContext(std::move(level));
     }
-
-    double now() const { return game.fixedClock; }
-    StateMachineContext context(Entity entity) { return {&registry, now(), entity}; }
-    std::vector<std::string>& sounds() { return registry.context<SoundLog>().sounds; }
 
     // A scene entity of `kind` with `payload`; its id is `id` or a new one.
     SceneEntity sceneEntity(EntityType kind, EntityTypeData::Payload payload, Vector2 position,
@@ -94,7 +66,9 @@ struct SceneDeviceWorld : SteppedWorld, StepLoops<SceneDeviceWorld> {
         return device.kind;
     }
 
-    std::string animationOf(Entity entity) { return registry.get<AnimationComponent>(entity).animation->name; }
+    std::string animationOf(Entity entity) {
+        return registry.get<AnimationComponent>(entity).animation->name;
+    }
 };
 
 // "activates" lists of scene files.

@@ -10,24 +10,18 @@
 #include "devices/enter-area-activator.hpp"
 #include "devices/extending-block-z.hpp"
 #include "devices/toggle.hpp"
-#include "entity-world/entity-id.hpp"
 #include "entity-world/input-state.hpp"
 #include "game/entrance-selector.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "save/save-file-writer.hpp"
 #include "scene/scene-file.hpp"
+#include "support/device-scene-game.hpp"
 #include "support/device-scene-json.hpp"
-#include "support/started-game.hpp"
-#include "support/temporary-directory.hpp"
-#include "support/test-project.hpp"
 #include "support/window-environment.hpp"
 #include "travel/scene-transition.hpp"
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 #include <gtest/gtest.h>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,26 +43,13 @@ constexpr std::string_view timedToggleId = "e3000000-0000-4000-8000-000000000000
 constexpr std::string_view gateId = "e4000000-0000-4000-8000-000000000000";
 constexpr std::string_view otherSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6c";
 
-std::string sceneFile(std::string_view sceneId, const std::vector<std::string>& devices) {
-    std::vector<std::string> entities{
-        fmt::format(
-            R"({{"id": "8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7b", "type": {{"tilemap": {{"tilemapId": "{}"}}}}, )"
-            R"("position": [0, 0], "scale": [1, 1]}})",
-            minimalStartLevelId),
-        R"({"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6", "type": {"entrance": {"key": "start", "scale": [1, 1]}}, )"
-        R"("position": [0, 0], "scale": [1, 1]})"};
-    entities.insert(entities.end(), devices.begin(), devices.end());
-    return fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", sceneId,
-                       fmt::join(entities, ", "));
-}
-
 // The start scene: a closed door, a toggle driving a signal lamp, a block,
 // and a trigger around the entrance driving another lamp. The lamps are not
 // saved: lit after a restart, they would show a target signalled again. On
 // the left a button drives a gate through a delay of 1.5 s and a timed
 // toggle of 4 s.
 std::string deviceScene() {
-    return sceneFile(
+    return test::deviceSceneFile(
         minimalStartSceneId,
         {test::doorEntry(doorId, 100, 0, false), test::toggleEntry(toggleId, 140, 8, toggleLampId),
          test::signalEntry(toggleLampId, 150, -24, {}), test::extendingBlockEntry(blockId, 170, 16, false),
@@ -79,52 +60,16 @@ std::string deviceScene() {
          test::doorEntry(gateId, -120, 0, false)});
 }
 
-class DeviceSaves : public testing::Test {
+class DeviceSaves : public test::DeviceSceneGame {
   protected:
     void SetUp() override {
-        TestProject project = minimalProject();
-        const std::string tileset = project.idOf("textures/tileset-initial.png.texture.json");
-        project.files["levels/start.level.json"] = flooredLevel(tileset, 24, 4);
-        project.files["scenes/start.scene.json"] = deviceScene();
-        project.files["scenes/other.scene.json"] = sceneFile(otherSceneId, {});
-        project.write(root());
-    }
-    void TearDown() override {
-        if (game) {
-            game->deinit();
-        }
+        writeProject({{"start.scene.json", deviceScene()},
+                      {"other.scene.json", test::deviceSceneFile(otherSceneId, {})}});
     }
 
-    std::string root() { return (directory.root() / "project").string(); }
-    std::string savePath() { return directory.path("savefile.save"); }
-
-    void start() {
-        if (game) {
-            game->deinit();
-        }
-        game = std::make_unique<Game>();
-        test::startGame(*game, root(), "scenes/start.scene.json", savePath());
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            frameStart += 0.01;
-            game->advanceFrame(frameStart, 0.01f);
-        }
-    }
     void go(std::string_view scene) {
         changeScene(*game, (directory.root() / "project" / "scenes" / scene).string(),
                     EntranceSelector::key("start"), {0, 0}, {0, 0});
-    }
-
-    Entity entity(std::string_view id) {
-        const std::optional<Entity> found = findEntityByUuid(game->registry, *Uuid::parse(id));
-        EXPECT_TRUE(found) << id;
-        return found.value_or(Entity{});
-    }
-    template <class T> T& get(std::string_view id) { return game->registry.get<T>(entity(id)); }
-    std::string animation(std::string_view id) { return get<AnimationComponent>(id).animation->name; }
-    StateMachineContext context(std::string_view id) {
-        return {&game->registry, game->fixedClock, entity(id)};
     }
 
     // Opens the door, switches the toggle on, drives the block out; the
@@ -162,10 +107,6 @@ class DeviceSaves : public testing::Test {
             frames(40);
         }
     }
-
-    TemporaryDirectory directory;
-    std::unique_ptr<Game> game;
-    double frameStart = 100.0;
 };
 
 TEST_F(DeviceSaves, TheChainKeepsItsTimesOnTheGameClockThroughAPause) {

@@ -4,26 +4,19 @@
 // targets of the wall and the tile are not signalled again.
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
-#include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
 #include "devices/chest.hpp"
 #include "devices/destructible-tile.hpp"
 #include "devices/explosive-wall.hpp"
 #include "devices/fog-of-war.hpp"
 #include "devices/pickups.hpp"
-#include "entity-world/entity-id.hpp"
 #include "physics/physics-world.hpp"
 #include "save/save-file-writer.hpp"
+#include "support/device-scene-game.hpp"
 #include "support/device-scene-json.hpp"
-#include "support/started-game.hpp"
-#include "support/temporary-directory.hpp"
-#include "support/test-project.hpp"
 #include "support/window-environment.hpp"
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace zvz {
 namespace {
@@ -39,67 +32,21 @@ constexpr std::string_view fogId = "f5000000-0000-4000-8000-000000000000";
 constexpr std::string_view chestId = "f6000000-0000-4000-8000-000000000000";
 
 std::string usedDeviceScene() {
-    const std::vector<std::string> entities{
-        fmt::format(
-            R"({{"id": "8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7b", "type": {{"tilemap": {{"tilemapId": "{}"}}}}, )"
-            R"("position": [0, 0], "scale": [1, 1]}})",
-            minimalStartLevelId),
-        R"({"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6", "type": {"entrance": {"key": "start", "scale": [1, 1]}}, )"
-        R"("position": [0, 0], "scale": [1, 1]})",
-        test::explosiveWallEntry(wallId, 100, 0, {std::string(wallLampId)}),
-        test::signalEntry(wallLampId, 100, -40, {}),
-        test::destructibleTileEntry(tileId, 140, 8, {std::string(tileLampId)}),
-        test::signalEntry(tileLampId, 140, -40, {}),
-        test::fogEntry(fogId, -100, 0, 64, 32),
-        test::chestEntry(chestId, 180, 0, "gems")};
-    return fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", minimalStartSceneId,
-                       fmt::join(entities, ", "));
+    return test::deviceSceneFile(minimalStartSceneId,
+                                 {test::explosiveWallEntry(wallId, 100, 0, {std::string(wallLampId)}),
+                                  test::signalEntry(wallLampId, 100, -40, {}),
+                                  test::destructibleTileEntry(tileId, 140, 8, {std::string(tileLampId)}),
+                                  test::signalEntry(tileLampId, 140, -40, {}),
+                                  test::fogEntry(fogId, -100, 0, 64, 32),
+                                  test::chestEntry(chestId, 180, 0, "gems")});
 }
 
-class UsedDeviceSaves : public testing::Test {
+class UsedDeviceSaves : public test::DeviceSceneGame {
   protected:
-    void SetUp() override {
-        TestProject project = minimalProject();
-        const std::string tileset = project.idOf("textures/tileset-initial.png.texture.json");
-        project.files["levels/start.level.json"] = flooredLevel(tileset, 24, 4);
-        project.files["scenes/start.scene.json"] = usedDeviceScene();
-        project.write(root());
-    }
-    void TearDown() override {
-        if (game) {
-            game->deinit();
-        }
-    }
+    void SetUp() override { writeProject({{"start.scene.json", usedDeviceScene()}}); }
 
-    std::string root() { return (directory.root() / "project").string(); }
-    std::string savePath() { return directory.path("savefile.save"); }
-    void start() {
-        if (game) {
-            game->deinit();
-        }
-        game = std::make_unique<Game>();
-        test::startGame(*game, root(), "scenes/start.scene.json", savePath());
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            frameStart += 0.01;
-            game->advanceFrame(frameStart, 0.01f);
-        }
-    }
-    Entity entity(std::string_view id) {
-        const std::optional<Entity> found = findEntityByUuid(game->registry, *Uuid::parse(id));
-        EXPECT_TRUE(found) << id;
-        return found.value_or(Entity{});
-    }
-    template <class T> T& get(std::string_view id) { return game->registry.get<T>(entity(id)); }
-    std::string animation(std::string_view id) { return get<AnimationComponent>(id).animation->name; }
-    StateMachineContext context(std::string_view id) { return {&game->registry, game->fixedClock, entity(id)}; }
     bool hasBody(std::string_view id) { return game->registry.has<RigidBody>(entity(id)); }
     size_t gems() { return game->registry.storageFor<ItemPickup>().set().size(); }
-
-    TemporaryDirectory directory;
-    std::unique_ptr<Game> game;
-    double frameStart = 100.0;
 };
 
 TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartWithoutSignallingTheirTargets) {

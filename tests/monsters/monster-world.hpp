@@ -1,28 +1,22 @@
 // The world the monster tests and benchmarks run in: the game's own world
-// step over a level (640 x 320 unless told) centred on the origin with a
-// floor of solid tiles from y = 48 down, a stand-in player (a still 8 x 8 box), monsters made by the
-// scene module's materialiser from made-up sheets of 0.1-second frames,
-// sounds recorded instead of played, and a random source the test scripts.
+// step (see scene-stepped-world.hpp) over a level (640 x 320 unless told)
+// centred on the origin with a floor of solid tiles from y = 48 down, the
+// stand-in player on it, monsters made by the scene module's materialiser
+// from made-up sheets of 0.1-second frames, and a random source the test
+// scripts.
 #pragma once
 
-#include "actor/death.hpp"
-#include "actor/service-hooks.hpp"
-#include "assets/animation-playback.hpp"
-#include "assets/animations.hpp"
-#include "assets/media-registries.hpp"
 #include "assets/placeholder-sprite.hpp"
 #include "assets/sprite.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/random-source.hpp"
 #include "physics/markers.hpp"
 #include "physics/physics-world.hpp"
-#include "player/player-world.hpp"
-#include "scene/level-file.hpp"
 #include "scene/materialize-entity.hpp"
 #include "state-machine/state-machine.hpp"
 #include "support/physics-bodies.hpp"
+#include "support/scene-stepped-world.hpp"
 #include "support/step-loops.hpp"
-#include "support/stepped-world.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +25,7 @@
 
 namespace zvz::test {
 
-struct MonsterWorld : SteppedWorld, StepLoops<MonsterWorld> {
+struct MonsterWorld : SceneSteppedWorld, StepLoops<MonsterWorld> {
     static constexpr float floorTop = 48.0f;
     // The centre height of a 16 x 16 monster standing on the floor.
     static constexpr float standingY = floorTop - 8.0f;
@@ -39,48 +33,30 @@ struct MonsterWorld : SteppedWorld, StepLoops<MonsterWorld> {
     explicit MonsterWorld(Vector2 levelSize = {640, 320}) : MonsterWorld(levelSize, floorTop) {}
 
     // A level whose floor's top lies at `floor`, the stand-in player on it.
-    MonsterWorld(Vector2 levelSize, float floor) : SteppedWorld(levelSize) {
+    MonsterWorld(Vector2 levelSize, float floor) : SceneSteppedWorld(levelSize, {-200, floor - 8.0f}) {
         addFloor(registry, floor);
-        connectDeathHook(registry, game.fixedClock);
-        registerSceneHooks(registry);
-        Level level;
-        level.charactersLayer = 2;
-        registry.setContext(std::move(level));
-        TextureRegistry textures;
-        textures.put(playerSheetTexture, Texture2D{});
-        registry.setContext(std::move(textures));
         // No window: placeholders share a texture that is never drawn.
         Texture2D placeholder{};
         placeholder.id = 77;
         placeholder.width = 2;
         placeholder.height = 2;
         registry.setContext(PlaceholderTexture{placeholder});
-        registry.setContext(playerAnimations());
-        Animations& animations = registry.context<Animations>();
-        animations.sets[static_cast<size_t>(AnimationSheet::klet)] = sheetAnimations(
-            AnimationSheet::klet,
-            {{"Spawn", 3}, {"Throw", 4}, {"AttackLow", 3}, {"AttackHigh", 3}, {"Death", 5}, {"Hit Particles", 2}});
-        animations.sets[static_cast<size_t>(AnimationSheet::mossing)] =
-            sheetAnimations(AnimationSheet::mossing, {{"Spawn", 3}, {"Walk", 4}, {"Death", 5}});
-        registry.setContext(SoundLog{});
-        AssetHooks assets;
-        assets.playAnimation = playAnimation;
-        assets.playSound = [](Registry& owner, std::string_view name) {
-            owner.context<SoundLog>().sounds.emplace_back(name);
-        };
-        registry.setContext(assets);
+        addSheet(AnimationSheet::klet, {{"Spawn", 3},
+                                        {"Throw", 4},
+                                        {"AttackLow", 3},
+                                        {"AttackHigh", 3},
+                                        {"Death", 5},
+                                        {"Hit Particles", 2}});
+        addSheet(AnimationSheet::mossing, {{"Spawn", 3}, {"Walk", 4}, {"Death", 5}});
         PlayerHooks hooks;
         hooks.guardRect = [](Registry&, Entity) { return GuardRect{{1e9f, 1e9f}, {1e9f, 1e9f}}; };
         hooks.forceHurt = [](Registry&, double, double) {};
         registry.setContext(hooks);
-        addStandInPlayer({-200, floor - 8.0f});
         registry.add(game.player, HorizontalDirection{false});
     }
 
     RandomSource& random() { return registry.context<RandomSource>(); }
-    double now() const { return game.fixedClock; }
-    StateMachineContext at(Entity entity) { return {&registry, now(), entity}; }
-    std::vector<std::string>& sounds() { return registry.context<SoundLog>().sounds; }
+    StateMachineContext at(Entity entity) { return context(entity); }
     size_t soundCount(std::string_view name) {
         return static_cast<size_t>(std::ranges::count(sounds(), std::string(name)));
     }
