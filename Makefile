@@ -30,19 +30,21 @@ build: configure
 
 # Only what playing needs: the game and the demo project it runs.
 game: configure
-	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target zevu-vuziduzu-zoz demo-project
+	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target zevu-vuziduzu-zoz demo-project demo-prepared-saves
 
 # The build generates the demo project into $(BUILD_DIR)/demo-project; its
 # "project.json" names the village as the entry scene.
 run: game
 	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project demo-project --assets demo-project
 
-# The README's picture, taken from the window by the play test that walks
-# the hero through the village and swings his sword: docs/village.png
+# The README's pictures, taken from the window by the play tests that walk
+# the hero through the village and swings his sword (docs/village.png) and
+# that put him in the forest's deep woods (docs/deep-woods.png)
 picture: configure
-	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target player-walk-tests
-	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest -R 'PlayerWalk.TheHeroFacesTheWayHeWalks' --output-on-failure
+	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target player-walk-tests forest-zones-play-tests
+	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest -R 'PlayerWalk.TheHeroFacesTheWayHeWalks|ForestZones.TheDeepWoodsStandUnderDarkPines' --output-on-failure
 	cp $(BUILD_DIR)/hero-facing-right.png docs/village.png
+	cp $(BUILD_DIR)/deep-woods.png docs/deep-woods.png
 
 # Every sprite sheet of the demo project at 4x in one picture: $(BUILD_DIR)/demo-contact-sheet.png
 contact-sheet: configure

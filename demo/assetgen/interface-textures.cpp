@@ -234,6 +234,95 @@ void wallTile(Canvas& c, int kind) {
     }
 }
 
+constexpr Color shrineStone = rgb(0x9aa6c0);
+constexpr Color shrineGlow = rgb(0x7ef0f0);
+
+void shrineWallTile(Canvas& c, bool rune) {
+    c.rect(0, 0, 16, 16, shrineStone);
+    c.rect(0, 7, 16, 1, darken(shrineStone, 0.25f));
+    c.rect(0, 15, 16, 1, darken(shrineStone, 0.25f));
+    c.rect(7, 0, 1, 7, darken(shrineStone, 0.25f));
+    c.rect(3, 8, 1, 7, darken(shrineStone, 0.25f));
+    c.rect(11, 8, 1, 7, darken(shrineStone, 0.25f));
+    if (rune) {
+        // The lens's eye carved in the stone, lit from within.
+        c.ring(8.0f, 8.0f, 4.5f, 1.0f, shrineGlow);
+        c.disc(8.0f, 8.0f, 1.5f, shrineGlow);
+        c.line(8, 1, 8, 3, shrineGlow);
+        c.line(8, 13, 8, 15, shrineGlow);
+    }
+}
+
+void shrinePillarTile(Canvas& c) {
+    const Color pale = lighten(shrineStone, 0.25f);
+    c.rect(3, 0, 10, 16, pale);
+    c.rect(5, 0, 1, 16, darken(pale, 0.15f));
+    c.rect(8, 0, 1, 16, darken(pale, 0.15f));
+    c.rect(11, 0, 1, 16, darken(pale, 0.2f));
+    c.rect(2, 0, 12, 2, darken(shrineStone, 0.1f));
+    c.rect(2, 14, 12, 2, darken(shrineStone, 0.1f));
+}
+
+constexpr Color ruinBrick = rgb(0x7a3a30);
+
+void ruinWallTile(Canvas& c, bool top, uint32_t seed) {
+    // Old brick gone dark, with mortar lines and holes where bricks fell out.
+    const Color mortar = darken(ruinBrick, 0.45f);
+    c.rect(0, 0, 16, 16, ruinBrick);
+    for (int y = 0; y < 16; y += 4) {
+        c.rect(0, y + 3, 16, 1, mortar);
+        const int offset = (y / 4) % 2 == 0 ? 0 : 4;
+        for (int x = offset; x < 16; x += 8) {
+            c.rect(x, y, 1, 3, mortar);
+        }
+    }
+    c.rect(static_cast<int>(hashNoise(1, 2, seed) % 12u), 8, 4, 3, darken(ruinBrick, 0.6f));
+    if (top) {
+        // A broken top edge: columns of brick knocked down to uneven heights.
+        for (int x = 0; x < 16; ++x) {
+            const int gone = static_cast<int>(hashNoise(x / 3, 0, seed) % 7u);
+            for (int y = 0; y < gone; ++y) {
+                c.put(x, y, transparent);
+            }
+        }
+    }
+}
+
+constexpr Color pineGreen = rgb(0x1e4a3c);
+
+void pineTile(Canvas& c, bool top) {
+    if (top) {
+        c.triangle(8.0f, 0.0f, -2.0f, 16.0f, 18.0f, 16.0f, pineGreen);
+    } else {
+        c.rect(0, 0, 16, 16, pineGreen);
+    }
+    // Rows of needles, a shade lighter.
+    for (int k = 0; k < 7; ++k) {
+        const int x = static_cast<int>(hashNoise(k, top ? 1 : 2, 23u) % 14u) + 1;
+        const int y = static_cast<int>(hashNoise(k, top ? 3 : 4, 23u) % 12u) + 3;
+        if (c.at(x, y).a > 0) {
+            c.line(x - 2, y + 1, x, y, lighten(pineGreen, 0.2f));
+            c.line(x, y, x + 2, y + 1, lighten(pineGreen, 0.2f));
+        }
+    }
+}
+
+void darkTrunkTile(Canvas& c) {
+    c.rect(0, 0, 16, 16, rgb(0x15302a));
+    const Color bark = rgb(0x3e2c22);
+    c.rect(4, 0, 8, 16, bark);
+    c.rect(5, 0, 1, 16, lighten(bark, 0.2f));
+    c.rect(9, 5, 1, 7, darken(bark, 0.35f));
+}
+
+void gloomTile(Canvas& c) {
+    // The dusk under the pines, with a firefly now and then.
+    c.rect(0, 0, 16, 16, rgb(0x15302a));
+    c.pixel(4, 5, rgb(0x1c3a32));
+    c.pixel(11, 12, rgb(0x1c3a32));
+    c.pixel(12, 3, rgb(0xe8f070));
+}
+
 void doorTile(Canvas& c, bool top) {
     wallTile(c, 0);
     const Color door = rgb(0x7a4a26);
@@ -572,6 +661,15 @@ std::vector<TileArt> tileArt() {
         {caveBack, TileKind::decoration,
          [](Canvas& c) { speckle(c, caveDark, darken(caveDark, 0.3f), 0.2f, 31u); }},
         {vines, TileKind::decoration, vineTile},
+        {shrineWall, TileKind::decoration, [](Canvas& c) { shrineWallTile(c, false); }},
+        {shrineRune, TileKind::decoration, [](Canvas& c) { shrineWallTile(c, true); }},
+        {shrinePillar, TileKind::decoration, shrinePillarTile},
+        {ruinWall, TileKind::decoration, [](Canvas& c) { ruinWallTile(c, false, 32u); }},
+        {ruinWallTop, TileKind::decoration, [](Canvas& c) { ruinWallTile(c, true, 33u); }},
+        {pineTop, TileKind::decoration, [](Canvas& c) { pineTile(c, true); }},
+        {pine, TileKind::decoration, [](Canvas& c) { pineTile(c, false); }},
+        {darkTrunk, TileKind::decoration, darkTrunkTile},
+        {gloom, TileKind::decoration, gloomTile},
         {panelTopLeft, TileKind::interface, [](Canvas& c) { framePiece(c, true, false, true, false); }},
         {panelTop, TileKind::interface, [](Canvas& c) { framePiece(c, true, false, false, false); }},
         {panelTopRight, TileKind::interface, [](Canvas& c) { framePiece(c, true, false, false, true); }},

@@ -6,6 +6,10 @@
 //         k  chimney            T  tree crown         t  tree trunk
 //         f  fence              l  lamp (two tall)    o  barrel
 //         i  signpost
+//         n  shrine wall        u  shrine wall rune   P  shrine pillar
+//         b  ruined brick wall (broken along its top)
+//         N  dark pine crown    j  dark trunk         q  woods' gloom
+//         K  cave wall
 // ground: .  nothing            #  earth (grass on top)
 //         s  stone              =  wooden planks      ^  roof tiles
 //         x  crate              B  brick              H  ladder
@@ -94,6 +98,22 @@ std::optional<TilePosition> backTile(const Map& map, int column, int row) {
         return barrel;
     case 'i':
         return sign;
+    case 'n':
+        return shrineWall;
+    case 'u':
+        return shrineRune;
+    case 'P':
+        return shrinePillar;
+    case 'b':
+        return same(0, -1) ? ruinWall : ruinWallTop;
+    case 'N':
+        return same(0, -1) ? pine : pineTop;
+    case 'j':
+        return darkTrunk;
+    case 'q':
+        return gloom;
+    case 'K':
+        return caveBack;
     default:
         return std::nullopt;
     }
@@ -188,7 +208,7 @@ bool knownSymbol(std::string_view legend, char c) {
     return legend.find(c) != std::string_view::npos;
 }
 
-constexpr std::string_view backLegend = ".chwW-$d/\\RkTtfloi";
+constexpr std::string_view backLegend = ".chwW-$d/\\RkTtfloinuPbNjqK";
 constexpr std::string_view groundLegend = ".#s=^xBH+";
 constexpr std::string_view frontLegend = ".\"*pmov";
 

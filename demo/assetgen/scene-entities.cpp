@@ -69,6 +69,22 @@ struct EntityText {
         }
         refuse("\"" + text + "\" is not a size in tiles such as 2x3");
     }
+    // The value of a "<key>=<value>" word, if the entity has one.
+    std::optional<std::string> keyed(std::string_view key) const {
+        for (const std::string& text : words) {
+            if (text.size() > key.size() && text.starts_with(key) && text[key.size()] == '=') {
+                return text.substr(key.size() + 1);
+            }
+        }
+        return std::nullopt;
+    }
+    std::string required(std::string_view key) const {
+        auto value = keyed(key);
+        if (!value) {
+            refuse("it needs " + std::string(key) + "=<value>");
+        }
+        return *value;
+    }
     std::string propertyName(std::string_view field) const {
         return "demo/" + map.name + "/" + placed.name + "/" + std::string(field);
     }
@@ -83,29 +99,62 @@ std::vector<std::string> splitWords(const std::string& text) {
     return words;
 }
 
-// The height of the body or area a kind gets, for standing it on the floor
-// below its marker.
-float standingHeight(const EntityText& entity) {
-    const std::string& kind = entity.placed.kind;
-    if (kind == "entrance" || kind == "exit") {
-        return 28.0f; // the player's body
-    }
-    if (kind == "character" || kind == "activatedExit") {
-        return 32.0f;
-    }
-    if (kind == "smallGem") {
-        return 10.0f;
-    }
-    if (kind == "blueberry" || kind == "raspberry") {
-        return 12.0f;
-    }
-    if (kind == "klet" || kind == "mossing" || kind == "custom" || kind == "spawner") {
-        return 16.0f;
-    }
+// The body a kind gets, for standing it on the floor below its marker:
+// its width and the distance from its position down to its feet.
+struct Body {
+    float width;
+    float feet;
+};
+
+struct KindBody {
+    std::string_view kind;
+    Body body;
+};
+
+// clang-format off
+constexpr KindBody kindBodies[] = {
+    {"entrance", {8, 14}}, {"exit", {8, 14}}, // the player's body
+    {"character", {16, 16}}, {"activatedExit", {16, 16}},
+    {"smallGem", {4, 5}}, {"blueberry", {12, 6}}, {"raspberry", {12, 6}},
+    {"upgradeLens", {16, 8}}, {"fireStone", {16, 8}},
+    {"klet", {16, 8}}, {"mossing", {16, 8}}, {"stening", {16, 8}}, {"irrbloss", {16, 8}},
+    {"ondBlomma", {16, 8}}, {"testMonster1", {16, 8}}, {"testMonster2", {16, 8}},
+    {"testFlyingMonster1", {16, 8}}, {"ancientGhost", {16, 8}}, {"barlingSpawner", {16, 8}},
+    {"miniBoss", {16, 8}}, {"spawner", {16, 8}},
+    {"barling", {4, 18}},          // its hitbox hangs below its position
+    {"forestBossSpawn", {20, 16}}, // likewise
+    {"forestBoss", {116, 58}},
+    {"bush", {16, 16}},
+    {"signal", {32, 16}}, {"toggle", {32, 16}}, {"timedToggle", {32, 16}}, {"delayDevice", {32, 16}},
+    {"button", {32, 16}}, {"chest", {32, 16}},
+    {"steeringWheel", {4, 2}},
+    {"deviceExplosiveWall", {16, 16}}, {"destructibleTile", {16, 8}}, {"extendingBlockZ", {16, 8}},
+    {"doorHorizontal", {64, 16}}, {"doorVertical", {32, 32}}, {"mover", {64, 16}},
+};
+// clang-format on
+
+// A custom entity stands as the kind its type names; a character as a character.
+std::string_view bodyKind(const EntityText& entity) {
+    return entity.placed.kind == "custom" ? std::string_view(entity.word(0)) : entity.placed.kind;
+}
+
+Body bodyOf(const EntityText& entity) {
+    const std::string_view kind = bodyKind(entity);
     if (kind == "monsterWall") {
-        return entity.size(0).rows * tileSize;
+        const Size wall = entity.size(0);
+        return {wall.columns * tileSize, wall.rows * tileSize / 2.0f};
+    }
+    for (const KindBody& known : kindBodies) {
+        if (known.kind == kind) {
+            return known.body;
+        }
     }
     entity.refuse("the scene converter knows no such kind");
+}
+
+// Kinds whose marker is the top-left tile of an area given in tiles.
+bool placedAsArea(std::string_view kind) {
+    return kind == "cameraSettings" || kind == "fogOfWar" || kind == "enterAreaActivator";
 }
 
 Placement place(const EntityText& entity) {
@@ -115,14 +164,26 @@ Placement place(const EntityText& entity) {
     const float column = static_cast<float>(entity.placed.column);
     const float row = static_cast<float>(entity.placed.row);
     const std::string& kind = entity.placed.kind;
-    if (kind == "cameraSettings") {
+    if (placedAsArea(kind)) {
         const Size area = entity.size(0);
-        return {left + (column + area.columns / 2.0f) * tileSize, top + (row + area.rows / 2.0f) * tileSize,
-                area.columns, area.rows};
+        const Placement placement{left + (column + area.columns / 2.0f) * tileSize,
+                                  top + (row + area.rows / 2.0f) * tileSize, area.columns, area.rows};
+        if (kind == "cameraSettings") {
+            return placement; // its area is its scale in tiles
+        }
+        // The fog's body and the activator's area are their scale in pixels.
+        return {placement.x, placement.y, area.columns * tileSize, area.rows * tileSize};
     }
-    const float x = left + (column + 0.5f) * tileSize;
+    if (kind == "point") {
+        return {left + (column + 0.5f) * tileSize, top + (row + 0.5f) * tileSize};
+    }
+    // A body at least a tile wide starts at the marker's column and reaches
+    // right; a narrower one is centred on it.
+    const Body body = bodyOf(entity);
+    const float x = body.width >= tileSize ? left + column * tileSize + body.width / 2.0f
+                                           : left + (column + 0.5f) * tileSize;
     const float floor = top + (row + 1.0f) * tileSize;
-    Placement placement{x, floor - standingHeight(entity) / 2.0f};
+    Placement placement{x, floor - body.feet};
     if (kind == "monsterWall") {
         // The wall's body is its scale in tiles.
         const Size wall = entity.size(0);
@@ -163,6 +224,155 @@ void writeBooleanProperty(JsonWriter& writer, const Uuid& id, bool value) {
         writeKey(writer, "value");
         writer.Bool(value);
     });
+}
+
+// The fields of the kinds configured by a property record, in the order the
+// game's table lists them. Each is given on the map as "<field>=<value>":
+// a list is comma-separated (an empty one is "<field>="), a reference names
+// another entity of the same scene, and a text writes "_" for a space.
+enum class Field { boolean, number, text, reference, references, texts };
+
+struct FieldOf {
+    std::string_view name;
+    Field type;
+};
+
+struct KindFields {
+    std::string_view kind;
+    std::vector<FieldOf> fields;
+};
+
+const std::vector<KindFields>& recordKinds() {
+    static const std::vector<KindFields> kinds = {
+        {"signal", {{"activates", Field::references}, {"initiallyOn", Field::boolean}}},
+        {"toggle", {{"activates", Field::reference}, {"initialState", Field::boolean}}},
+        {"timedToggle", {{"activates", Field::references}, {"time", Field::number}}},
+        {"delayDevice", {{"activates", Field::references}, {"delay", Field::number}}},
+        {"button", {{"activates", Field::reference}}},
+        {"doorHorizontal", {{"initialState", Field::boolean}}},
+        {"doorVertical", {{"initialState", Field::boolean}}},
+        {"deviceExplosiveWall", {{"isFlipped", Field::boolean}, {"activates", Field::references}}},
+        {"destructibleTile", {{"animation", Field::text}, {"activates", Field::references}}},
+        {"steeringWheel", {{"controls", Field::reference}}},
+        {"chest", {{"lootType", Field::text}}},
+        {"extendingBlockZ", {{"initialState", Field::boolean}}},
+        {"enterAreaActivator", {{"activates", Field::references}, {"activator", Field::texts}}},
+    };
+    return kinds;
+}
+
+const KindFields* recordKind(std::string_view kind) {
+    const auto& kinds = recordKinds();
+    const auto found = std::ranges::find(kinds, kind, &KindFields::kind);
+    return found == kinds.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::istringstream input(text);
+    for (std::string item; std::getline(input, item, ',');) {
+        if (!item.empty()) {
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+// The id of the entity a map names: its fixed id when its marker gives one
+// ("id=<uuid>"), else the id derived from its name.
+Uuid referencedId(const SceneMap& map, const std::string& name) {
+    for (const auto& marker : map.markers) {
+        if (marker.name != name) {
+            continue;
+        }
+        for (const std::string& word : splitWords(marker.argument)) {
+            if (word.starts_with("id=")) {
+                return fixedId(word.substr(3));
+            }
+        }
+    }
+    return sceneEntityId(map.name, name);
+}
+
+void writeReference(JsonWriter& writer, const EntityText& entity, const Uuid& id, const std::string& name) {
+    const bool known = std::ranges::any_of(entity.map.markers, [&](const MarkerKind& marker) {
+        return marker.name == name || name.starts_with(marker.name + "-");
+    });
+    if (!known) {
+        entity.refuse("it names \"" + name + "\", which the scene does not place");
+    }
+    writeProperty(writer, id, "entityReference", [&] {
+        writeKey(writer, "sceneId");
+        writeId(writer, sceneId(entity.map.name));
+        writeKey(writer, "entityId");
+        writeId(writer, referencedId(entity.map, name));
+    });
+}
+
+void writeField(JsonWriter& writer, const EntityText& entity, const FieldOf& field) {
+    const std::string value = entity.required(field.name);
+    const Uuid id = nameId(entity.propertyName(field.name));
+    writeKey(writer, field.name);
+    switch (field.type) {
+    case Field::boolean:
+        if (value != "true" && value != "false") {
+            entity.refuse(std::string(field.name) + " is true or false");
+        }
+        writeBooleanProperty(writer, id, value == "true");
+        break;
+    case Field::number: {
+        float number = 0.0f;
+        try {
+            number = std::stof(value);
+        } catch (const std::exception&) {
+            entity.refuse(std::string(field.name) + " is a number");
+        }
+        writeProperty(writer, id, "float", [&] {
+            writeKey(writer, "value");
+            writer.Double(number);
+        });
+        break;
+    }
+    case Field::text: {
+        std::string text = value;
+        std::ranges::replace(text, '_', ' ');
+        writeProperty(writer, id, "string", [&] {
+            writeKey(writer, "value");
+            writeString(writer, text);
+        });
+        break;
+    }
+    case Field::reference:
+        writeReference(writer, entity, id, value);
+        break;
+    case Field::references:
+    case Field::texts: {
+        const auto items = splitList(value);
+        writeProperty(writer, id, "array", [&] {
+            writeKey(writer, "items");
+            writer.StartArray();
+            for (size_t i = 0; i < items.size(); ++i) {
+                const Uuid itemId = nameId(entity.propertyName(std::string(field.name) + "/" + std::to_string(i)));
+                if (field.type == Field::references) {
+                    writeReference(writer, entity, itemId, items[i]);
+                } else {
+                    writeProperty(writer, itemId, "string", [&] {
+                        writeKey(writer, "value");
+                        writeString(writer, items[i]);
+                    });
+                }
+            }
+            writer.EndArray();
+        });
+        break;
+    }
+    }
+}
+
+void writeRecord(JsonWriter& writer, const EntityText& entity, const KindFields& kind) {
+    for (const FieldOf& field : kind.fields) {
+        writeField(writer, entity, field);
+    }
 }
 
 void writeExit(JsonWriter& writer, const EntityText& entity) {
@@ -234,8 +444,10 @@ void writeCameraSettings(JsonWriter& writer, const EntityText& entity) {
             entity.refuse("\"" + side + "\" is not a side (right, top, left, bottom)");
         }
     }
+    // A fifth word "disabled" leaves the area off until a signal turns it on.
+    const bool enabled = entity.words.size() < 5 || entity.word(4) != "disabled";
     writeKey(writer, "enabled");
-    writeBooleanProperty(writer, nameId(entity.propertyName("enabled")), true);
+    writeBooleanProperty(writer, nameId(entity.propertyName("enabled")), enabled);
     writeKey(writer, "locked");
     writeProperty(writer, nameId(entity.propertyName("locked")), "object", [&] {
         for (const std::string_view side : sides) {
@@ -264,7 +476,11 @@ void writeCustom(JsonWriter& writer, const EntityText& entity, const EntityTypes
     writeKey(writer, "entityTypeId");
     writeId(writer, type->second);
     writeKey(writer, "properties");
-    writeEmpty(writer);
+    writer.StartObject();
+    if (const KindFields* record = recordKind(entity.word(0)); record != nullptr) {
+        writeRecord(writer, entity, *record);
+    }
+    writer.EndObject();
 }
 
 void writeType(JsonWriter& writer, const EntityText& entity, const EntityTypes& types) {
@@ -294,6 +510,18 @@ void writeType(JsonWriter& writer, const EntityText& entity, const EntityTypes& 
             writeSpawner(writer, entity);
         } else if (kind == "cameraSettings") {
             writeCameraSettings(writer, entity);
+        } else if (kind == "point") {
+            // The key is the whole argument: point keys may hold spaces.
+            if (entity.placed.argument.empty()) {
+                entity.refuse("a point needs its key");
+            }
+            writeKey(writer, "key");
+            writeString(writer, entity.placed.argument);
+        } else if (kind == "barling") {
+            writeKey(writer, "variant");
+            writeString(writer, entity.word(0));
+        } else if (const KindFields* record = recordKind(kind); record != nullptr) {
+            writeRecord(writer, entity, *record);
         }
         writer.EndObject();
     }
@@ -305,6 +533,9 @@ void writeType(JsonWriter& writer, const EntityText& entity, const EntityTypes& 
 Uuid entityId(const EntityText& entity) {
     if (entity.placed.kind == "activatedExit" && entity.words.size() > 2) {
         return fixedId(entity.words[2]);
+    }
+    if (const auto fixed = entity.keyed("id")) {
+        return fixedId(*fixed);
     }
     return sceneEntityId(entity.map.name, entity.placed.name);
 }

@@ -6,16 +6,31 @@
 //   entrance <key>                          the player's body on the floor
 //   character <name>                        a talking character, by its type name
 //   custom <type name>                      a monster through its entity-type file
-//   smallGem, blueberry, raspberry, klet, mossing
+//   custom <type name> [<field>=<value> ...]  a kind made through its entity-type file,
+//                                           with the record of its kind's fields
+//   a monster, boss, pickup, upgrade, bush or mover kind, with no argument
+//   barling <variant>                       one, two, three or four
+//   point <key>                             the key is the rest of the line
+//   a device kind with its record's fields as "<field>=<value>" words: a list
+//   is comma-separated, a reference names an entity of the same scene, and a
+//   text writes "_" for each space (signal activates= initiallyOn=, toggle
+//   activates= initialState=, timedToggle activates= time=, delayDevice
+//   activates= delay=, button activates=, doorHorizontal and doorVertical
+//   initialState=, deviceExplosiveWall isFlipped= activates=, destructibleTile
+//   animation= activates=, steeringWheel controls=, chest lootType=,
+//   extendingBlockZ initialState=, enterAreaActivator <size> activates= activator=)
+//   fogOfWar <size>                         the marker is the area's top-left tile
+//   id=<uuid> among the words of any kind gives the entity the fixed id the game addresses
 //   exit <scene> <entrance key> <size>      centred on the body of a player walking through
 //   activatedExit <scene> <entity> [<id>]   a door of 16 x 32 pixels; <entity> names the
 //                                           target scene's entrance, <id> fixes the exit's own id
 //   spawner <kind> <count> <seconds>        throws <count> of <kind> over <seconds>
 //   monsterWall <size>                      stands on the floor below its marker
-//   cameraSettings <size> <zoom factor> <priority> <locked sides|none>
+//   cameraSettings <size> <zoom factor> <priority> <locked sides|none> [disabled]
 //                                           the marker is the area's top-left tile
-// Every other entity stands on the floor below its marker, centred on the
-// marker's column.
+// Every other entity stands on the floor below its marker: a body narrower
+// than a tile centred on the marker's column, a wider one reaching right
+// from the marker's column.
 #pragma once
 
 #include "assetgen/level-map.hpp"

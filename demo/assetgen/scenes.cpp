@@ -11,7 +11,8 @@ namespace zvz::demo {
 namespace {
 
 // The scenes of the demo, the first being the one the game starts in.
-const std::vector<std::string> sceneNames = {"village", "wizard-house", "forest"};
+const std::vector<std::string> sceneNames = {"village", "wizard-house", "forest", "miniboss-arena",
+                                             "forestboss-arena"};
 
 constexpr int tileSize = 16;
 
@@ -22,13 +23,15 @@ struct TypeOfEntity {
 };
 
 // The game takes the characters' hitboxes from its own table; the files
-// carry the same sizes. A klet is also made through its type file, so that
-// the custom road of the scene files is walked by the demo.
+// carry the same sizes. A klet and a door are also made through their type
+// files, so that the custom road of the scene files is walked by the demo,
+// with and without a record of properties.
 constexpr TypeOfEntity entityTypes[] = {{"elder", 16.0f, 32.0f},
                                         {"quillkin", 24.0f, 32.0f},
                                         {"crafter", 24.0f, 32.0f},
                                         {"wizard", 24.0f, 32.0f},
-                                        {"klet", 16.0f, 16.0f}};
+                                        {"klet", 16.0f, 16.0f},
+                                        {"doorHorizontal", 64.0f, 32.0f}};
 
 std::string scenePath(const std::string& name) {
     return "scenes/" + name + ".scene.json";

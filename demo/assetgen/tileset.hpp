@@ -110,6 +110,18 @@ constexpr TilePosition pebbles{4, 5};
 constexpr TilePosition mushrooms{5, 5};
 constexpr TilePosition caveBack{6, 5};
 constexpr TilePosition vines{7, 5};
+// Each later zone of the forest has backdrops of its own, so that a glance
+// tells where the player is: the lens shrine's carved pale stone, the ruins'
+// crumbling red brick, the deep woods' dark pines and gloom, the arenas' cave.
+constexpr TilePosition shrineWall{0, 11};
+constexpr TilePosition shrineRune{1, 11};
+constexpr TilePosition shrinePillar{2, 11};
+constexpr TilePosition ruinWall{3, 11};
+constexpr TilePosition ruinWallTop{4, 11};
+constexpr TilePosition pineTop{5, 11};
+constexpr TilePosition pine{6, 11};
+constexpr TilePosition darkTrunk{7, 11};
+constexpr TilePosition gloom{8, 11};
 
 // Interface tiles, drawn at four times their size by the game's menus.
 constexpr TilePosition panelTopLeft{20, 21};

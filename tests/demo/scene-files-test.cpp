@@ -12,6 +12,7 @@
 #include "scene/solid-tiles.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
@@ -23,6 +24,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -376,9 +379,180 @@ TEST_F(GeneratedScenes, EverySpawnerThrowsPickupsAndHasSpawnsToMake) {
 // Any scene can be started on its own (QM_OVERRIDE_SCENE), and a respawn
 // enters at "start".
 TEST_F(GeneratedScenes, EverySceneHasTheStartEntrance) {
-    EXPECT_EQ(scenes_.size(), 3u);
+    EXPECT_EQ(scenes_.size(), 5u);
     for (const auto& [id, scene] : scenes_) {
         EXPECT_TRUE(entranceKeys(scene).contains("start")) << pathOf(id);
+    }
+}
+
+// The entities a device sends to or steers. The game looks a target up by
+// its entity id among the live entities of the current scene only, so every
+// one must be an entity of the device's own scene.
+std::vector<EntityReference> targetsOf(const EntityTypeData& type) {
+    std::vector<EntityReference> targets;
+    const auto list = [&](const PropertyRecord<EntityReferenceArray>& items) {
+        for (const auto& item : items.value.items) {
+            targets.push_back(item.value);
+        }
+    };
+    std::visit(
+        [&]<class Payload>(const Payload& payload) {
+            if constexpr (std::is_same_v<Payload, EntityToggle> || std::is_same_v<Payload, EntityButton>) {
+                targets.push_back(payload.activates.value);
+            } else if constexpr (std::is_same_v<Payload, EntitySteeringWheel>) {
+                targets.push_back(payload.controls.value);
+            } else if constexpr (requires { payload.activates.value.items; }) {
+                list(payload.activates);
+            }
+        },
+        type.payload);
+    return targets;
+}
+
+TEST_F(GeneratedScenes, EveryDeviceTargetIsAnEntityOfTheDevicesOwnScene) {
+    int targets = 0;
+    for (const auto& [id, scene] : scenes_) {
+        for (const SceneEntity& entity : scene.entities) {
+            for (const EntityReference& target : targetsOf(entity.type)) {
+                ++targets;
+                SCOPED_TRACE(pathOf(id) + " device " + key(entity.id) + " -> " + key(target.entityId));
+                EXPECT_EQ(target.sceneId, scene.id);
+                const SceneEntity* found = entityWithId(scene, target.entityId);
+                ASSERT_NE(found, nullptr);
+                EXPECT_NE(found->type.type, EntityType::entrance);
+            }
+        }
+    }
+    EXPECT_GT(targets, 0);
+}
+
+// The entities the game addresses by a fixed id, each in its scene and of
+// the kind the game expects there.
+TEST_F(GeneratedScenes, EveryFixedIdNamesAnEntityOfTheKindTheGameExpects) {
+    struct Fixed {
+        const char* scene;
+        const char* id;
+        EntityType type;
+    };
+    const Fixed fixed[] = {
+        {"village", "afbce61a-24a8-4b96-a466-f346948b79a7", EntityType::activatedExit},
+        {"forestboss-arena", "5578ff10-f372-4578-b54b-f6aacbab8a79", EntityType::enterAreaActivator},
+        {"forestboss-arena", "383dd34c-1007-4d09-a2f3-0223671df6d3", EntityType::doorVertical},
+        {"forestboss-arena", "c0c4d2c1-7681-40fb-8506-b35390576522", EntityType::doorVertical},
+        {"forestboss-arena", "dcf32c2b-fa0c-421d-9db4-5df51d7cc444", EntityType::extendingBlockZ},
+        {"forestboss-arena", "1609ed66-85ea-44c0-8a0c-eb8f717acac2", EntityType::extendingBlockZ},
+        {"forestboss-arena", "e203eee6-3fbf-4163-9c3b-54fad6e101b8", EntityType::mover},
+        {"forestboss-arena", "f2f1fb31-6e1f-41e7-b820-097d90c49294", EntityType::steeringWheel},
+        {"forestboss-arena", "87d4087b-3f35-4f6f-911c-166f0b945812", EntityType::toggle},
+        {"forestboss-arena", "741f95d3-15f6-430b-a14a-968e10d05947", EntityType::fogOfWar},
+        {"miniboss-arena", "99a5ab4d-70e3-4f12-8fc3-55a7a8d7ab78", EntityType::fireStone},
+        {"miniboss-arena", "5fe8e091-1122-41a7-b707-6cbac61f6c08", EntityType::toggle},
+        {"miniboss-arena", "ca703bb9-dd09-4c22-8890-b353eab1d3c0", EntityType::fogOfWar},
+    };
+    for (const Fixed& entry : fixed) {
+        SCOPED_TRACE(std::string(entry.scene) + " " + entry.id);
+        const Scene& scene = scenes_.at(sceneIdOfPath(std::string("scenes/") + entry.scene + ".scene.json"));
+        const SceneEntity* found = entityWithId(scene, *Uuid::parse(entry.id));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->type.type, entry.type);
+    }
+    // The wheel steers the ferry the boss throws back.
+    const Scene& arena = scenes_.at(sceneIdOfPath("scenes/forestboss-arena.scene.json"));
+    const SceneEntity* wheel = entityWithId(arena, *Uuid::parse("f2f1fb31-6e1f-41e7-b820-097d90c49294"));
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->type.as<EntitySteeringWheel>().controls.value.entityId,
+              *Uuid::parse("e203eee6-3fbf-4163-9c3b-54fad6e101b8"));
+}
+
+// Each boss finds its places by the keys of the arena's points.
+TEST_F(GeneratedScenes, EachBossArenaHasThePointsItsBossMovesBetween) {
+    const std::pair<const char*, std::vector<std::string>> arenas[] = {
+        {"miniboss-arena",
+         {"top_left", "top_left_2", "bottom_left_2", "bottom_left", "top_center", "center", "bottom_center",
+          "trap_flame_left", "trap_flame_right"}},
+        {"forestboss-arena", {"Orb Attack", "Orb Attack 2", "Orb Attack 3"}},
+    };
+    for (const auto& [name, keys] : arenas) {
+        const Scene& scene = scenes_.at(sceneIdOfPath(std::string("scenes/") + name + ".scene.json"));
+        std::multiset<std::string> points;
+        for (const SceneEntity& entity : scene.entities) {
+            if (const auto* point = std::get_if<EntityPoint>(&entity.type.payload)) {
+                points.insert(point->key);
+            }
+        }
+        for (const std::string& wanted : keys) {
+            EXPECT_EQ(points.count(wanted), 1u) << name << ": " << wanted;
+        }
+    }
+}
+
+// The demo shows every kind a scene can place, save the two that make
+// nothing ("player" and "npc"); a custom entity counts as the kind its type
+// names.
+TEST_F(GeneratedScenes, EveryKindThatMakesSomethingIsPlacedSomewhere) {
+    std::set<EntityType> placed;
+    for (const auto& [id, scene] : scenes_) {
+        for (const SceneEntity& entity : scene.entities) {
+            placed.insert(entity.type.type);
+            if (const auto* custom = std::get_if<EntityCustom>(&entity.type.payload)) {
+                const auto type = parseEntityTypeAsset(fileOf(custom->entityTypeId));
+                ASSERT_TRUE(type.has_value());
+                if (const auto kind = entityTypeFromName(type->name)) {
+                    placed.insert(*kind);
+                }
+            }
+        }
+    }
+    for (size_t index = 0; index < entityTypeCount; ++index) {
+        const auto kind = static_cast<EntityType>(index);
+        if (kind != EntityType::player && kind != EntityType::npc) {
+            EXPECT_TRUE(placed.contains(kind)) << entityTypeName(kind);
+        }
+    }
+}
+
+// A custom entity whose type names a device kind carries that kind's record,
+// which the game reads from its "properties" on the custom road.
+TEST_F(GeneratedScenes, ACustomDoorCarriesADoorRecordTheCustomRoadReads) {
+    int doors = 0;
+    for (const auto& [id, scene, entity, custom] : everyEntityWith<EntityCustom>()) {
+        const auto type = parseEntityTypeAsset(fileOf(custom.entityTypeId));
+        ASSERT_TRUE(type.has_value());
+        if (type->name != "doorHorizontal") {
+            continue;
+        }
+        ++doors;
+        const auto door = parseEntityProperties<EntityDoor>(custom.properties);
+        ASSERT_TRUE(door.has_value()) << fmt::format("{}", door.error());
+        EXPECT_FALSE(door->initialState.value);
+    }
+    EXPECT_EQ(doors, 1);
+}
+
+// Monsters sleep until the player comes within 125 pixels; none may wake on
+// the player's arrival.
+TEST_F(GeneratedScenes, NoMonsterStandsWithinWakingReachOfAnEntrance) {
+    const std::set<EntityType> monsters{
+        EntityType::klet,         EntityType::mossing,      EntityType::stening,
+        EntityType::barlingSpawner, EntityType::barling,    EntityType::irrbloss,
+        EntityType::ondBlomma,    EntityType::testMonster1, EntityType::testMonster2,
+        EntityType::testFlyingMonster1, EntityType::ancientGhost, EntityType::forestBossSpawn,
+        EntityType::miniBoss,     EntityType::forestBoss};
+    for (const auto& [id, scene] : scenes_) {
+        for (const SceneEntity& monster : scene.entities) {
+            if (!monsters.contains(monster.type.type)) {
+                continue;
+            }
+            for (const SceneEntity& entrance : scene.entities) {
+                if (entrance.type.type == EntityType::entrance) {
+                    const float dx = monster.position.x - entrance.position.x;
+                    const float dy = monster.position.y - entrance.position.y;
+                    EXPECT_GT(std::sqrt(dx * dx + dy * dy), 125.0f)
+                        << pathOf(id) << ": " << entityTypeName(monster.type.type) << " near entrance "
+                        << entrance.type.as<EntityEntrance>().key;
+                }
+            }
+        }
     }
 }
 

@@ -64,7 +64,8 @@ TEST_P(DemoSceneRun, TheSceneRunsOnItsOwnWithoutAnErrorLine) {
     EXPECT_THAT(withoutMissingSaveLines(run->standardError), testing::Not(testing::HasSubstr("error:")));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, DemoSceneRun, testing::Values("village", "wizard-house", "forest"),
+INSTANTIATE_TEST_SUITE_P(EveryScene, DemoSceneRun, testing::Values("village", "wizard-house", "forest", "miniboss-arena",
+                                                         "forestboss-arena"),
                          [](const testing::TestParamInfo<std::string>& scene) {
                              std::string name = scene.param;
                              std::erase(name, '-');

@@ -74,15 +74,6 @@ class PlayerWalk : public test::VillageLoop {
         UnloadImage(picture);
     }
     PlayerStateData& movement() { return game.registry.get<PlayerStateData>(game.player); }
-    // Puts the player's feet on `floor` at `x`, at rest.
-    void placePlayer(float x, float floor) {
-        RigidBody& body = game.registry.get<RigidBody>(game.player);
-        *body.positionX = x;
-        *body.positionY = floor - 14.0f;
-        *body.velocityX = 0.0f;
-        *body.velocityY = 0.0f;
-        body.updateBounds();
-    }
 };
 
 TEST_F(PlayerWalk, DHeldForASecondWalksRightAndTheSpaceBarJumps) {

@@ -1,0 +1,69 @@
+// demo-saves --output <dir>
+//
+// Writes the prepared save files of the demo: progress that play cannot give
+// (the charge attack, which nothing in the demo's data hands over) and the
+// powers a player has on reaching each boss arena, so that either fight can
+// be started at once. Each file is written by the game's own save encoder;
+// the README names the command that starts from each.
+#include "save/save-file-writer.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct PreparedSave {
+    std::string_view file;
+    zvz::Upgrades upgrades;
+    uint16_t gems;
+};
+
+// The mini boss is met after the lens shrine; the forest boss after the
+// fire stone, which the mini boss guards.
+constexpr PreparedSave preparedSaves[] = {
+    {"charge-attack.save", {.hasChargeAttack = true}, 0},
+    {"miniboss-arena.save", {.hasFocusLens = true}, 20},
+    {"forestboss-arena.save", {.hasFocusLens = true, .hasFireBall = true}, 30},
+};
+
+// The player's health at the start of a game.
+constexpr uint32_t startHealth = 3;
+
+bool write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream output(file, std::ios::binary | std::ios::trunc);
+    output.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    output.close();
+    return !output.fail();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string_view(argv[1]) != "--output") {
+        std::fprintf(stderr, "usage: demo-saves --output <dir>\n");
+        return 1;
+    }
+    const std::filesystem::path folder = argv[2];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "demo-saves: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    for (const PreparedSave& prepared : preparedSaves) {
+        zvz::SaveData save;
+        save.maxHealth = startHealth;
+        save.upgrades = prepared.upgrades;
+        save.inventory.resources[0].amount = prepared.gems;
+        const std::filesystem::path file = folder / prepared.file;
+        if (!write(file, zvz::encodeSaveData(save))) {
+            std::fprintf(stderr, "demo-saves: cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
