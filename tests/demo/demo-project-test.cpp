@@ -258,12 +258,13 @@ TEST_F(AnimationSets, ThePlayersLayersPlayInStep) {
     }
 }
 
-TEST_F(DemoProject, TheFourCharactersAndTheCustomKletHaveEntityTypes) {
+TEST_F(DemoProject, TheFourCharactersTheCustomKletAndTheCustomDoorHaveEntityTypes) {
     const std::map<std::string, std::pair<double, double>> sizes = {{"elder", {16, 32}},
                                                                     {"quillkin", {24, 32}},
                                                                     {"crafter", {24, 32}},
                                                                     {"wizard", {24, 32}},
-                                                                    {"klet", {16, 16}}};
+                                                                    {"klet", {16, 16}},
+                                                                    {"doorHorizontal", {64, 32}}};
     std::map<std::string, std::pair<double, double>> found;
     for (const auto& [id, path] : index_) {
         if (path.ends_with(".entity-type.json")) {
