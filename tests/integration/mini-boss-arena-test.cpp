@@ -10,6 +10,7 @@
 #include "physics/rigid-body.hpp"
 #include "player/player-component.hpp"
 #include "state-machine/state-machine.hpp"
+#include "support/device-scene-json.hpp"
 #include "support/offscreen-frame.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
@@ -18,7 +19,6 @@
 #include "view/world-drawing.hpp"
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -45,17 +45,13 @@ constexpr Vector2 bossAt{100, standingY};
 constexpr Vector2 entranceAt{-30, 0};
 constexpr Vector2 stoneAt{-150, standingY};
 
-std::string sceneEntity(int index, std::string_view type, Vector2 position) {
-    return fmt::format(R"({{"id": "00000000-0000-4000-8000-{:012x}", "type": {}, "position": [{}, {}], )"
-                       R"("scale": [1, 1]}})",
-                       index, type, position.x, position.y);
-}
+std::string entityId(int index) { return fmt::format("00000000-0000-4000-8000-{:012x}", index); }
 
 std::string arenaScene() {
     std::vector<std::string> entities{
-        sceneEntity(1, fmt::format(R"({{"tilemap": {{"tilemapId": "{}"}}}})", minimalStartLevelId), {0, 0}),
-        sceneEntity(2, R"({"entrance": {"key": "start", "scale": [1, 1]}})", entranceAt),
-        sceneEntity(3, R"({"miniBoss": {}})", bossAt),
+        test::tilemapEntry(entityId(1), minimalStartLevelId),
+        test::entranceEntry(entityId(2), "start", entranceAt.x, entranceAt.y),
+        test::plainEntry(entityId(3), "miniBoss", bossAt.x, bossAt.y),
     };
     const std::pair<std::string_view, Vector2> points[] = {
         {"top_left", {-296, -80}},    {"top_left_2", {-296, -40}},        {"bottom_left_2", {-296, 0}},
@@ -63,13 +59,10 @@ std::string arenaScene() {
         {"bottom_center", {0, 72}},   {"trap_flame_left", {-150, 72}},    {"trap_flame_right", {150, 72}}};
     int index = 10;
     for (const auto& [key, position] : points) {
-        entities.push_back(sceneEntity(index++, fmt::format(R"({{"point": {{"key": "{}"}}}})", key), position));
+        entities.push_back(test::pointEntry(entityId(index++), key, position.x, position.y));
     }
-    entities.push_back(fmt::format(R"({{"id": "{}", "type": {{"fireStone": {{}}}}, "position": [{}, {}], )"
-                                   R"("scale": [1, 1]}})",
-                                   stoneId, stoneAt.x, stoneAt.y));
-    return fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", minimalStartSceneId,
-                       fmt::join(entities, ", "));
+    entities.push_back(test::plainEntry(stoneId, "fireStone", stoneAt.x, stoneAt.y));
+    return test::sceneFile(minimalStartSceneId, entities);
 }
 
 class MiniBossArena : public testing::Test {

@@ -8,12 +8,11 @@
 #include "assets/animation-playback.hpp"
 #include "entity-world/entity-id.hpp"
 #include "game/game.hpp"
+#include "support/device-scene-json.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -27,15 +26,10 @@ namespace zvz::test {
 // at the origin and then `entities` (scene-file entries, see
 // device-scene-json.hpp).
 inline std::string deviceSceneFile(std::string_view sceneId, const std::vector<std::string>& entities) {
-    std::vector<std::string> all{
-        fmt::format(
-            R"({{"id": "8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7b", "type": {{"tilemap": {{"tilemapId": "{}"}}}}, )"
-            R"("position": [0, 0], "scale": [1, 1]}})",
-            minimalStartLevelId),
-        R"({"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6", "type": {"entrance": {"key": "start", "scale": [1, 1]}}, )"
-        R"("position": [0, 0], "scale": [1, 1]})"};
+    std::vector<std::string> all{tilemapEntry("8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7b", minimalStartLevelId),
+                                 entranceEntry("6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6", "start", 0, 0)};
     all.insert(all.end(), entities.begin(), entities.end());
-    return fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", sceneId, fmt::join(all, ", "));
+    return sceneFile(sceneId, all);
 }
 
 class DeviceSceneGame : public testing::Test {

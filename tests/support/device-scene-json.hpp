@@ -1,6 +1,7 @@
-// Scene-file entries of the wired devices, as JSON text, for fixture scenes
-// written by tests: each takes the entity's id and position and its
-// properties; property ids are made up from the entity's id.
+// Scene files and their entries (the wired devices, points, plain kinds), as
+// JSON text, for fixture scenes written by tests: each entry takes the
+// entity's id and position and its properties; property ids are made up
+// from the entity's id.
 #pragma once
 
 #include <fmt/format.h>
@@ -15,6 +16,28 @@ inline std::string sceneEntry(std::string_view id, std::string_view type, std::s
                               float x, float y, float scaleX = 1, float scaleY = 1) {
     return fmt::format(R"({{"id": "{}", "type": {{"{}": {{{}}}}}, "position": [{}, {}], "scale": [{}, {}]}})",
                        id, type, properties, x, y, scaleX, scaleY);
+}
+
+// A scene file holding `entries` in their order.
+inline std::string sceneFile(std::string_view sceneId, const std::vector<std::string>& entries) {
+    return fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", sceneId, fmt::join(entries, ", "));
+}
+
+// An entry of a kind that takes no properties.
+inline std::string plainEntry(std::string_view id, std::string_view kind, float x, float y) {
+    return sceneEntry(id, kind, "", x, y);
+}
+
+inline std::string pointEntry(std::string_view id, std::string_view key, float x, float y) {
+    return sceneEntry(id, "point", fmt::format(R"("key": "{}")", key), x, y);
+}
+
+inline std::string tilemapEntry(std::string_view id, std::string_view levelId) {
+    return sceneEntry(id, "tilemap", fmt::format(R"("tilemapId": "{}")", levelId), 0, 0);
+}
+
+inline std::string entranceEntry(std::string_view id, std::string_view key, float x, float y) {
+    return sceneEntry(id, "entrance", fmt::format(R"("key": "{}", "scale": [1, 1])", key), x, y);
 }
 
 // A property record whose id is `id` with its last two digits replaced by `slot`.

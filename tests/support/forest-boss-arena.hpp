@@ -9,7 +9,6 @@
 
 #include "support/device-scene-json.hpp"
 
-#include <fmt/format.h>
 #include <raylib.h>
 #include <string>
 #include <string_view>
@@ -45,46 +44,32 @@ inline constexpr std::string_view bossId = "f0000000-0000-4000-8000-000000000002
 inline constexpr std::string_view exitDoorId = "f0000000-0000-4000-8000-000000000003";
 inline constexpr std::string_view chestId = "f0000000-0000-4000-8000-000000000004";
 
-inline std::string pointEntry(std::string_view id, std::string_view key, Vector2 at) {
-    return fmt::format(R"({{"id": "{}", "type": {{"point": {{"key": "{}"}}}}, "position": [{}, {}], "scale": [1, 1]}})",
-                       id, key, at.x, at.y);
-}
-
-inline std::string plainEntry(std::string_view id, std::string_view kind, Vector2 at) {
-    return fmt::format(R"({{"id": "{}", "type": {{"{}": {{}}}}, "position": [{}, {}], "scale": [1, 1]}})", id,
-                       kind, at.x, at.y);
-}
-
 // The scene, its tilemap entity naming `levelId`.
 inline std::string sceneJson(std::string_view levelId) {
-    const std::string entries[] = {
-        fmt::format(R"({{"id": "f0000000-0000-4000-8000-000000000010", "type": {{"tilemap": {{"tilemapId": "{}"}}}}, "position": [0, 0], "scale": [1, 1]}})",
-                    levelId),
-        fmt::format(R"({{"id": "f0000000-0000-4000-8000-000000000011", "type": {{"entrance": {{"key": "start", "scale": [1, 1]}}}}, "position": [{}, {}], "scale": [1, 1]}})",
-                    startAt.x, startAt.y),
-        plainEntry(bossId, "forestBoss", bossAt),
-        pointEntry("f0000000-0000-4000-8000-000000000012", "Orb Attack", orbPoints[0]),
-        pointEntry("f0000000-0000-4000-8000-000000000013", "Orb Attack 2", orbPoints[1]),
-        pointEntry("f0000000-0000-4000-8000-000000000014", "Orb Attack 3", orbPoints[2]),
-        activatorEntry(activatorId, activatorX, 0, 32, levelSize.y, {}),
-        // The way in stays open until the boss regenerates; the chest's door
-        // and the two steps hang out of reach, so only their states count.
-        doorEntry(entryDoorId, -300, floorTop - 24, true),
-        doorEntry(chestDoorId, -560, -160, false),
-        extendingBlockEntry(stepAId, -400, -160, false),
-        extendingBlockEntry(stepBId, -360, -160, false),
-        plainEntry(thrownMoverId, "mover", {-560, floorTop - 16}),
-        toggleEntry(bobbedToggleId, 150, 100, "f0000000-0000-4000-8000-0000000000ff"),
-        toggleEntry(exitToggleId, 620, -100, exitDoorId),
-        doorEntry(exitDoorId, exitDoorAt.x, exitDoorAt.y, false),
-        fogEntry(exitFogId, 600, 160, 64, 96),
-        chestEntry(chestId, chestAt.x, chestAt.y, "boulder"),
-    };
-    std::string list;
-    for (const std::string& entry : entries) {
-        list += (list.empty() ? "" : ", ") + entry;
-    }
-    return fmt::format(R"({{"id": "{}", "version": 0, "entities": [{}]}})", sceneId, list) + "\n";
+    return sceneFile(
+        sceneId,
+        {
+            tilemapEntry("f0000000-0000-4000-8000-000000000010", levelId),
+            entranceEntry("f0000000-0000-4000-8000-000000000011", "start", startAt.x, startAt.y),
+            plainEntry(bossId, "forestBoss", bossAt.x, bossAt.y),
+            pointEntry("f0000000-0000-4000-8000-000000000012", "Orb Attack", orbPoints[0].x, orbPoints[0].y),
+            pointEntry("f0000000-0000-4000-8000-000000000013", "Orb Attack 2", orbPoints[1].x, orbPoints[1].y),
+            pointEntry("f0000000-0000-4000-8000-000000000014", "Orb Attack 3", orbPoints[2].x, orbPoints[2].y),
+            activatorEntry(activatorId, activatorX, 0, 32, levelSize.y, {}),
+            // The way in stays open until the boss regenerates; the chest's door
+            // and the two steps hang out of reach, so only their states count.
+            doorEntry(entryDoorId, -300, floorTop - 24, true),
+            doorEntry(chestDoorId, -560, -160, false),
+            extendingBlockEntry(stepAId, -400, -160, false),
+            extendingBlockEntry(stepBId, -360, -160, false),
+            plainEntry(thrownMoverId, "mover", -560, floorTop - 16),
+            toggleEntry(bobbedToggleId, 150, 100, "f0000000-0000-4000-8000-0000000000ff"),
+            toggleEntry(exitToggleId, 620, -100, exitDoorId),
+            doorEntry(exitDoorId, exitDoorAt.x, exitDoorAt.y, false),
+            fogEntry(exitFogId, 600, 160, 64, 96),
+            chestEntry(chestId, chestAt.x, chestAt.y, "boulder"),
+        }) +
+           "\n";
 }
 
 } // namespace zvz::test::arena
