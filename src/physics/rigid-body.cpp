@@ -54,20 +54,27 @@ bool RigidBody::updateBounds() {
     bool exact = true;
     if (auto* rectangle = std::get_if<RectangleShape>(&definition.shape)) {
         rectangle->cornersRotation = r;
-        // sin(+-0) is +-0 and cos(+-0) is 1 exactly: unrotated bodies, nearly
-        // all of them, skip the library call and get the same corners.
-        const float sine = r == 0.0f ? r : std::sin(r);
-        const float cosine = r == 0.0f ? 1.0f : std::cos(r);
-        for (size_t k = 0; k < 4; ++k) {
-            const Vector2 local{scale * rectangle->localCorners[k].x, scale * rectangle->localCorners[k].y};
-            rectangle->worldCorners[k] = {p.x + local.x * cosine - local.y * sine,
-                                          p.y + local.x * sine + local.y * cosine};
-        }
         // An ordered comparison: -0 counts as unrotated, NaN does not.
         if (r == 0.0f) {
+            // Every body in every substep comes here. With a cosine of 1 and a
+            // sine of r (+-0) the rotation below gives these very corners:
+            // x * 1 is x, and the products with r stay, for their sign.
+            const float s = scale;
+            for (size_t k = 0; k < 4; ++k) {
+                const Vector2 local{s * rectangle->localCorners[k].x, s * rectangle->localCorners[k].y};
+                rectangle->worldCorners[k] = {p.x + local.x - local.y * r, p.y + local.x * r + local.y};
+            }
             lo = rectangle->localCorners[0];
             hi = rectangle->localCorners[2];
         } else {
+            const float sine = std::sin(r);
+            const float cosine = std::cos(r);
+            for (size_t k = 0; k < 4; ++k) {
+                const Vector2 local{scale * rectangle->localCorners[k].x,
+                                    scale * rectangle->localCorners[k].y};
+                rectangle->worldCorners[k] = {p.x + local.x * cosine - local.y * sine,
+                                              p.y + local.x * sine + local.y * cosine};
+            }
             // Half side max(width, height) holds a centred rectangle at any rotation.
             const float m = std::fmax(rectangle->size.x, rectangle->size.y);
             lo = {-m, -m};

@@ -1,7 +1,9 @@
 #include "physics/body-lanes.hpp"
 #include "physics/rigid-body.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace zvz {
@@ -93,6 +95,43 @@ TEST(RigidBody, WorldCornersFollowRotationAndRepeat) {
     for (size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(rectangle.worldCorners[k].x, first[k].x);
         EXPECT_EQ(rectangle.worldCorners[k].y, first[k].y);
+    }
+}
+
+// Unrotated corners are the rotation by +-0 (cosine 1, sine the rotation)
+// to the bit, signed zeros too: a corner on the position's own line with a
+// position of -0 keeps the sign the rotation gives it.
+TEST(RigidBody, UnrotatedCornersAreTheRotationByZeroBitForBit) {
+    struct Case {
+        const char* name;
+        Vector2 position;
+        float rotation;
+        float scale;
+    };
+    RectangleShape touchingZero = rectangleShape({16, 32});
+    touchingZero.localCorners = {Vector2{0, -16}, Vector2{8, -0.0f}, Vector2{8, 16}, Vector2{-0.0f, 16}};
+    const std::vector<Case> cases{
+        {"positive zero", {100, 200}, 0.0f, 1.0f},
+        {"negative zero", {100, 200}, -0.0f, 1.0f},
+        {"negative zero at a position of -0", {-0.0f, -0.0f}, -0.0f, 1.0f},
+        {"positive zero at a position of -0", {-0.0f, -0.0f}, 0.0f, 1.0f},
+        {"scaled at a position of -0", {-0.0f, -0.0f}, -0.0f, -2.0f},
+    };
+    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    for (const Case& c : cases) {
+        LoneBody lone(touchingZero, c.position, c.scale, c.rotation);
+        lone.body.updateBounds();
+        const auto& corners = std::get<RectangleShape>(lone.body.definition.shape).worldCorners;
+        const float sine = c.rotation;
+        const float cosine = 1.0f;
+        for (size_t k = 0; k < 4; ++k) {
+            const Vector2 local{c.scale * touchingZero.localCorners[k].x,
+                                c.scale * touchingZero.localCorners[k].y};
+            const float x = c.position.x + local.x * cosine - local.y * sine;
+            const float y = c.position.y + local.x * sine + local.y * cosine;
+            EXPECT_EQ(bits(corners[k].x), bits(x)) << c.name << ", corner " << k;
+            EXPECT_EQ(bits(corners[k].y), bits(y)) << c.name << ", corner " << k;
+        }
     }
 }
 
