@@ -52,11 +52,23 @@ const RigidBody& SpatialIndex::bodyOfItem(TypedStorage<RigidBody>& bodies, size_
     return bodies.valueAt(position);
 }
 
+bool SpatialIndex::itemsAreDensePrefix(TypedStorage<RigidBody>& bodies) const {
+    const std::span<const Entity> dense = bodies.set().dense();
+    return tree.ids.size() <= dense.size() && std::equal(tree.ids.begin(), tree.ids.end(), dense.begin());
+}
+
 void SpatialIndex::refreshTree() {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
-    boxScratch_.resize(tree.ids.size());
-    for (size_t item = 0; item < tree.ids.size(); ++item) {
-        boxScratch_[item] = bodyOfItem(bodies, item).bounds();
+    const size_t count = tree.ids.size();
+    boxScratch_.resize(count);
+    if (itemsAreDensePrefix(bodies)) {
+        for (size_t item = 0; item < count; ++item) {
+            boxScratch_[item] = bodies.valueAt(item).bounds();
+        }
+    } else {
+        for (size_t item = 0; item < count; ++item) {
+            boxScratch_[item] = bodyOfItem(bodies, item).bounds();
+        }
     }
     tree.refresh(boxScratch_);
 }
@@ -121,7 +133,8 @@ bool SpatialIndex::candidatePairsHold() {
         }
         TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
         for (size_t item = 0; item < count; ++item) {
-            if (roleOf(bodyOfItem(bodies, item).definition) != candidatePairs.role(static_cast<uint32_t>(item))) {
+            if (roleOf(bodyOfItem(bodies, item).definition) !=
+                candidatePairs.role(static_cast<uint32_t>(item))) {
                 return false;
             }
         }

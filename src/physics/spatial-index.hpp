@@ -100,12 +100,16 @@ struct SpatialIndex {
     bool candidatePairsHold();
     // The body of item `item`, which must still have its `RigidBody`.
     const RigidBody& bodyOfItem(TypedStorage<RigidBody>& bodies, size_t item) const;
+    // True when every item is the body at its own dense position, as it is
+    // between substeps: then item i's body is the storage's value i, which
+    // one comparison per item proves for all of them at once.
+    bool itemsAreDensePrefix(TypedStorage<RigidBody>& bodies) const;
 
     int substepsSinceRebuild_ = 0;
     // Set by every rebuild: the items may be other bodies now.
     bool treeRebuilt_ = true;
-    std::vector<Entity> pairedIds_; // the items the pairs were found for
-    TileGrid pairedGrid_;           // the tiles their reaches were tested against
+    std::vector<Entity> pairedIds_;  // the items the pairs were found for
+    TileGrid pairedGrid_;            // the tiles their reaches were tested against
     std::vector<uint8_t> nearSolid_; // by item: whether its reach may overlap a solid tile
     std::vector<Bounds> boxScratch_;
     std::vector<ContactRole> roleScratch_;
