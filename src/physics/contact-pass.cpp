@@ -90,6 +90,12 @@ std::optional<CallbackCall> callbackOf(TypedStorage<OnCollision>& handlers, Enti
 // storage's order; all of them are taken before the first one runs.
 void callCollisionCallbacks(Registry& registry, TypedStorage<OnCollision>& handlers, const Contact& contact,
                             double clock) {
+    // Most contacts are between bodies without a callback: two membership
+    // tests settle them before any call is put together.
+    const SparseSet& holders = handlers.set();
+    if (!holders.contains(contact.bodyA) && (contact.isLevel() || !holders.contains(contact.bodyB))) {
+        return;
+    }
     const std::optional<Entity> otherOfA = contact.isLevel() ? std::optional<Entity>() : contact.bodyB;
     std::optional<CallbackCall> first = callbackOf(handlers, contact.bodyA, otherOfA);
     std::optional<CallbackCall> second;
@@ -101,8 +107,8 @@ void callCollisionCallbacks(Registry& registry, TypedStorage<OnCollision>& handl
     }
     for (const std::optional<CallbackCall>* call : {&first, &second}) {
         if (*call && (*call)->handler.callback) {
-            (*call)->handler.callback(registry, (*call)->owner, (*call)->other, contact, (*call)->handler.data,
-                                      clock);
+            (*call)->handler.callback(registry, (*call)->owner, (*call)->other, contact,
+                                      (*call)->handler.data, clock);
         }
     }
 }
