@@ -150,6 +150,10 @@ void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch
                           tree.ids.size()));
     }
     TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
+    // Every candidate is an item or an item's overflow entry, so when the
+    // items are the storage's dense prefix each is a live member: item c is
+    // value c, and a candidate needs only its position.
+    const bool itemsAtPositions = tree.idsArePrefixOf(bodies.set().dense());
     repeats.begin(tree);
     for (size_t c = 0; c < tree.ids.size(); ++c) {
         const CandidateList& list = search.list(c);
@@ -157,7 +161,7 @@ void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch
             continue;
         }
         const Entity entityA = tree.ids[c];
-        const RigidBody& a = bodyOf(registry, bodies, entityA);
+        const RigidBody& a = itemsAtPositions ? bodies.valueAt(c) : bodyOf(registry, bodies, entityA);
         const bool aInOverflow = tree.itemNodes[c] == noNode;
         size_t position = list.begin;
         for (const Candidate& candidate : search.candidates(list)) {
@@ -166,7 +170,8 @@ void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch
                 !repeats.firstMeeting(entityA, candidate.entity)) {
                 continue;
             }
-            const RigidBody& b = bodyOf(registry, bodies, candidate.entity);
+            const RigidBody& b = itemsAtPositions ? bodies.valueOf(candidate.entity)
+                                                  : bodyOf(registry, bodies, candidate.entity);
             if ((a.definition.isStatic && b.definition.isStatic) || !a.definition.collides ||
                 !b.definition.collides) {
                 continue;

@@ -21,6 +21,7 @@
 #include "entity-world/entity.hpp"
 #include "physics/bounds.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -110,6 +111,13 @@ struct Quadtree {
 
     // 0 means never built.
     size_t nodesUsed() const { return nodes.size(); }
+
+    // True when item i is `dense[i]` for every item, as between substeps the
+    // items are the bodies' storage's dense order: one comparison per item
+    // then proves every item's body live and at its item's position.
+    bool idsArePrefixOf(std::span<const Entity> dense) const {
+        return ids.size() <= dense.size() && std::equal(ids.begin(), ids.end(), dense.begin());
+    }
 
     // The searches append every contact of `rect` with an item; given
     // `after`, only items with a larger item index are reported. `found` is

@@ -52,16 +52,11 @@ const RigidBody& SpatialIndex::bodyOfItem(TypedStorage<RigidBody>& bodies, size_
     return bodies.valueAt(position);
 }
 
-bool SpatialIndex::itemsAreDensePrefix(TypedStorage<RigidBody>& bodies) const {
-    const std::span<const Entity> dense = bodies.set().dense();
-    return tree.ids.size() <= dense.size() && std::equal(tree.ids.begin(), tree.ids.end(), dense.begin());
-}
-
 void SpatialIndex::refreshTree() {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     const size_t count = tree.ids.size();
     boxScratch_.resize(count);
-    if (itemsAreDensePrefix(bodies)) {
+    if (tree.idsArePrefixOf(bodies.set().dense())) {
         for (size_t item = 0; item < count; ++item) {
             boxScratch_[item] = bodies.valueAt(item).bounds();
         }

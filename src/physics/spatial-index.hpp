@@ -100,10 +100,6 @@ struct SpatialIndex {
     bool candidatePairsHold();
     // The body of item `item`, which must still have its `RigidBody`.
     const RigidBody& bodyOfItem(TypedStorage<RigidBody>& bodies, size_t item) const;
-    // True when every item is the body at its own dense position, as it is
-    // between substeps: then item i's body is the storage's value i, which
-    // one comparison per item proves for all of them at once.
-    bool itemsAreDensePrefix(TypedStorage<RigidBody>& bodies) const;
 
     int substepsSinceRebuild_ = 0;
     // Set by every rebuild: the items may be other bodies now.
