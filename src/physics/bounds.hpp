@@ -4,6 +4,7 @@
 // not overlap.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <raylib.h>
@@ -43,6 +44,30 @@ struct BoxContact {
     float depth = 0.0f;
 };
 
+// The box contact rule for boxes that have passed `overlapsStrictly`, whose
+// eight comparisons fail on any NaN: with no NaN to look for, what is left
+// is the overlaps, their sign and the axis. Inline, for the broad phase and
+// the tile test ask it of every overlapping pair in every substep.
+inline std::optional<BoxContact> strictOverlapContact(const Bounds& self, const Bounds& other) {
+    const float overlapX = std::min(self.max.x, other.max.x) - std::max(self.min.x, other.min.x);
+    const float overlapY = std::min(self.max.y, other.max.y) - std::max(self.min.y, other.min.y);
+    // An inverted box (a negative scale) can pass the strict test with an overlap that is not positive.
+    if (!(overlapX > 0.0f && overlapY > 0.0f)) {
+        return std::nullopt;
+    }
+    const Vector2 selfCentre = centreOf(self);
+    const Vector2 otherCentre = centreOf(other);
+    const auto sign = [](float value) { return value > 0.0f ? 1.0f : value < 0.0f ? -1.0f : 0.0f; };
+    BoxContact contact;
+    if (overlapY > overlapX) {
+        contact.normal = {sign(otherCentre.x - selfCentre.x), 0.0f};
+    } else {
+        contact.normal = {0.0f, sign(otherCentre.y - selfCentre.y)};
+    }
+    contact.depth = std::min(overlapX, overlapY);
+    return contact;
+}
+
 // The box contact rule without the quick rejection of `boxContact`, for
 // loops that reject with `overlapsStrictly` themselves.
 std::optional<BoxContact> overlapContact(const Bounds& self, const Bounds& other);
@@ -56,7 +81,7 @@ inline std::optional<BoxContact> boxContact(const Bounds& self, const Bounds& ot
     if (!overlapsStrictly(self, other)) {
         return std::nullopt;
     }
-    return overlapContact(self, other);
+    return strictOverlapContact(self, other);
 }
 
 } // namespace zvz

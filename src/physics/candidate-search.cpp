@@ -180,7 +180,7 @@ void CandidateSearch::collectFromPairs(const Quadtree& tree, const CandidateTask
             if (!overlapsStrictly(box, other)) {
                 return;
             }
-            if (const auto contact = overlapContact(box, other)) {
+            if (const auto contact = strictOverlapContact(box, other)) {
                 found.push_back({section, rank, slot, {contact->normal, entity, contact->depth}});
             }
         };

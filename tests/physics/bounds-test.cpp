@@ -43,6 +43,39 @@ TEST(BoxContact, NormalOnTheAxisOfSmallerOverlapAndVerticalOnATie) {
     }
 }
 
+// The rule without its NaN test, for boxes past the strict test, gives what
+// the full rule gives, over boxes with a NaN or an infinity in each place and
+// inverted boxes; the full rule still refuses a NaN that std::min or
+// std::max would drop.
+TEST(BoxContact, StrictRuleAgreesWithTheFullRuleOnEveryPair) {
+    std::vector<Bounds> boxes{box(0, 0, 10, 10), box(9, 0, 19, 10),       box(2, -8, 8, 2),
+                              box(7, 7, 17, 17), box(2, 2, 8, 8),         box(5, 5, -5, -5),
+                              box(6, 3, 4, 12),  box(-INFINITY, 0, 5, 5), box(0, 0, INFINITY, INFINITY)};
+    for (int corner = 0; corner < 4; ++corner) {
+        Bounds withNaN = box(1, 1, 9, 9);
+        float* coordinates[] = {&withNaN.min.x, &withNaN.min.y, &withNaN.max.x, &withNaN.max.y};
+        *coordinates[corner] = NAN;
+        boxes.push_back(withNaN);
+    }
+    const auto same = [](const std::optional<BoxContact>& a, const std::optional<BoxContact>& b) {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->normal.x == b->normal.x && a->normal.y == b->normal.y && a->depth == b->depth));
+    };
+    for (const Bounds& self : boxes) {
+        for (const Bounds& other : boxes) {
+            const std::optional<BoxContact> full =
+                overlapsStrictly(self, other) ? overlapContact(self, other) : std::nullopt;
+            EXPECT_TRUE(same(boxContact(self, other), full));
+            if (overlapsStrictly(self, other)) {
+                EXPECT_TRUE(same(strictOverlapContact(self, other), overlapContact(self, other)));
+            }
+        }
+    }
+    // max(0, NaN) is 0 and min(10, NaN) is 10: only the NaN test refuses these.
+    EXPECT_FALSE(overlapContact(box(0, 0, 10, 10), box(NAN, 0, 5, 5)).has_value());
+    EXPECT_FALSE(overlapContact(box(0, 0, 10, 10), box(2, 2, NAN, 8)).has_value());
+}
+
 TEST(Bounds, StrictInsideAndOverlap) {
     const Bounds outer = box(0, 0, 100, 100);
     EXPECT_TRUE(liesStrictlyInside(box(1, 1, 99, 99), outer));
