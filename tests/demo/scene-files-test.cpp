@@ -464,6 +464,23 @@ TEST_F(GeneratedScenes, EveryFixedIdNamesAnEntityOfTheKindTheGameExpects) {
               *Uuid::parse("e203eee6-3fbf-4163-9c3b-54fad6e101b8"));
 }
 
+// When its last orb falls the forest boss pushes the player west, from
+// wherever the player fought, until the player reaches its far box; the
+// push never ends while a wall stands in the way, and the ferry's walls stop
+// the player. So the ferry waits east of the boss's body, behind the den's
+// door, where no fighting player stands.
+TEST_F(GeneratedScenes, TheForestBossArenasFerryWaitsOutOfTheWayOfThePushAfterTheOrbs) {
+    const Scene& arena = scenes_.at(sceneIdOfPath("scenes/forestboss-arena.scene.json"));
+    const SceneEntity* ferry = entityWithId(arena, *Uuid::parse("e203eee6-3fbf-4163-9c3b-54fad6e101b8"));
+    ASSERT_NE(ferry, nullptr);
+    const auto boss = std::ranges::find_if(
+        arena.entities, [](const SceneEntity& entity) { return entity.type.type == EntityType::forestBoss; });
+    ASSERT_NE(boss, arena.entities.end());
+    constexpr float ferryHalfWidth = 32.0f;
+    constexpr float bossHalfWidth = 58.0f;
+    EXPECT_GE(ferry->position.x - ferryHalfWidth, boss->position.x + bossHalfWidth);
+}
+
 // Each boss finds its places by the keys of the arena's points.
 TEST_F(GeneratedScenes, EachBossArenaHasThePointsItsBossMovesBetween) {
     const std::pair<const char*, std::vector<std::string>> arenas[] = {

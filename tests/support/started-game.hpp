@@ -8,8 +8,12 @@
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
 #include "app/startup-steps.hpp"
+#include "entity-world/random-source.hpp"
 #include "game/game.hpp"
 
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -17,12 +21,20 @@ namespace zvz::test {
 
 // `scene` is relative to `project`; the save file at `savePath` is read
 // first; without one the game starts fresh after the reader's two lines.
+// With a seed, the game's own draws (ids, monsters, drops) follow it, so a
+// run replays exactly; without one they come from the system's entropy.
 inline void startGame(Game& game, const std::string& project, std::string_view scene,
-                      std::string_view savePath) {
+                      std::string_view savePath, std::optional<uint64_t> seed = std::nullopt) {
     game.projectDirectory = project;
     game.assetDirectory = project;
     game.cacheDirectory = cacheDirectory(project);
     registerContextRecords(game);
+    if (seed) {
+        std::seed_seq ids{static_cast<uint32_t>(*seed), static_cast<uint32_t>(*seed >> 32), 1u};
+        std::seed_seq draws{static_cast<uint32_t>(*seed), static_cast<uint32_t>(*seed >> 32), 2u};
+        game.registry.context<Io>().random = RandomGenerator(ids);
+        game.registry.context<RandomSource>().random = RandomGenerator(draws);
+    }
     loadAssets(game);
     createWorld(game);
     game.entryScenePath = entryScenePath(project, scene);

@@ -1,0 +1,521 @@
+// Whole runs of the demo, played in this process by a scripted player: the
+// start-up's own steps load the demo project (from a prepared save where the
+// run starts at an arena), and the player acts only through the actions it
+// holds, latched into the game's input record before each of the game's own
+// world steps (support/scripted-player.hpp). The script reads the world as a
+// player reads the screen (where the boss, its orbs, the chest and the wheel
+// are) to choose what to hold; it never sets a health, a state or a flag.
+// The game's random draws follow a fixed seed, so every run replays exactly.
+#include "actor/death.hpp"
+#include "actor/health.hpp"
+#include "assets/sprite.hpp"
+#include "devices/chest.hpp"
+#include "devices/door.hpp"
+#include "devices/fog-of-war.hpp"
+#include "devices/toggle.hpp"
+#include "dialogues/dialogue-option.hpp"
+#include "dialogues/dialogue-options-states.hpp"
+#include "dialogues/npc.hpp"
+#include "entity-world/entity-id.hpp"
+#include "monsters/forest-boss-spawn.hpp"
+#include "monsters/forest-boss.hpp"
+#include "monsters/mini-boss.hpp"
+#include "monsters/mossing.hpp"
+#include "physics/ladder.hpp"
+#include "physics/rigid-body.hpp"
+#include "player/interaction.hpp"
+#include "player/player-component.hpp"
+#include "player/player-states.hpp"
+#include "quests/quest-states.hpp"
+#include "state-machine/state-machine.hpp"
+#include "support/scripted-player.hpp"
+#include "support/started-game.hpp"
+#include "support/temporary-directory.hpp"
+#include "support/window-environment.hpp"
+#include "travel/scene-transition.hpp"
+
+#include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zvz {
+namespace {
+
+[[maybe_unused]] testing::Environment* const window =
+    testing::AddGlobalTestEnvironment(new test::WindowAndAudio(1920, 1080, "scripted demo runs"));
+
+// The actions the game's commands read, as the shell binds them.
+constexpr InputBindings commands{};
+
+// Each run's seed, fixed so that the run replays exactly. The script is a
+// plain one: with other draws the minions may overrun it.
+constexpr uint64_t miniBossSeed = 16;
+constexpr uint64_t forestBossSeed = 11;
+constexpr uint64_t elderQuestSeed = 4;
+
+constexpr std::string_view villageScene = "scenes/village.scene.json";
+constexpr std::string_view miniBossScene = "scenes/miniboss-arena.scene.json";
+constexpr std::string_view forestBossScene = "scenes/forestboss-arena.scene.json";
+
+constexpr std::string_view fireStoneId = "99a5ab4d-70e3-4f12-8fc3-55a7a8d7ab78";
+constexpr std::string_view gateToggleId = "5fe8e091-1122-41a7-b707-6cbac61f6c08";
+constexpr std::string_view passageFogId = "ca703bb9-dd09-4c22-8890-b353eab1d3c0";
+constexpr std::string_view alcoveDoorId = "c0c4d2c1-7681-40fb-8506-b35390576522";
+constexpr std::string_view wheelId = "f2f1fb31-6e1f-41e7-b820-097d90c49294";
+constexpr std::string_view ferryId = "e203eee6-3fbf-4163-9c3b-54fad6e101b8";
+constexpr std::string_view denToggleId = "87d4087b-3f35-4f6f-911c-166f0b945812";
+constexpr std::string_view denFogId = "741f95d3-15f6-430b-a14a-968e10d05947";
+
+// The player's swing: 17.6 x 12 pixels, centred 16 pixels ahead of its body.
+constexpr float swingNear = 16.0f - 8.8f;
+constexpr float swingFar = 16.0f + 8.8f;
+constexpr float swingHalfHeight = 6.0f;
+
+// Where the boulder chest drops its boulder, from the forest boss's centre.
+constexpr float boulderDrop = -112.0f;
+
+struct Box {
+    Vector2 min;
+    Vector2 max;
+};
+
+class ScriptedRun : public testing::Test {
+  protected:
+    void TearDown() override { game.deinit(); }
+
+    // The demo at `scene`'s entrance "start", its draws seeded, from the
+    // prepared save named (as the README's commands start it), or fresh when
+    // none is named.
+    void start(std::string_view scene, uint64_t seed, std::string_view preparedSave = {}) {
+        const std::string savePath = directory.path("savefile.save");
+        if (!preparedSave.empty()) {
+            std::filesystem::copy_file(std::filesystem::path(ZVZ_DEMO_SAVES_DIR) / preparedSave, savePath);
+        }
+        test::startGame(game, ZVZ_DEMO_PROJECT_DIR, scene, savePath, seed);
+    }
+
+    Registry& registry() { return game.registry; }
+    PlayerComponent& player() { return registry().get<PlayerComponent>(game.player); }
+    StateMachineContext context(Entity entity) { return {&registry(), game.fixedClock, entity}; }
+    bool alive(Entity entity) { return registry().valid(entity) && !registry().has<DeathComponent>(entity); }
+    std::optional<Entity> byId(std::string_view id) { return findEntityByUuid(registry(), *Uuid::parse(id)); }
+    template <class T> std::optional<Entity> first() {
+        const auto& all = registry().storageFor<T>().set().dense();
+        return all.empty() ? std::nullopt : std::optional<Entity>(all[0]);
+    }
+    StateFunction stateOf(Entity entity) {
+        const StateMachineInternal* machine = StateMachine::get(context(entity), "default");
+        return machine == nullptr ? nullptr : machine->update;
+    }
+    bool playerIn(StateFunction state) {
+        return registry().valid(game.player) && Player::isInState(context(game.player), state);
+    }
+
+    Box boxOf(Entity entity) {
+        const RigidBody& body = registry().get<RigidBody>(entity);
+        return {body.aabbMin, body.aabbMax};
+    }
+    Vector2 centreOf(Entity entity) {
+        const Box box = boxOf(entity);
+        return {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2};
+    }
+    Vector2 playerAt() { return centreOf(game.player); }
+    bool facingRight() { return registry().get<HorizontalDirection>(game.player).facingRight; }
+    // The player has died: the game brings it back at the start, and the
+    // script's plan no longer holds.
+    bool gone() { return !registry().valid(game.player); }
+
+    // Holds the direction towards `x`; true (holding neither) once within
+    // `slack`. A player that stops short, against a wall or a platform's
+    // edge, jumps: held long, for the whole height.
+    bool heading(float x, float slack) {
+        if (gone()) {
+            hands.releaseAll();
+            return false;
+        }
+        const float at = playerAt().x;
+        const float dx = x - at;
+        hands.release(GameAction::left);
+        hands.release(GameAction::right);
+        if (jumpSteps_ > 0 && --jumpSteps_ == 0) {
+            hands.release(commands.jump);
+        }
+        if (std::abs(dx) <= slack) {
+            stuckSteps_ = 0;
+            return true;
+        }
+        hands.hold(dx < 0 ? GameAction::left : GameAction::right);
+        const bool blocked = std::abs(at - lastX_) < 0.05f && player().ground.onGround &&
+                             playerIn(Player::walkState);
+        stuckSteps_ = blocked ? stuckSteps_ + 1 : 0;
+        lastX_ = at;
+        if (stuckSteps_ > 10 && jumpSteps_ == 0) {
+            hands.hold(commands.jump);
+            jumpSteps_ = 40;
+            stuckSteps_ = 0;
+        }
+        return false;
+    }
+    bool walkTo(float x, float slack, int budget) {
+        const bool arrived = hands.stepsUntil([&] { return heading(x, slack); }, budget);
+        hands.releaseAll();
+        return arrived;
+    }
+
+    // Whether the swing, facing right or left, would reach `target`.
+    bool swingReaches(const Box& target, bool towardsRight) {
+        const Vector2 at = playerAt();
+        const float near = towardsRight ? at.x + swingNear : at.x - swingFar;
+        const float far = towardsRight ? at.x + swingFar : at.x - swingNear;
+        return near < target.max.x && target.min.x < far && at.y - swingHalfHeight < target.max.y &&
+               target.min.y < at.y + swingHalfHeight;
+    }
+    // One step of swinging at `target` when the sword can reach it: turns to
+    // it first, then presses attack every other step. False, touching
+    // nothing, when out of reach.
+    bool strike(const Box& target) {
+        if (gone()) {
+            return false;
+        }
+        const bool right = swingReaches(target, true);
+        if (!right && !swingReaches(target, false)) {
+            return false;
+        }
+        hands.release(GameAction::left);
+        hands.release(GameAction::right);
+        if (facingRight() != right) {
+            hands.hold(right ? GameAction::right : GameAction::left);
+        }
+        hands.mash(commands.attack);
+        return true;
+    }
+
+    // Presses interact once `target` is what the player would interact with.
+    bool interactWith(Entity target, int budget) {
+        const bool reached = hands.stepsUntil(
+            [&] {
+                heading(centreOf(target).x, 2.0f);
+                return gone() || player().interactionTarget == target;
+            },
+            budget);
+        hands.releaseAll();
+        if (!reached || gone()) {
+            return false;
+        }
+        hands.tap(commands.interact);
+        return true;
+    }
+
+    Game game;
+    test::ScriptedPlayer hands{game};
+    TemporaryDirectory directory;
+
+  private:
+    float lastX_ = 0.0f;
+    int stuckSteps_ = 0;
+    int jumpSteps_ = 0;
+};
+
+// ---- the mini boss ----------------------------------------------------------
+
+class MiniBossRun : public ScriptedRun {
+  protected:
+    // The monster to fight now: a mossing within reach first, else the boss.
+    std::optional<Entity> foe() {
+        for (const Entity mossing : registry().storageFor<Mossing>().set().dense()) {
+            if (alive(mossing) && std::abs(centreOf(mossing).x - playerAt().x) < 48.0f) {
+                return mossing;
+            }
+        }
+        const std::optional<Entity> boss = first<MiniBoss>();
+        return boss && alive(*boss) ? boss : std::nullopt;
+    }
+    // Walks at the boss and swings at whatever is in reach, until it falls.
+    bool fightUntilTheBossFalls(int budget) {
+        return hands.stepsUntil(
+            [&] {
+                if (!first<MiniBoss>() || gone()) {
+                    return true;
+                }
+                if (const std::optional<Entity> target = foe(); target && !strike(boxOf(*target))) {
+                    hands.release(commands.attack);
+                    heading(centreOf(*target).x, swingNear);
+                }
+                return false;
+            },
+            budget);
+    }
+};
+
+TEST_F(MiniBossRun, FromItsArenaSaveTheBossFallsAndItsFireStoneGivesTheFireball) {
+    start(miniBossScene, miniBossSeed, "miniboss-arena.save");
+    ASSERT_TRUE(first<MiniBoss>());
+    ASSERT_FALSE(player().upgrades.hasFireBall);
+    const Entity stone = *byId(fireStoneId);
+    EXPECT_TRUE(registry().has<Invisible>(stone)) << "the stone hides while the boss lives";
+
+    ASSERT_TRUE(fightUntilTheBossFalls(6000)) << "the boss falls within a minute";
+    hands.releaseAll();
+    EXPECT_FALSE(registry().has<Invisible>(stone)) << "its fall reveals the stone";
+
+    ASSERT_TRUE(walkTo(centreOf(stone).x, 2.0f, 1000));
+    ASSERT_TRUE(hands.stepsUntil([&] { return player().upgrades.hasFireBall; }, 200))
+        << "walking onto the stone gives the fireball";
+    // Taking the stone turns the gate's toggle and clears the passage's fog.
+    hands.steps(10);
+    EXPECT_EQ(registry().get<ToggleDevice>(*byId(gateToggleId)).state, ToggleState::on);
+    EXPECT_EQ(registry().get<FogOfWar>(*byId(passageFogId)).state, FogOfWarState::destroyed);
+}
+
+// ---- the forest boss ---------------------------------------------------------
+
+class ForestBossRun : public ScriptedRun {
+  protected:
+    Entity boss() { return *first<ForestBoss>(); }
+    ForestBoss& record() { return registry().get<ForestBoss>(boss()); }
+    StateFunction bossState() { return first<ForestBoss>() ? stateOf(boss()) : nullptr; }
+    bool defeated() { return registry().valid(game.player) && player().progression.defeatedForestBoss; }
+
+    // Through the arena's mouth, east, until the boss wakes.
+    bool enterArena(int budget) {
+        const float bossX = centreOf(boss()).x;
+        const bool woken = hands.stepsUntil(
+            [&] {
+                heading(bossX, 0.0f);
+                return bossState() != ForestBoss::waitForArena;
+            },
+            budget);
+        hands.releaseAll();
+        return woken;
+    }
+
+    // From `standX`, swings at every living orb and minion the sword can
+    // reach, with the mist on whenever it is ready, until the orbs have
+    // fallen and the boss leaves its fight.
+    bool fightTheOrbs(float standX, int budget) {
+        return hands.stepsUntil(
+            [&] {
+                if (bossState() != ForestBoss::activeState || gone()) {
+                    return true;
+                }
+                hands.mash(commands.mist);
+                std::vector<Entity> targets;
+                for (const Entity orb : record().orbs) {
+                    if (alive(orb)) {
+                        targets.push_back(orb);
+                    }
+                }
+                for (const Entity minion : registry().storageFor<ForestBossSpawn>().set().dense()) {
+                    if (alive(minion)) {
+                        targets.push_back(minion);
+                    }
+                }
+                for (const Entity target : targets) {
+                    if (strike(boxOf(target))) {
+                        return false;
+                    }
+                }
+                // An orb dashing at the player meets the sword already swinging.
+                for (const Entity orb : record().orbs) {
+                    if (alive(orb) && stateOf(orb) == ForestBoss::orbDash) {
+                        brace(centreOf(orb).x);
+                        return false;
+                    }
+                }
+                hands.release(commands.attack);
+                heading(standX, 6.0f);
+                return false;
+            },
+            budget);
+    }
+
+    // Stands, faces `x` and swings.
+    void brace(float x) {
+        if (gone()) {
+            return;
+        }
+        const bool right = x > playerAt().x;
+        hands.release(GameAction::left);
+        hands.release(GameAction::right);
+        if (facingRight() != right) {
+            hands.hold(right ? GameAction::right : GameAction::left);
+        }
+        hands.mash(commands.attack);
+    }
+
+    // The ladder column nearest to `x`.
+    float ladderNear(float x) {
+        float best = 0.0f;
+        float distance = INFINITY;
+        for (const Entity ladder : registry().storageFor<LadderComponent>().set().dense()) {
+            const float at = centreOf(ladder).x;
+            if (std::abs(at - x) < distance) {
+                distance = std::abs(at - x);
+                best = at;
+            }
+        }
+        return best;
+    }
+    // Up or down the ladder at the player's side until its feet are at `y`.
+    bool climbTo(float feetY, int budget) {
+        const GameAction way = feetY < boxOf(game.player).max.y ? GameAction::up : GameAction::down;
+        hands.hold(way);
+        const bool arrived = hands.stepsUntil(
+            [&] {
+                return gone() ||
+                       (std::abs(boxOf(game.player).max.y - feetY) < 1.0f && !playerIn(Player::climbState));
+            },
+            budget);
+        hands.releaseAll();
+        return arrived && !gone();
+    }
+
+    // Takes the wheel once it bobs within reach, pushes its ferry `way` until
+    // `done`, and hands it back.
+    template <class Done> bool steerFerry(GameAction way, Done done, int budget) {
+        if (!interactWith(*byId(wheelId), budget) || !playerIn(Player::controlState)) {
+            return false;
+        }
+        hands.hold(way);
+        const bool pushed = hands.stepsUntil(done, budget);
+        hands.releaseAll();
+        if (playerIn(Player::controlState)) {
+            hands.tap(commands.interact);
+        }
+        return pushed;
+    }
+
+    // The whole fight from the arena's start: the orbs by the sword, then,
+    // while the boss regenerates, the boulder from the chest shoved into it by
+    // the ferry.
+    void beatTheBoss() {
+        ASSERT_TRUE(first<ForestBoss>());
+        ASSERT_TRUE(enterArena(2000)) << "the mouth's activator wakes the boss";
+
+        // The orbs fall where their circle passes lowest, in front of the boss.
+        ASSERT_TRUE(fightTheOrbs(centreOf(boss()).x - 28.0f, 6000)) << "the orbs fall";
+        ASSERT_TRUE(hands.stepsUntil([&] { return bossState() != ForestBoss::activeState; }, 10));
+        ASSERT_EQ(bossState(), ForestBoss::initiateRegeneratingState) << "the boss pushes the player away";
+        EXPECT_EQ(registry().get<HealthComponent>(boss()).health, 3u) << "each orb cost the boss a point";
+        hands.releaseAll();
+        ASSERT_TRUE(hands.stepsUntil([&] { return bossState() == ForestBoss::regeneratingState; }, 1000))
+            << "pushed into the far box, the player sees the boss regenerate";
+
+        // The ferry out of the den, through the boss, under where the boulder
+        // will fall: it must land between the ferry's walls.
+        const Entity ferry = *byId(ferryId);
+        const float drop = centreOf(boss()).x + boulderDrop;
+        ASSERT_TRUE(steerFerry(GameAction::left, [&] { return centreOf(ferry).x < drop + 10.0f; }, 1500));
+        hands.steps(100);
+        ASSERT_LT(boxOf(ferry).min.x + 4.0f, drop - 16.0f) << "the boulder falls east of the west wall";
+        ASSERT_GT(boxOf(ferry).max.x - 4.0f, drop + 16.0f) << "and west of the east wall";
+
+        // Up the ladder to the chest, whose alcove door stands open now.
+        std::optional<Entity> chest;
+        for (const Entity each : registry().storageFor<Chest>().set().dense()) {
+            if (registry().get<Chest>(each).lootType == "boulder") {
+                chest = each;
+            }
+        }
+        ASSERT_TRUE(chest);
+        const float ladderX = ladderNear(centreOf(*chest).x + 64.0f);
+        const float floorY = boxOf(game.player).max.y;
+        ASSERT_TRUE(walkTo(ladderX, 1.0f, 1000));
+        ASSERT_TRUE(climbTo(boxOf(*chest).max.y, 1000)) << "up to the chest's ledge";
+        EXPECT_EQ(registry().get<DoorDevice>(*byId(alcoveDoorId)).state, DoorState::open);
+        ASSERT_TRUE(interactWith(*chest, 1000));
+        ASSERT_TRUE(record().boulder) << "the chest drops a boulder";
+
+        // Down again, and the ferry east: its west wall shoves the boulder into the boss.
+        ASSERT_TRUE(walkTo(ladderX, 1.0f, 1000));
+        ASSERT_TRUE(climbTo(floorY, 1000));
+        steerFerry(GameAction::right, [&] { return defeated(); }, 2000);
+        ASSERT_TRUE(defeated()) << "the boulder fells the boss";
+        hands.steps(100);
+    }
+};
+
+TEST_F(ForestBossRun, FromItsArenaSaveTheBoulderFellsTheBossAndTheDenOpens) {
+    start(forestBossScene, forestBossSeed, "forestboss-arena.save");
+    ASSERT_NO_FATAL_FAILURE(beatTheBoss());
+    EXPECT_FALSE(first<ForestBoss>()) << "the boss is gone";
+    EXPECT_EQ(registry().get<ToggleDevice>(*byId(denToggleId)).state, ToggleState::on);
+    EXPECT_EQ(registry().get<FogOfWar>(*byId(denFogId)).state, FogOfWarState::destroyed);
+}
+
+// ---- the elder's quest --------------------------------------------------------
+
+class ElderQuestRun : public ForestBossRun {
+  protected:
+    bool elderInReach() {
+        if (gone()) {
+            return false;
+        }
+        const std::optional<Entity> target = player().interactionTarget;
+        return target && registry().has<Npc>(*target) && registry().get<Npc>(*target).kind == NpcKind::elder;
+    }
+    const QuestState* quest() {
+        return registry().context<QuestStates>().quests.find(QuestKey::defeatForestBoss);
+    }
+    // East from the village's start to the elder, then E, and E again
+    // through every page and on every first reply, until `done`.
+    bool talkToTheElderUntil(const std::function<bool()>& done) {
+        if (!hands.stepsUntil([&] { return heading(INFINITY, 0.0f) || elderInReach(); }, 3000)) {
+            return false;
+        }
+        hands.releaseAll();
+        return hands.stepsUntil(
+            [&] {
+                if (gone()) {
+                    return true;
+                }
+                if (ActiveDialogue* talk = std::get_if<ActiveDialogue>(&player().dialogue)) {
+                    linesHeard.emplace_back(talk->option->lines[talk->pageIndex]);
+                }
+                hands.mash(commands.interact);
+                return done();
+            },
+            3000);
+    }
+    bool heard(std::string_view line) { return std::ranges::find(linesHeard, line) != linesHeard.end(); }
+
+    std::vector<std::string> linesHeard;
+};
+
+TEST_F(ElderQuestRun, TakenInTheVillageAndHandedInAfterTheForestBossFightGivesTheArtifact) {
+    start(villageScene, elderQuestSeed);
+    ASSERT_EQ(quest(), nullptr);
+    ASSERT_TRUE(talkToTheElderUntil([&] { return quest() != nullptr; })) << "the elder offers the quest";
+    EXPECT_TRUE(heard("Good luck."));
+    EXPECT_TRUE(quest()->isAccepted);
+    EXPECT_FALSE(quest()->isCompleted);
+    hands.releaseAll();
+    hands.steps(10);
+    ASSERT_FALSE(inDialogue(player().dialogue));
+
+    // Off to the forest boss's arena, as its exits would bring the player, and the fight.
+    changeScene(game, entryScenePath(ZVZ_DEMO_PROJECT_DIR, forestBossScene), EntranceSelector::key("start"),
+                {0.0f, 0.0f}, {0.0f, 0.0f});
+    hands.step();
+    ASSERT_NO_FATAL_FAILURE(beatTheBoss());
+    EXPECT_EQ(quest()->progress.currentStepIndex, 1u) << "the boss's fall ends the quest's first step";
+
+    changeScene(game, entryScenePath(ZVZ_DEMO_PROJECT_DIR, villageScene), EntranceSelector::key("start"),
+                {0.0f, 0.0f}, {0.0f, 0.0f});
+    hands.step();
+    linesHeard.clear();
+    ASSERT_TRUE(talkToTheElderUntil([&] { return quest()->isCompleted; })) << "the elder takes the quest back";
+    EXPECT_TRUE(heard("Welcome back, hero!"));
+    EXPECT_EQ(player().inventory.questItems[0].amount, 1u) << "his reward, the artifact";
+    EXPECT_TRUE(registry().context<DialogueOptionsStates>().isShown(DialogueOptionKey::wizard_buy_doubleJump));
+}
+
+
+} // namespace
+} // namespace zvz
