@@ -14,6 +14,7 @@
 #include "devices/steering-wheel.hpp"
 #include "devices/timed-toggle.hpp"
 #include "entity-world/entity-id.hpp"
+#include "integration/demo-zone-colours.hpp"
 #include "physics/physics-world.hpp"
 #include "player/interaction.hpp"
 #include "player/player-component.hpp"
@@ -34,11 +35,11 @@ namespace {
 test::KeyboardWindow* const keyboardWindow = static_cast<test::KeyboardWindow*>(
     testing::AddGlobalTestEnvironment(new test::KeyboardWindow(screenWidth, screenHeight, windowTitle)));
 
-// Flat colours of each zone's backdrop tiles, as the window shows them.
-constexpr uint32_t shrineStone = 0x9aa6c0;
-constexpr uint32_t ruinBrick = 0x7a3a30;
-constexpr uint32_t woodsGloom = 0x15302a;
-constexpr uint32_t pineGreen = 0x1e4a3c;
+using demo::caveRock;
+using demo::pineGreen;
+using demo::ruinBrick;
+using demo::shrineStone;
+using demo::woodsGloom;
 
 class ForestZones : public test::VillageLoop {
   protected:
@@ -204,7 +205,7 @@ TEST_F(ForestZones, TheMiniBossArenaStartsInItsCave) {
     enter("scenes/miniboss-arena.scene.json");
     ASSERT_FALSE(HasFatalFailure());
     frames(30);
-    EXPECT_GT(shareOf(0x32344a), 0.05) << "the cave's dark rock fills the view";
+    EXPECT_GT(shareOf(caveRock), 0.05) << "the cave's dark rock fills the view";
     const float startX = centreOf(game.player).x;
     EXPECT_TRUE(walkEastUntil([&] { return centreOf(game.player).x > startX + 64.0f; }, 400))
         << "the way into the arena is open";
