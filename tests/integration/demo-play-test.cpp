@@ -1,12 +1,15 @@
 // The demo played as a player plays it: the real game binary on the demo
 // project, on an X server of the test's own, driven by real key presses.
 // From "start" the player walks east through the village, hopping over what
-// is in the way, into the forest, and walks back west into the village. The
-// arenas are walked from their prepared saves: the mini boss's cave out into
-// the deep woods and back, the forest boss's clearing in until the boss's
-// bar comes up. Where the player is shows on the screen: the village's upper
-// view is open sky, the meadow's a roof of leaves; the shrine, the ruins,
-// the woods and the cave each have a backdrop colour of their own.
+// is in the way, into the forest, and walks back west into the village. From
+// the forest's own start (with the lens of a prepared save) the walk goes on
+// through the meadow and the lens shrine, whose gate opens when the signal
+// before it is beamed, into the ruins. The arenas are walked from their
+// prepared saves: the cave out into the deep woods and back, the
+// forest boss's clearing in until the boss's bar comes up. Where the player
+// is shows on the screen: the village's upper view is open sky, the meadow's
+// a roof of leaves; the shrine, the ruins, the woods and the cave each have
+// a backdrop colour of their own.
 #include "integration/boss-bar-reading.hpp"
 #include "integration/demo-zone-colours.hpp"
 #include "integration/game-binary.hpp"
@@ -252,6 +255,43 @@ TEST_F(DemoPlay, FromTheStartTheRoadEastLeadsIntoTheForestAndBack) {
     ASSERT_TRUE(walkUntil(KEY_A, Scenery::village, 180s))
         << "walking back west still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
+    closeCleanly();
+}
+
+TEST_F(DemoPlay, TheForestFromItsStartThroughTheShrinesBeamedGateIntoTheRuins) {
+    // The leg after the village's: the forest's west end, with the focus
+    // lens of the shrine's pickup already owned (the prepared save of the
+    // mini boss's arena holds it), since a walk that hops over everything
+    // may hop over the pickup too.
+    launch("miniboss-arena.save", "scenes/forest.scene.json");
+    ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::forest; })) << game_->standardErrorSoFar();
+    ASSERT_TRUE(walkUntil(KEY_D, Scenery::shrine, 600s)) << "still " << nameOf(scenery());
+    keepPicture("journey-shrine.png");
+
+    // The gate bars the way: back west to the signal that stands before it,
+    // and E beams it, which holds the gate open for the walk through.
+    int beams = 0;
+    const bool inRuins = walkUntil(KEY_D, Scenery::ruins, 600s, [&] {
+        // As far as the signal, however slowly the game runs.
+        keyboard_.press(KEY_A);
+        const auto giveUp = steady_clock::now() + 60s;
+        while (steady_clock::now() < giveUp && !viewStandsStill()) {
+        }
+        keyboard_.release(KEY_A);
+        // The beam comes once the focus has lasted a moment of game time,
+        // which under a slow renderer is long in real time.
+        keyboard_.press(KEY_E);
+        std::this_thread::sleep_for(6s);
+        keyboard_.release(KEY_E);
+        if (beams++ == 0) {
+            keepPicture("journey-shrine-beam.png");
+        }
+    });
+    ASSERT_TRUE(inRuins) << "still " << nameOf(scenery()) << " after " << beams << " beams\n"
+                         << game_->standardErrorSoFar();
+    EXPECT_GE(beams, 1) << "the gate was met shut";
+    keepPicture("journey-ruins.png");
+
     closeCleanly();
 }
 
