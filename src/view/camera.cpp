@@ -2,6 +2,9 @@
 
 #include "physics/physics-world.hpp"
 #include "physics/rigid-body.hpp"
+#include "player/interaction.hpp"
+#include "player/player-component.hpp"
+#include "player/player-states.hpp"
 #include "view/screen.hpp"
 
 #include <algorithm>
@@ -26,8 +29,8 @@ constexpr float rampPerSecond = 0.5f;
 constexpr float chaseSpeedFactor = 8.0f;
 constexpr float minimumChaseSpeed = 10.0f;
 
-const RigidBody& playerBody(Game& game) {
-    return game.registry.get<RigidBody>(game.player);
+const RigidBody& targetBody(Game& game) {
+    return game.registry.get<RigidBody>(target(game));
 }
 
 Vector2 halfView(Game& game) {
@@ -84,6 +87,22 @@ float approach(float value, float goal, float limit) {
 
 } // namespace
 
+Entity target(Game& game) {
+    Registry& registry = game.registry;
+    if (!registry.has<PlayerStateData>(game.player)) {
+        return game.player;
+    }
+    // The link outlives the control (giving the wheel back leaves it in
+    // place), so the player's state says whether it still holds; a steered
+    // entity that is gone or has no body leaves the view on the player.
+    const std::optional<SteeringLink>& steering = registry.get<PlayerStateData>(game.player).steering;
+    if (steering && registry.valid(steering->controlled) && registry.has<RigidBody>(steering->controlled) &&
+        Player::isInState({&registry, 0.0, game.player}, Player::controlState)) {
+        return steering->controlled;
+    }
+    return game.player;
+}
+
 Vector2 lookAhead(Vector2 stick) {
     if (std::hypot(stick.x, stick.y) >= lookDeadZone) {
         return {lookDistance * stick.x, lookDistance * stick.y};
@@ -130,7 +149,7 @@ CameraSettings levelSettings(Game& game) {
 }
 
 CameraSettings currentSettings(Game& game) {
-    const Vector2 p = playerBody(game).position();
+    const Vector2 p = targetBody(game).position();
     TypedStorage<CameraSettings>& areas = game.registry.storageFor<CameraSettings>();
     const CameraSettings* winner = nullptr;
     for (const Entity entity : areas.set().dense()) {
@@ -158,13 +177,13 @@ CameraSettings currentSettings(Game& game) {
 }
 
 float anchorY(Game& game) {
-    return playerBody(game).aabbMax.y - (game.registry.context<Screen>().centreY - anchorBelowCentre);
+    return targetBody(game).aabbMax.y - (game.registry.context<Screen>().centreY - anchorBelowCentre);
 }
 
 void snap(Game& game) {
     const CameraSettings settings = currentSettings(game);
     CameraState& state = game.camera;
-    state.target = desiredPosition(settings, playerBody(game).bounds(), lookAhead(readLookStick()));
+    state.target = desiredPosition(settings, targetBody(game).bounds(), lookAhead(readLookStick()));
     state.currentSettings = settings;
     state.settingsValid = true;
     state.blendFrom = {};
@@ -192,7 +211,7 @@ void snapOnSceneEntry(Game& game) {
 void update(Game& game, float dt) {
     CameraState& state = game.camera;
     const CameraSettings next = currentSettings(game);
-    const Bounds body = playerBody(game).bounds();
+    const Bounds body = targetBody(game).bounds();
     const Vector2 look = lookAhead(readLookStick());
 
     if (!state.settingsValid || differ(state.currentSettings, next)) {

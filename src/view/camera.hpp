@@ -1,8 +1,9 @@
-// The camera: follows the centre of the player's body with a look-ahead from
-// gamepad 0's right stick, held inside the locked sides of the active
-// camera-settings area, gliding for a second when the locked sides change and
-// chasing with a speed that grows with the distance. It writes the Camera2D
-// context record the world pass draws through.
+// The camera: follows the centre of the player's body (or of the entity the
+// player steers from a wheel) with a look-ahead from gamepad 0's right stick,
+// held inside the locked sides of the active camera-settings area, gliding
+// for a second when the locked sides change and chasing with a speed that
+// grows with the distance. It writes the Camera2D context record the world
+// pass draws through.
 #pragma once
 
 #include "game/game.hpp"
@@ -22,11 +23,15 @@ void snapOnSceneEntry(Game& game);
 // that moves the player.
 void update(Game& game, float dt);
 
-// The settings of the area that holds the player's position, or the last
+// The entity the camera looks at: the player, or, while the player steers
+// from a wheel, the entity the wheel handed over.
+Entity target(Game& game);
+
+// The settings of the area that holds the target's position, or the last
 // ones, or those of the whole level.
 CameraSettings currentSettings(Game& game);
 CameraSettings levelSettings(Game& game);
-// The bottom of the player's body minus 492: the target y that puts the
+// The bottom of the target's body minus 492: the target y that puts the
 // body's bottom 48 pixels below the screen's centre.
 float anchorY(Game& game);
 

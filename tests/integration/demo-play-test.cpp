@@ -1,9 +1,17 @@
 // The demo played as a player plays it: the real game binary on the demo
 // project, on an X server of the test's own, driven by real key presses.
 // From "start" the player walks east through the village, hopping over what
-// is in the way, into the forest, and walks back west into the village.
-// Where the player is shows on the screen: the village's upper view is open
-// sky, the forest's a roof of leaves.
+// is in the way, into the forest, and walks back west into the village. From
+// the forest's own start (with the lens of a prepared save) the walk goes on
+// through the meadow and the lens shrine, whose gate opens when the signal
+// before it is beamed, into the ruins. The arenas are walked from their
+// prepared saves: the cave out into the deep woods and back, the
+// forest boss's clearing in until the boss's bar comes up. Where the player
+// is shows on the screen: the village's upper view is open sky, the meadow's
+// a roof of leaves; the shrine, the ruins, the woods and the cave each have
+// a backdrop colour of their own.
+#include "integration/boss-bar-reading.hpp"
+#include "integration/demo-zone-colours.hpp"
 #include "integration/game-binary.hpp"
 #include "support/private-display.hpp"
 #include "support/real-keyboard.hpp"
@@ -13,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <raylib.h>
@@ -26,7 +35,7 @@ namespace {
 using namespace std::chrono;
 using namespace std::chrono_literals;
 
-enum class Scenery { village, forest, unknown };
+enum class Scenery { village, forest, shrine, ruins, woods, cave, unknown };
 
 const char* nameOf(Scenery scenery) {
     switch (scenery) {
@@ -34,6 +43,14 @@ const char* nameOf(Scenery scenery) {
         return "village";
     case Scenery::forest:
         return "forest";
+    case Scenery::shrine:
+        return "shrine";
+    case Scenery::ruins:
+        return "ruins";
+    case Scenery::woods:
+        return "woods";
+    case Scenery::cave:
+        return "cave";
     default:
         return "unknown";
     }
@@ -60,9 +77,30 @@ bool isLeaf(uint32_t pixel) {
     return g > r + 0x10 && g > b + 0x10;
 }
 
-Scenery sceneryOf(const std::vector<uint32_t>& band) {
-    if (band.empty()) {
+double shareOf(const std::vector<uint32_t>& pixels, uint32_t colour) {
+    if (pixels.empty()) {
+        return 0.0;
+    }
+    return static_cast<double>(std::ranges::count(pixels, colour)) / static_cast<double>(pixels.size());
+}
+
+// The backdrops of the forest's later zones and the cave first, by their own
+// colours over the whole window; then the open sky or the leaves of the band.
+Scenery sceneryOf(const std::vector<uint32_t>& window, const std::vector<uint32_t>& band) {
+    if (band.empty() || window.empty()) {
         return Scenery::unknown;
+    }
+    if (shareOf(window, demo::caveRock) >= 0.05) {
+        return Scenery::cave;
+    }
+    if (shareOf(window, demo::shrineStone) >= 0.05) {
+        return Scenery::shrine;
+    }
+    if (shareOf(window, demo::ruinBrick) >= 0.05) {
+        return Scenery::ruins;
+    }
+    if (shareOf(window, demo::woodsGloom) + shareOf(window, demo::pineGreen) >= 0.2) {
+        return Scenery::woods;
     }
     const auto share = [&](bool (*test)(uint32_t)) {
         return static_cast<double>(std::ranges::count_if(band, test)) / static_cast<double>(band.size());
@@ -78,6 +116,11 @@ Scenery sceneryOf(const std::vector<uint32_t>& band) {
     return Scenery::unknown;
 }
 
+// The band of the world looked at for whether the view moves: below the
+// HUD, above the frame counter.
+constexpr int worldY = 200;
+constexpr int worldHeight = 760;
+
 class DemoPlay : public testing::Test {
   protected:
     void SetUp() override {
@@ -85,8 +128,21 @@ class DemoPlay : public testing::Test {
         ASSERT_TRUE(probe_.connected());
         ASSERT_TRUE(keyboard_.connected()) << "the display needs the XTEST extension";
         cwd_.write(".env", "# nothing to set\n");
+    }
+
+    // Starts the game on the demo; with a prepared save of the demo as
+    // "savefile.save" and a start scene, when given.
+    void launch(const std::string& preparedSave = {}, const std::string& scene = {}) {
         const std::string project = ZVZ_DEMO_PROJECT_DIR;
-        game_.emplace(gameLaunch(cwd_, {"--project", project, "--assets", project}));
+        std::vector<std::string> environment;
+        if (!preparedSave.empty()) {
+            std::filesystem::copy_file(std::string(ZVZ_DEMO_SAVES_DIR) + "/" + preparedSave,
+                                       cwd_.root() / "savefile.save");
+        }
+        if (!scene.empty()) {
+            environment.push_back("QM_OVERRIDE_SCENE=" + scene);
+        }
+        game_.emplace(gameLaunch(cwd_, {"--project", project, "--assets", project}, environment));
         ASSERT_TRUE(waitFor([&] { return probe_.find("Zevu Vuziduzu ZOZ", game_->pid()); }))
             << game_->standardErrorSoFar();
         keyboard_.focus(probe_.window());
@@ -102,39 +158,79 @@ class DemoPlay : public testing::Test {
         }
     }
 
-    Scenery scenery() const { return sceneryOf(probe_.pixels(bandX, bandY, bandWidth, bandHeight)); }
+    Scenery scenery() const {
+        const auto geometry = probe_.geometry();
+        if (!geometry) {
+            return Scenery::unknown;
+        }
+        return sceneryOf(probe_.pixels(0, 0, geometry->width - 1, geometry->height - 14),
+                         probe_.pixels(bandX, bandY, bandWidth, bandHeight));
+    }
+    void keepPicture(const std::string& name) const {
+        test::keepWindowPicture(probe_, std::string(ZVZ_PICTURE_DIR) + "/" + name);
+    }
+
+    // Whether the world in the window stands still over a third of a second:
+    // the player walks against something, or stands, and the view with it.
+    bool viewStandsStill() const {
+        const std::vector<uint32_t> before = probe_.pixels(0, worldY, 1900, worldHeight);
+        std::this_thread::sleep_for(330ms);
+        const std::vector<uint32_t> after = probe_.pixels(0, worldY, 1900, worldHeight);
+        if (before.empty() || before.size() != after.size()) {
+            return false;
+        }
+        size_t changed = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            changed += before[i] != after[i] ? 1 : 0;
+        }
+        // Animated figures change a few pixels; a scrolling backdrop most.
+        return static_cast<double>(changed) / static_cast<double>(before.size()) < 0.03;
+    }
 
     // Holds `direction` down, jumping again and again to get over steps and
     // walls, until the screen shows `goal` or the game ends. The game runs
     // as fast as the machine draws, at most one world step a frame, so a
     // jump is held for long in real time: under a slow software renderer it
-    // still lasts the half second of game time that clears two tiles.
-    bool walkUntil(int direction, Scenery goal, seconds limit) {
-        keyboard_.press(direction);
+    // still lasts the half second of game time that clears two tiles. When
+    // the view stands still between two jumps, the way is barred: `barred`
+    // (when given) is called with the direction let go, and the walk goes on.
+    template <class Barred> bool walkUntil(int direction, Scenery goal, seconds limit, Barred barred) {
         const auto deadline = steady_clock::now() + limit;
         bool reached = false;
-        auto jumpChange = steady_clock::now();
-        bool jumping = false;
-        while (steady_clock::now() < deadline && !game_->poll()) {
-            if (scenery() == goal) {
-                reached = true;
+        while (!reached && steady_clock::now() < deadline && !game_->poll()) {
+            keyboard_.press(direction);
+            keyboard_.press(KEY_SPACE);
+            const auto jumpEnd = steady_clock::now() + 2s;
+            while (!(reached = scenery() == goal) && steady_clock::now() < jumpEnd) {
+                std::this_thread::sleep_for(100ms);
+            }
+            keyboard_.release(KEY_SPACE);
+            if (reached) {
                 break;
             }
-            if (steady_clock::now() >= jumpChange) {
-                jumping = !jumping;
-                if (jumping) {
-                    keyboard_.press(KEY_SPACE);
-                    jumpChange = steady_clock::now() + 2s;
-                } else {
-                    keyboard_.release(KEY_SPACE);
-                    jumpChange = steady_clock::now() + 300ms;
-                }
+            std::this_thread::sleep_for(600ms);
+            reached = scenery() == goal;
+            if (!reached && viewStandsStill()) {
+                keyboard_.release(direction);
+                barred();
             }
-            std::this_thread::sleep_for(50ms);
         }
         keyboard_.release(KEY_SPACE);
         keyboard_.release(direction);
         return reached;
+    }
+    bool walkUntil(int direction, Scenery goal, seconds limit) {
+        return walkUntil(direction, goal, limit, [] {});
+    }
+
+    // Ends the game as a player closes its window: status 0, no error line.
+    void closeCleanly() {
+        probe_.requestClose();
+        std::optional<ProgramRun> run;
+        ASSERT_TRUE(waitFor([&] { return (run = game_->poll()).has_value(); }));
+        EXPECT_EQ(run->status, 0) << run->standardError;
+        EXPECT_EQ(withoutMissingSaveLines(run->standardError).find("error:"), std::string::npos)
+            << run->standardError;
     }
 
     PrivateDisplay display_;
@@ -145,26 +241,85 @@ class DemoPlay : public testing::Test {
 };
 
 TEST_F(DemoPlay, FromTheStartTheRoadEastLeadsIntoTheForestAndBack) {
+    launch();
     ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::village; }))
         << "the start shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
-    test::keepWindowPicture(probe_, std::string(ZVZ_PICTURE_DIR) + "/demo-village.png");
+    keepPicture("demo-village.png");
 
     ASSERT_TRUE(walkUntil(KEY_D, Scenery::forest, 600s))
         << "walking east still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
-    test::keepWindowPicture(probe_, std::string(ZVZ_PICTURE_DIR) + "/demo-forest.png");
+    keepPicture("demo-forest.png");
 
     ASSERT_TRUE(walkUntil(KEY_A, Scenery::village, 180s))
         << "walking back west still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
+    closeCleanly();
+}
 
-    probe_.requestClose();
-    std::optional<ProgramRun> run;
-    ASSERT_TRUE(waitFor([&] { return (run = game_->poll()).has_value(); }));
-    EXPECT_EQ(run->status, 0) << run->standardError;
-    EXPECT_EQ(withoutMissingSaveLines(run->standardError).find("error:"), std::string::npos)
-        << run->standardError;
+TEST_F(DemoPlay, TheForestFromItsStartThroughTheShrinesBeamedGateIntoTheRuins) {
+    // The leg after the village's: the forest's west end, with the focus
+    // lens of the shrine's pickup already owned (the prepared save of the
+    // mini boss's arena holds it), since a walk that hops over everything
+    // may hop over the pickup too.
+    launch("miniboss-arena.save", "scenes/forest.scene.json");
+    ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::forest; })) << game_->standardErrorSoFar();
+    ASSERT_TRUE(walkUntil(KEY_D, Scenery::shrine, 600s)) << "still " << nameOf(scenery());
+    keepPicture("journey-shrine.png");
+
+    // The gate bars the way: back west to the signal that stands before it,
+    // and E beams it, which holds the gate open for the walk through.
+    int beams = 0;
+    const bool inRuins = walkUntil(KEY_D, Scenery::ruins, 600s, [&] {
+        // As far as the signal, however slowly the game runs.
+        keyboard_.press(KEY_A);
+        const auto giveUp = steady_clock::now() + 60s;
+        while (steady_clock::now() < giveUp && !viewStandsStill()) {
+        }
+        keyboard_.release(KEY_A);
+        // The beam comes once the focus has lasted a moment of game time,
+        // which under a slow renderer is long in real time.
+        keyboard_.press(KEY_E);
+        std::this_thread::sleep_for(6s);
+        keyboard_.release(KEY_E);
+        if (beams++ == 0) {
+            keepPicture("journey-shrine-beam.png");
+        }
+    });
+    ASSERT_TRUE(inRuins) << "still " << nameOf(scenery()) << " after " << beams << " beams\n"
+                         << game_->standardErrorSoFar();
+    EXPECT_GE(beams, 1) << "the gate was met shut";
+    keepPicture("journey-ruins.png");
+
+    closeCleanly();
+}
+
+TEST_F(DemoPlay, TheMiniBossCaveFromItsPreparedSaveLeadsWestIntoTheDeepWoodsAndBack) {
+    launch("miniboss-arena.save", "scenes/miniboss-arena.scene.json");
+    ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::cave; }))
+        << "the start shows " << nameOf(scenery()) << "\n"
+        << game_->standardErrorSoFar();
+    keepPicture("journey-cave.png");
+    ASSERT_TRUE(walkUntil(KEY_A, Scenery::woods, 300s)) << "still " << nameOf(scenery());
+    keepPicture("journey-woods.png");
+    ASSERT_TRUE(walkUntil(KEY_D, Scenery::cave, 300s)) << "still " << nameOf(scenery());
+    closeCleanly();
+}
+
+TEST_F(DemoPlay, TheForestBossClearingFromItsPreparedSaveBringsUpTheBossBarOnTheWayIn) {
+    launch("forestboss-arena.save", "scenes/forestboss-arena.scene.json");
+    ASSERT_TRUE(waitFor([&] { return probe_.countLitPixels(64, 64, 32, 32) > 0; }))
+        << game_->standardErrorSoFar();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(test::bossBarShare(probe_), 0.01) << "no bar while the boss waits";
+    keyboard_.press(KEY_D);
+    const bool shown =
+        waitFor([&] { return test::bossBarShare(probe_) > 0.9 || game_->poll().has_value(); }, 300s);
+    keyboard_.release(KEY_D);
+    ASSERT_TRUE(shown && test::bossBarShare(probe_) > 0.9) << game_->standardErrorSoFar();
+    keepPicture("journey-boss-bar.png");
+    closeCleanly();
 }
 
 } // namespace

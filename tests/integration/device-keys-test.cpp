@@ -21,6 +21,7 @@
 #include "travel/scene-transition.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <raylib.h>
@@ -83,6 +84,9 @@ class DeviceKeys : public test::VillageLoop {
         return game.registry.get<AnimationComponent>(device).animation->name;
     }
     float xOf(Entity moved) { return *game.registry.get<RigidBody>(moved).positionX; }
+    float centreXOf(Entity moved) { return centreOf(game.registry.get<RigidBody>(moved).bounds()).x; }
+    // Where the view looks, in world pixels.
+    float viewX() { return game.registry.context<Camera2D>().target.x; }
 
     // The window's pixels over the entity's body box, through the camera.
     std::vector<uint32_t> pixelsOver(Entity shown) {
@@ -164,7 +168,7 @@ TEST_F(DeviceKeys, EAtAGemsChestOpensItAndThrowsItsGemsOut) {
     EXPECT_EQ(animationName(chest), "open");
 }
 
-TEST_F(DeviceKeys, EAtAWheelHandsOverTheMoverWhichDPushesUntilEGivesItBack) {
+TEST_F(DeviceKeys, EAtAWheelHandsOverTheMoverWhichDPushesWithTheViewUntilEGivesItBack) {
     enterVillageWith({test::steeringWheelEntry(wheelId, standing.x + 8, floorTop - 14, moverId),
                       test::sceneEntry(moverId, "mover", "", standing.x + 90, floorTop - 16)});
     const Entity wheel = entity(wheelId);
@@ -178,17 +182,24 @@ TEST_F(DeviceKeys, EAtAWheelHandsOverTheMoverWhichDPushesUntilEGivesItBack) {
     ASSERT_TRUE(framesUntil([&] { return Player::isInControlState(game.registry); })) << "E takes the wheel";
     EXPECT_EQ(animationName(wheel), "active");
     const float playerStart = playerCentre().x;
+    const float viewStart = viewX();
     keyboard.press(KEY_D);
     frames(60);
     keyboard.release(KEY_D);
     ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::right); }));
+    // Left to drift to a stop, the mover is where the view settles.
+    ASSERT_TRUE(framesUntil([&] { return std::abs(viewX() - centreXOf(mover)) < 0.5f; }, 400))
+        << "the view goes with the mover: " << viewX() << " against " << centreXOf(mover);
     keepPicture("wheel-steering.png");
     EXPECT_GT(xOf(mover), moverStart + 16) << "D pushes the mover east";
-    EXPECT_FLOAT_EQ(playerCentre().x, playerStart) << "the player stays at the wheel";
+    EXPECT_GT(viewX(), viewStart + 16) << "and the view with it";
+    EXPECT_FLOAT_EQ(playerCentre().x, playerStart) << "the player stays at the wheel, off the view's centre";
 
     tap(KEY_E, GameAction::faceRight);
     ASSERT_TRUE(framesUntil([&] { return animationName(wheel) == "idle"; })) << "E gives the wheel back";
     EXPECT_FALSE(Player::isInControlState(game.registry));
+    EXPECT_TRUE(framesUntil([&] { return std::abs(viewX() - viewStart) < 0.5f; }, 400))
+        << "the view comes back to where it stood on the player";
     frames(100);
     const float moverRest = xOf(mover);
     keyboard.press(KEY_D);

@@ -5,6 +5,7 @@
 // in with D brings the bar up at the top of the window, and the boss then
 // fights: its pink shots come out at the player. Pictures of both moments go
 // to the build tree for a person to look at.
+#include "integration/boss-bar-reading.hpp"
 #include "integration/game-binary.hpp"
 #include "save/save-data.hpp"
 #include "save/save-file-writer.hpp"
@@ -31,19 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view levelId = "f0000000-0000-4000-8000-0000000000aa";
-
-// The red part of the full bar: from 0.3 x 1920 + 8 along 0.4 x 1920 - 16
-// pixels, 8 high from y = 72; the band looked at lies inside it.
-constexpr int barX = 600;
-constexpr int barY = 74;
-constexpr int barWidth = 720;
-constexpr int barHeight = 4;
-
-bool near(uint32_t pixel, Color colour) {
-    const auto channel = [](uint32_t value, int shift) { return static_cast<int>(value >> shift & 0xFF); };
-    return std::abs(channel(pixel, 16) - colour.r) <= 8 && std::abs(channel(pixel, 8) - colour.g) <= 8 &&
-           std::abs(channel(pixel, 0) - colour.b) <= 8;
-}
 
 class ForestBossFight : public testing::Test {
   protected:
@@ -84,19 +72,13 @@ class ForestBossFight : public testing::Test {
         }
     }
 
-    // The share of the band where the full bar's red part lies that shows that red.
-    double barShare() const {
-        const std::vector<uint32_t> band = probe_.pixels(barX, barY, barWidth, barHeight);
-        if (band.empty()) {
-            return 0.0;
-        }
-        const auto red = std::ranges::count_if(band, [](uint32_t pixel) { return near(pixel, {230, 41, 55, 255}); });
-        return static_cast<double>(red) / static_cast<double>(band.size());
-    }
+    double barShare() const { return test::bossBarShare(probe_); }
     // Pixels of the boss's pink shots and their warning marks in the world below the HUD.
     long pinkPixels() const {
         const std::vector<uint32_t> world = probe_.pixels(0, 200, 1900, 860);
-        return std::ranges::count_if(world, [](uint32_t pixel) { return near(pixel, {255, 109, 194, 255}); });
+        return std::ranges::count_if(world, [](uint32_t pixel) {
+            return test::near(pixel, {255, 109, 194, 255});
+        });
     }
 
     PrivateDisplay display_;
@@ -118,7 +100,7 @@ TEST_F(ForestBossFight, WalkingIntoTheArenaBringsUpTheBossBarAndTheBossFights) {
     const bool shown = waitFor([&] { return barShare() > 0.9 || game_->poll().has_value(); }, 120s);
     keyboard_.release(KEY_D);
     ASSERT_TRUE(shown && barShare() > 0.9) << "the bar shows once the player is in the arena\n"
-                                          << game_->standardErrorSoFar();
+                                           << game_->standardErrorSoFar();
     test::keepWindowPicture(probe_, std::string(ZVZ_PICTURE_DIR) + "/forest-boss-bar.png");
 
     ASSERT_TRUE(waitFor([&] { return pinkPixels() > 100 || game_->poll().has_value(); }, 180s))

@@ -11,14 +11,18 @@
 #include "devices/enter-area-activator.hpp"
 #include "devices/extending-block-z.hpp"
 #include "devices/signal-device.hpp"
+#include "devices/steering-wheel.hpp"
 #include "devices/timed-toggle.hpp"
 #include "entity-world/entity-id.hpp"
+#include "integration/demo-zone-colours.hpp"
 #include "physics/physics-world.hpp"
+#include "player/interaction.hpp"
 #include "player/player-component.hpp"
 #include "support/village-loop.hpp"
 #include "support/window-picture.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
 #include <raylib.h>
@@ -31,11 +35,11 @@ namespace {
 test::KeyboardWindow* const keyboardWindow = static_cast<test::KeyboardWindow*>(
     testing::AddGlobalTestEnvironment(new test::KeyboardWindow(screenWidth, screenHeight, windowTitle)));
 
-// Flat colours of each zone's backdrop tiles, as the window shows them.
-constexpr uint32_t shrineStone = 0x9aa6c0;
-constexpr uint32_t ruinBrick = 0x7a3a30;
-constexpr uint32_t woodsGloom = 0x15302a;
-constexpr uint32_t pineGreen = 0x1e4a3c;
+using demo::caveRock;
+using demo::pineGreen;
+using demo::ruinBrick;
+using demo::shrineStone;
+using demo::woodsGloom;
 
 class ForestZones : public test::VillageLoop {
   protected:
@@ -131,7 +135,8 @@ TEST_F(ForestZones, TheShrinesSignalBeamedHoldsItsGateOpenLongEnoughToWalkThroug
     ASSERT_EQ(game.registry.get<DoorDevice>(gate).state, DoorState::closed);
 
     keyboard.press(KEY_E);
-    const bool opened = framesUntil([&] { return game.registry.get<DoorDevice>(gate).state == DoorState::open; });
+    const bool opened =
+        framesUntil([&] { return game.registry.get<DoorDevice>(gate).state == DoorState::open; });
     keyboard.release(KEY_E);
     ASSERT_TRUE(opened) << "the beam reaches the signal and the timer opens the gate";
     frames(20);
@@ -140,7 +145,8 @@ TEST_F(ForestZones, TheShrinesSignalBeamedHoldsItsGateOpenLongEnoughToWalkThroug
     const float beyond = centreOf(gate).x + 24.0f;
     EXPECT_TRUE(walkEastUntil([&] { return centreOf(game.player).x > beyond; }, 380))
         << "the gate stays open for the walk through";
-    ASSERT_TRUE(framesUntil([&] { return game.registry.get<DoorDevice>(gate).state == DoorState::closed; }, 500))
+    ASSERT_TRUE(
+        framesUntil([&] { return game.registry.get<DoorDevice>(gate).state == DoorState::closed; }, 500))
         << "and shuts behind";
 }
 
@@ -199,7 +205,7 @@ TEST_F(ForestZones, TheMiniBossArenaStartsInItsCave) {
     enter("scenes/miniboss-arena.scene.json");
     ASSERT_FALSE(HasFatalFailure());
     frames(30);
-    EXPECT_GT(shareOf(0x32344a), 0.05) << "the cave's dark rock fills the view";
+    EXPECT_GT(shareOf(caveRock), 0.05) << "the cave's dark rock fills the view";
     const float startX = centreOf(game.player).x;
     EXPECT_TRUE(walkEastUntil([&] { return centreOf(game.player).x > startX + 64.0f; }, 400))
         << "the way into the arena is open";
@@ -214,11 +220,66 @@ TEST_F(ForestZones, TheForestBossArenaWakesAsThePlayerStepsThroughItsMouth) {
     const Entity mouth = byUuid(*Uuid::parse("5578ff10-f372-4578-b54b-f6aacbab8a79"));
     ASSERT_EQ(game.registry.get<EnterAreaActivator>(mouth).state, EnterAreaActivatorState::idle);
     EXPECT_TRUE(walkEastUntil(
-        [&] { return game.registry.get<EnterAreaActivator>(mouth).state == EnterAreaActivatorState::activated; },
+        [&] {
+            return game.registry.get<EnterAreaActivator>(mouth).state == EnterAreaActivatorState::activated;
+        },
         600))
         << "walking east crosses the arena's mouth";
     frames(30);
     keepPicture("forestboss-arena.png");
+}
+
+TEST_F(ForestZones, TheFerryCarriesThePlayerOverThePitWithTheViewOnItToTheStepOut) {
+    enter("scenes/forest.scene.json");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<Entity> wheels = every<SteeringWheel>();
+    ASSERT_EQ(wheels.size(), 1u);
+    const Entity ferry = byUuid(game.registry.get<SteeringWheel>(wheels[0]).controls);
+    const Bounds moored = body(ferry).bounds();
+    const float pitFloor = moored.max.y;
+    const float rim = pitFloor - 96.0f; // six tiles: more than a jump
+
+    // On the west rim, two tiles short of the ladder's gap.
+    putPlayer(moored.min.x - 40.0f, rim);
+    EXPECT_GT(shareOf(ruinBrick), 0.05) << "the pit is cut in the ruins' brick";
+    keyboard.press(KEY_D);
+    ASSERT_TRUE(framesUntil([&] { return body(game.player).bounds().max.y > pitFloor - 1.0f; }, 300))
+        << "walking on drops the player into the pit";
+    // Over the ferry's west wall onto its deck, then a step back to the wheel.
+    keyboard.press(KEY_SPACE);
+    const bool aboard = framesUntil([&] { return centreOf(game.player).x > moored.min.x + 12.0f; }, 200);
+    keyboard.release(KEY_SPACE);
+    keyboard.release(KEY_D);
+    ASSERT_TRUE(aboard);
+    ASSERT_TRUE(framesUntil([&] { return body(game.player).bounds().max.y > pitFloor - 1.0f; }, 200));
+    frames(20);
+
+    tap(KEY_E, GameAction::faceRight);
+    ASSERT_TRUE(framesUntil([&] { return Player::isInControlState(game.registry); })) << "E takes the wheel";
+    keyboard.press(KEY_D);
+    float lastX = centreOf(ferry).x;
+    int still = 0;
+    for (int i = 0; i < 1200 && still < 30; ++i) {
+        frame();
+        const float x = centreOf(ferry).x;
+        still = std::abs(x - lastX) < 0.01f ? still + 1 : 0;
+        lastX = x;
+    }
+    keyboard.release(KEY_D);
+    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::right); }));
+    EXPECT_GT(centreOf(ferry).x, moored.max.x + 40.0f) << "the ferry crosses the pit to the step";
+    EXPECT_NEAR(game.registry.context<Camera2D>().target.x, centreOf(ferry).x, 0.5f) << "with the view on it";
+    keepPicture("forest-ferry.png");
+
+    tap(KEY_E, GameAction::faceRight);
+    ASSERT_TRUE(framesUntil([&] { return !Player::isInControlState(game.registry); })) << "E gives it back";
+    const float eastRim = body(ferry).bounds().max.x;
+    EXPECT_TRUE(walkEastUntil(
+        [&] {
+            return centreOf(game.player).x > eastRim + 8.0f && body(game.player).bounds().max.y <= rim + 1.0f;
+        },
+        1200))
+        << "over the ferry's wall and the step onto the east rim";
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "app/context-records.hpp"
 #include "physics/physics-world.hpp"
+#include "player/interaction.hpp"
+#include "player/player-component.hpp"
+#include "player/player-states.hpp"
+#include "state-machine/state-machine.hpp"
 #include "support/physics-bodies.hpp"
 #include "view/camera.hpp"
 
@@ -403,6 +407,75 @@ TEST(CameraAnchor, ThePhysicsStepMovesItWhenThePlayerLands) {
     ASSERT_TRUE(landed());
     // 128 - 492, far more than 48 above the anchor of 0.
     EXPECT_NEAR(world.game.camera.anchorY, -364.0f, 1.0f);
+}
+
+// A player that a wheel has handed a 64 x 32 platform at (300, 50), in the
+// given state of its "default" machine.
+struct SteeringWorld : CameraWorld {
+    Entity platform = test::addBox(registry, {300, 50}, {64, 32});
+
+    explicit SteeringWorld(StateFunction playerState = Player::controlState) {
+        PlayerStateData data;
+        data.steering = SteeringLink{.wheel = game.player, .controlled = platform};
+        registry.add(game.player, data);
+        setDefaultState({&registry, 0.0, game.player}, playerState);
+    }
+};
+
+TEST(CameraTarget, TheSteeredEntityWhileThePlayerSteersElseThePlayer) {
+    struct Case {
+        const char* name;
+        StateFunction state;
+        bool platformGone;
+        bool steered; // the camera looks at the platform
+    };
+    const std::vector<Case> cases{
+        {"steering", Player::controlState, false, true},
+        {"the wheel given back: the link stays, the state does not", Player::idleState, false, false},
+        {"the steered platform destroyed", Player::controlState, true, false},
+    };
+    for (const Case& c : cases) {
+        SteeringWorld world(c.state);
+        if (c.platformGone) {
+            world.registry.destroy(world.platform);
+        }
+        EXPECT_EQ(Camera::target(world.game), c.steered ? world.platform : world.game.player) << c.name;
+    }
+    CameraWorld unlinked;
+    EXPECT_EQ(Camera::target(unlinked.game), unlinked.game.player) << "a player that never steered";
+}
+
+TEST(CameraTarget, SnapUpdateAndAnchorFollowTheSteeredPlatform) {
+    SteeringWorld world;
+    Camera::snap(world.game);
+    EXPECT_EQ(world.target().x, 300);
+    EXPECT_EQ(world.target().y, 50);
+    EXPECT_EQ(Camera::anchorY(world.game), 66 - 492); // the platform's bottom - 492
+
+    // Pushed 3 pixels a step, the view keeps up step by step.
+    for (int i = 1; i <= 20; ++i) {
+        RigidBody& body = world.registry.get<RigidBody>(world.platform);
+        *body.positionX = 300.0f + 3.0f * static_cast<float>(i);
+        body.updateBounds();
+        world.step();
+        EXPECT_EQ(world.target().x, *body.positionX) << "step " << i;
+    }
+    EXPECT_EQ(world.registry.context<Camera2D>().target.x, 360);
+
+    // Given back, the view chases the player again.
+    setDefaultState({&world.registry, 0.0, world.game.player}, Player::idleState);
+    for (int i = 0; i < 500; ++i) {
+        world.step();
+    }
+    EXPECT_EQ(world.target().x, 0);
+    EXPECT_EQ(world.target().y, 0);
+}
+
+TEST(CameraTarget, AnAreaIsChosenByTheSteeredPlatformsPosition) {
+    SteeringWorld world;
+    world.addArea({.min = {200, -100}, .max = {400, 200}, .zoomFactor = 2});
+    EXPECT_EQ(Camera::currentSettings(world.game).zoomFactor, 2.0f)
+        << "the platform is inside, the player not";
 }
 
 } // namespace
