@@ -20,6 +20,7 @@
 #include "support/random-play.hpp"
 
 #include "support/benchmark-window.hpp"
+#include "support/leak-check.hpp"
 #include "support/log-tap.hpp"
 #include "support/resident-memory.hpp"
 #include "support/temporary-directory.hpp"
@@ -32,13 +33,8 @@
 #include <unordered_map>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-
-// The OpenGL driver is unloaded when the window closes, and what it holds
-// then looks leaked; so the leak check runs once after the game has shut
-// down, while the window is still open, and not again at exit.
 extern "C" const char* __asan_default_options() {
-    return "detect_leaks=1:leak_check_at_exit=0";
+    return zvz::test::leakCheckInWindowOptions;
 }
 #endif
 
@@ -128,7 +124,7 @@ BENCHMARK(randomPlay)->Arg(36000)->Arg(360000)->Iterations(1)->Unit(benchmark::k
 int main(int argc, char** argv) {
     return zvz::test::runBenchmarksInWindow(argc, argv, 480, 270, [] {
 #if defined(__SANITIZE_ADDRESS__)
-        const bool leaked = __lsan_do_recoverable_leak_check() != 0;
+        const bool leaked = zvz::test::leaksFound();
         fmt::print("LeakSanitizer: {}\n", leaked ? "leaks, reported above" : "no leaks");
         return leaked ? 1 : 0;
 #else

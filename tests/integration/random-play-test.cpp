@@ -6,6 +6,7 @@
 // blown open), and the only error lines are the save reader's for the save
 // file a fresh game does not have yet. The hour-long run is
 // bench/random-play.cpp.
+#include "support/leak-check.hpp"
 #include "support/log-tap.hpp"
 #include "support/random-keys.hpp"
 #include "support/random-play.hpp"
@@ -20,12 +21,8 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-// LeakSanitizer's tracer crashes (signal 11) when it stops this process with
-// the OpenGL driver's threads running, and at exit the unloaded driver's
-// memory looks leaked; so this program checks no leaks, like the other
-// programs that open a window.
 extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
+    return zvz::test::leakCheckInWindowOptions;
 }
 #endif
 
@@ -40,8 +37,10 @@ class HiddenWindowAndAudio : public testing::Environment {
         InitWindow(480, 270, "random play");
         InitAudioDevice();
     }
+    // The games of the tests have shut down: nothing they made may be left.
     void TearDown() override {
         CloseAudioDevice();
+        EXPECT_FALSE(test::leaksFound()) << "LeakSanitizer's report is above";
         CloseWindow();
     }
 };
