@@ -92,13 +92,18 @@ Entity target(Game& game) {
     if (!registry.has<PlayerStateData>(game.player)) {
         return game.player;
     }
-    // The link outlives the control (giving the wheel back leaves it in
-    // place), so the player's state says whether it still holds; a steered
-    // entity that is gone or has no body leaves the view on the player.
-    const std::optional<SteeringLink>& steering = registry.get<PlayerStateData>(game.player).steering;
-    if (steering && registry.valid(steering->controlled) && registry.has<RigidBody>(steering->controlled) &&
-        Player::isInState({&registry, 0.0, game.player}, Player::controlState)) {
-        return steering->controlled;
+    // The links outlive what they name (giving the wheel back or leaving
+    // the ladder keeps them in place), so the player's state says whether
+    // one still holds; an entity that is gone or has no body leaves the view
+    // on the player.
+    const auto hasBody = [&](Entity entity) { return registry.valid(entity) && registry.has<RigidBody>(entity); };
+    const StateMachineContext player{&registry, 0.0, game.player};
+    const PlayerStateData& data = registry.get<PlayerStateData>(game.player);
+    if (data.steering && hasBody(data.steering->controlled) && Player::isInState(player, Player::controlState)) {
+        return data.steering->controlled;
+    }
+    if (data.ladder && hasBody(*data.ladder) && Player::isInState(player, Player::climbState)) {
+        return *data.ladder;
     }
     return game.player;
 }

@@ -24,7 +24,8 @@ void snapOnSceneEntry(Game& game);
 void update(Game& game, float dt);
 
 // The entity the camera looks at: the player, or, while the player steers
-// from a wheel, the entity the wheel handed over.
+// from a wheel, the entity the wheel handed over, or, while it climbs, the
+// ladder.
 Entity target(Game& game);
 
 // The settings of the area that holds the target's position, or the last

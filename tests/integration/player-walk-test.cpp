@@ -11,6 +11,7 @@
 #include "platform/paths.hpp"
 #include "player/player-component.hpp"
 #include "support/village-loop.hpp"
+#include "view/camera.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -171,7 +172,9 @@ TEST_F(PlayerWalk, TheRooftopLadderIsClimbedToTheTopAndLeftAlongTheRoof) {
 
     holdUntil(KEY_W, GameAction::up);
     ASSERT_TRUE(framesUntil([&] { return movement().ladder.has_value(); })) << "W takes hold of the ladder";
+    EXPECT_EQ(Camera::target(game), *ladder) << "the view follows the ladder, not the climber";
     ASSERT_TRUE(framesUntil([&] { return !movement().ladder; }, 600)) << "the climb ends at the top";
+    EXPECT_EQ(Camera::target(game), game.player) << "and the player again once off it";
     letGo(KEY_W, GameAction::up);
     frames(50);
     EXPECT_NEAR(playerCentre().y + 14.0f, roof, 1.0f) << "the player stands on the roof";

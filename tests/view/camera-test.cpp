@@ -445,6 +445,44 @@ TEST(CameraTarget, TheSteeredEntityWhileThePlayerSteersElseThePlayer) {
     EXPECT_EQ(Camera::target(unlinked.game), unlinked.game.player) << "a player that never steered";
 }
 
+// A player on a 16 x 160 ladder at (-100, -40), in the given state of its
+// "default" machine.
+struct ClimbingWorld : CameraWorld {
+    Entity ladder = test::addBox(registry, {-100, -40}, {16, 160});
+
+    explicit ClimbingWorld(StateFunction playerState) {
+        PlayerStateData data;
+        data.ladder = ladder;
+        registry.add(game.player, data);
+        setDefaultState({&registry, 0.0, game.player}, playerState);
+    }
+};
+
+TEST(CameraTarget, TheLadderWhileThePlayerClimbsItElseThePlayer) {
+    struct Case {
+        const char* name;
+        StateFunction state;
+        bool ladderGone;
+        bool onLadder; // the camera looks at the ladder
+    };
+    const std::vector<Case> cases{
+        {"climbing", Player::climbState, false, true},
+        {"off the ladder: the link stays, the state does not", Player::idleState, false, false},
+        {"the ladder destroyed", Player::climbState, true, false},
+    };
+    for (const Case& c : cases) {
+        ClimbingWorld world(c.state);
+        if (c.ladderGone) {
+            world.registry.destroy(world.ladder);
+        }
+        EXPECT_EQ(Camera::target(world.game), c.onLadder ? world.ladder : world.game.player) << c.name;
+    }
+    ClimbingWorld climbing(Player::climbState);
+    Camera::snap(climbing.game);
+    EXPECT_EQ(climbing.target().x, -100);
+    EXPECT_EQ(climbing.target().y, -40);
+}
+
 TEST(CameraTarget, SnapUpdateAndAnchorFollowTheSteeredPlatform) {
     SteeringWorld world;
     Camera::snap(world.game);
