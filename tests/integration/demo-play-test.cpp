@@ -259,6 +259,12 @@ TEST_F(DemoPlay, FromTheStartTheRoadEastLeadsIntoTheForestAndBack) {
 }
 
 TEST_F(DemoPlay, TheForestFromItsStartThroughTheShrinesBeamedGateIntoTheRuins) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The beam needs E held for a stretch of game time; a game built with
+    // the sanitizers draws a frame every few hundred milliseconds, so no
+    // real-time hold is long enough there. The release build walks it.
+    GTEST_SKIP() << "too slow a game for a real-time beam under the sanitizers";
+#endif
     // The leg after the village's: the forest's west end, with the focus
     // lens of the shrine's pickup already owned (the prepared save of the
     // mini boss's arena holds it), since a walk that hops over everything
