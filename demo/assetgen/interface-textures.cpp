@@ -4,6 +4,7 @@
 #include "assetgen/assetgen.hpp"
 #include "assetgen/effects.hpp"
 #include "assetgen/tileset.hpp"
+#include "assetgen/zone-colours.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ constexpr Color wood = rgb(0x9a6434);
 constexpr Color woodDark = rgb(0x6a4222);
 constexpr Color brickRed = rgb(0xa8503a);
 constexpr Color cave = rgb(0x4a4e66);
-constexpr Color caveDark = rgb(0x32344a);
+constexpr Color caveDark = rgb(zone::caveRock);
 constexpr Color dungeon = rgb(0x3e3448);
 constexpr Color frameGold = rgb(0xd8aa58);
 constexpr Color frameDark = rgb(0x5a3c1e);
@@ -234,7 +235,7 @@ void wallTile(Canvas& c, int kind) {
     }
 }
 
-constexpr Color shrineStone = rgb(0x9aa6c0);
+constexpr Color shrineStone = rgb(zone::shrineStone);
 constexpr Color shrineGlow = rgb(0x7ef0f0);
 
 void shrineWallTile(Canvas& c, bool rune) {
@@ -263,7 +264,7 @@ void shrinePillarTile(Canvas& c) {
     c.rect(2, 14, 12, 2, darken(shrineStone, 0.1f));
 }
 
-constexpr Color ruinBrick = rgb(0x7a3a30);
+constexpr Color ruinBrick = rgb(zone::ruinBrick);
 
 void ruinWallTile(Canvas& c, bool top, uint32_t seed) {
     // Old brick gone dark, with mortar lines and holes where bricks fell out.
@@ -288,7 +289,7 @@ void ruinWallTile(Canvas& c, bool top, uint32_t seed) {
     }
 }
 
-constexpr Color pineGreen = rgb(0x1e4a3c);
+constexpr Color pineGreen = rgb(zone::pineGreen);
 
 void pineTile(Canvas& c, bool top) {
     if (top) {
@@ -308,7 +309,7 @@ void pineTile(Canvas& c, bool top) {
 }
 
 void darkTrunkTile(Canvas& c) {
-    c.rect(0, 0, 16, 16, rgb(0x15302a));
+    c.rect(0, 0, 16, 16, rgb(zone::woodsGloom));
     const Color bark = rgb(0x3e2c22);
     c.rect(4, 0, 8, 16, bark);
     c.rect(5, 0, 1, 16, lighten(bark, 0.2f));
@@ -317,7 +318,7 @@ void darkTrunkTile(Canvas& c) {
 
 void gloomTile(Canvas& c) {
     // The dusk under the pines, with a firefly now and then.
-    c.rect(0, 0, 16, 16, rgb(0x15302a));
+    c.rect(0, 0, 16, 16, rgb(zone::woodsGloom));
     c.pixel(4, 5, rgb(0x1c3a32));
     c.pixel(11, 12, rgb(0x1c3a32));
     c.pixel(12, 3, rgb(0xe8f070));

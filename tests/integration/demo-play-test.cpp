@@ -10,8 +10,8 @@
 // is shows on the screen: the village's upper view is open sky, the meadow's
 // a roof of leaves; the shrine, the ruins, the woods and the cave each have
 // a backdrop colour of their own.
+#include "assetgen/zone-colours.hpp"
 #include "integration/boss-bar-reading.hpp"
-#include "integration/demo-zone-colours.hpp"
 #include "integration/game-binary.hpp"
 #include "support/private-display.hpp"
 #include "support/real-keyboard.hpp"
@@ -90,16 +90,16 @@ Scenery sceneryOf(const std::vector<uint32_t>& window, const std::vector<uint32_
     if (band.empty() || window.empty()) {
         return Scenery::unknown;
     }
-    if (shareOf(window, demo::caveRock) >= 0.05) {
+    if (shareOf(window, demo::zone::caveRock) >= 0.05) {
         return Scenery::cave;
     }
-    if (shareOf(window, demo::shrineStone) >= 0.05) {
+    if (shareOf(window, demo::zone::shrineStone) >= 0.05) {
         return Scenery::shrine;
     }
-    if (shareOf(window, demo::ruinBrick) >= 0.05) {
+    if (shareOf(window, demo::zone::ruinBrick) >= 0.05) {
         return Scenery::ruins;
     }
-    if (shareOf(window, demo::woodsGloom) + shareOf(window, demo::pineGreen) >= 0.2) {
+    if (shareOf(window, demo::zone::woodsGloom) + shareOf(window, demo::zone::pineGreen) >= 0.2) {
         return Scenery::woods;
     }
     const auto share = [&](bool (*test)(uint32_t)) {

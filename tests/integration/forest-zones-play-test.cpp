@@ -5,6 +5,7 @@
 // zone is told apart by what the window shows (the shrine's pale stone, the
 // ruins' dark brick, the woods' gloom, the arenas' cave and pines), and
 // a picture of each is kept beside the test for a person to look at.
+#include "assetgen/zone-colours.hpp"
 #include "devices/button.hpp"
 #include "devices/device-states.hpp"
 #include "devices/door.hpp"
@@ -14,7 +15,6 @@
 #include "devices/steering-wheel.hpp"
 #include "devices/timed-toggle.hpp"
 #include "entity-world/entity-id.hpp"
-#include "integration/demo-zone-colours.hpp"
 #include "physics/physics-world.hpp"
 #include "player/interaction.hpp"
 #include "player/player-component.hpp"
@@ -35,11 +35,11 @@ namespace {
 test::KeyboardWindow* const keyboardWindow = static_cast<test::KeyboardWindow*>(
     testing::AddGlobalTestEnvironment(new test::KeyboardWindow(screenWidth, screenHeight, windowTitle)));
 
-using demo::caveRock;
-using demo::pineGreen;
-using demo::ruinBrick;
-using demo::shrineStone;
-using demo::woodsGloom;
+using demo::zone::caveRock;
+using demo::zone::pineGreen;
+using demo::zone::ruinBrick;
+using demo::zone::shrineStone;
+using demo::zone::woodsGloom;
 
 class ForestZones : public test::VillageLoop {
   protected:
