@@ -116,6 +116,13 @@ Scenery sceneryOf(const std::vector<uint32_t>& window, const std::vector<uint32_
     return Scenery::unknown;
 }
 
+// Where the game draws its frame readout, and the colours that tell a slow
+// frame rate from a fast one.
+constexpr int fpsReadoutY = 1036;
+constexpr int fpsReadoutHeight = 28;
+constexpr uint32_t readoutOrange = 0xffa100;
+constexpr uint32_t readoutRed = 0xe62937;
+
 // The band of the world looked at for whether the view moves: below the
 // HUD, above the frame counter.
 constexpr int worldY = 200;
@@ -187,36 +194,70 @@ class DemoPlay : public testing::Test {
         return static_cast<double>(changed) / static_cast<double>(before.size()) < 0.03;
     }
 
+    // Whether the lens beam is on screen: its white ray is the only stretch
+    // of near-white in the world, where the cap's bobble is a few pixels.
+    bool beamShows() const {
+        const std::vector<uint32_t> world = probe_.pixels(0, worldY, 1900, worldHeight);
+        const auto nearWhite = std::ranges::count_if(world, [](uint32_t pixel) {
+            return (pixel >> 16 & 0xFF) >= 0xF0 && (pixel >> 8 & 0xFF) >= 0xF0 && (pixel & 0xFF) >= 0xF0;
+        });
+        return nearWhite >= 600;
+    }
+
+    // How long a jump is held in real time so that it lasts the half second
+    // of game time that clears two tiles. The game runs as fast as the
+    // machine draws, at most one world step a frame, and its frame readout
+    // in the lower left corner shows in its colour how slow that is: lime
+    // from 30 frames a second, orange from 15, red below.
+    seconds jumpHold() const {
+        const std::vector<uint32_t> readout = probe_.pixels(0, fpsReadoutY, 120, fpsReadoutHeight);
+        if (std::ranges::count(readout, readoutRed) > 0) {
+            return 12s;
+        }
+        if (std::ranges::count(readout, readoutOrange) > 0) {
+            return 5s;
+        }
+        return 2s;
+    }
+
     // Holds `direction` down, jumping again and again to get over steps and
-    // walls, until the screen shows `goal` or the game ends. The game runs
-    // as fast as the machine draws, at most one world step a frame, so a
-    // jump is held for long in real time: under a slow software renderer it
-    // still lasts the half second of game time that clears two tiles. When
-    // the view stands still between two jumps, the way is barred: `barred`
-    // (when given) is called with the direction let go, and the walk goes on.
+    // walls, until the screen shows `goal` or the game ends. When the view
+    // stands still after a jump, the player stands against something: one
+    // more jump from right there clears a step; when the view still stands
+    // still after it, the way is barred, and `barred` is called with the
+    // direction let go before the walk goes on.
     template <class Barred> bool walkUntil(int direction, Scenery goal, seconds limit, Barred barred) {
         const auto deadline = steady_clock::now() + limit;
         bool reached = false;
         while (!reached && steady_clock::now() < deadline && !game_->poll()) {
             keyboard_.press(direction);
-            keyboard_.press(KEY_SPACE);
-            const auto jumpEnd = steady_clock::now() + 2s;
-            while (!(reached = scenery() == goal) && steady_clock::now() < jumpEnd) {
-                std::this_thread::sleep_for(100ms);
-            }
-            keyboard_.release(KEY_SPACE);
-            if (reached) {
-                break;
-            }
-            std::this_thread::sleep_for(600ms);
-            reached = scenery() == goal;
+            reached = jumpUntil(goal) || scenery() == goal;
             if (!reached && viewStandsStill()) {
-                keyboard_.release(direction);
-                barred();
+                reached = jumpUntil(goal) || scenery() == goal;
+                if (!reached && viewStandsStill()) {
+                    keyboard_.release(direction);
+                    barred();
+                }
             }
         }
         keyboard_.release(KEY_SPACE);
         keyboard_.release(direction);
+        return reached;
+    }
+
+    // One jump held for long enough, and a moment to land: whether the
+    // screen showed `goal` on the way.
+    bool jumpUntil(Scenery goal) {
+        keyboard_.press(KEY_SPACE);
+        const auto jumpEnd = steady_clock::now() + jumpHold();
+        bool reached = false;
+        while (!(reached = scenery() == goal) && steady_clock::now() < jumpEnd) {
+            std::this_thread::sleep_for(100ms);
+        }
+        keyboard_.release(KEY_SPACE);
+        if (!reached) {
+            std::this_thread::sleep_for(600ms);
+        }
         return reached;
     }
     bool walkUntil(int direction, Scenery goal, seconds limit) {
@@ -275,21 +316,24 @@ TEST_F(DemoPlay, TheForestFromItsStartThroughTheShrinesBeamedGateIntoTheRuins) {
     keepPicture("journey-shrine.png");
 
     // The gate bars the way: back west to the signal that stands before it,
-    // and E beams it, which holds the gate open for the walk through.
+    // and E beams it, which holds the gate open for a few seconds of game
+    // time: E is let go as soon as the beam shows, and the walk east goes on
+    // at once.
     int beams = 0;
     const bool inRuins = walkUntil(KEY_D, Scenery::ruins, 600s, [&] {
-        // As far as the signal, however slowly the game runs.
+        // As far as the signal, which stops the player: however slowly the
+        // game runs, the view has stood still over a few looks in a row.
         keyboard_.press(KEY_A);
         const auto giveUp = steady_clock::now() + 60s;
-        while (steady_clock::now() < giveUp && !viewStandsStill()) {
+        int stillLooks = 0;
+        while (steady_clock::now() < giveUp && stillLooks < 3) {
+            stillLooks = viewStandsStill() ? stillLooks + 1 : 0;
         }
         keyboard_.release(KEY_A);
-        // The beam comes once the focus has lasted a moment of game time,
-        // which under a slow renderer is long in real time.
         keyboard_.press(KEY_E);
-        std::this_thread::sleep_for(6s);
+        const bool beamed = waitFor([&] { return beamShows(); }, 60s);
         keyboard_.release(KEY_E);
-        if (beams++ == 0) {
+        if (beamed && beams++ == 0) {
             keepPicture("journey-shrine-beam.png");
         }
     });
