@@ -169,23 +169,17 @@ void Quadtree::insert(uint32_t node, size_t first, size_t count) {
     nodes[node].subtreeEnd = static_cast<uint32_t>(nodes.size());
 }
 
+void Quadtree::appendOverflow(uint32_t item) {
+    overflow.push_back({items[item], ids[item]});
+    overflowItems.push_back(item);
+}
+
 void Quadtree::refresh(std::span<const Bounds> boxes) {
     if (boxes.size() != itemNodes.size()) {
         panic(fmt::format("quadtree: {} boxes to refresh {} items", boxes.size(), itemNodes.size()));
     }
     for (size_t i = 0; i < itemNodes.size(); ++i) {
-        const uint32_t held = itemNodes[i];
-        items[i] = boxes[i];
-        uint32_t p = held;
-        while (p != noNode && !(liesStrictlyInside(items[i], nodes[p].rect) &&
-                                nodes[p].itemCount < QuadtreeNode::capacity)) {
-            p = nodes[p].parent;
-        }
-        itemNodes[i] = p;
-        if (p == noNode && held != noNode) {
-            overflow.push_back({items[i], ids[i]});
-            overflowItems.push_back(static_cast<uint32_t>(i));
-        }
+        refreshItem(i, boxes[i]);
     }
 }
 

@@ -108,6 +108,22 @@ struct Quadtree {
     // climbs out of the root is appended to the overflow list once. The nodes'
     // item lists are not changed.
     void refresh(std::span<const Bounds> boxes);
+    // The same for item `item` alone, given its new box: every substep after
+    // the first refreshes every item, so the caller hands the boxes over as
+    // it reads them instead of gathering them first.
+    [[gnu::always_inline]] void refreshItem(size_t item, const Bounds& box) {
+        const uint32_t held = itemNodes[item];
+        items[item] = box;
+        uint32_t p = held;
+        while (p != noNode &&
+               !(liesStrictlyInside(box, nodes[p].rect) && nodes[p].itemCount < QuadtreeNode::capacity)) {
+            p = nodes[p].parent;
+        }
+        itemNodes[item] = p;
+        if (p == noNode && held != noNode) [[unlikely]] {
+            appendOverflow(static_cast<uint32_t>(item));
+        }
+    }
 
     // 0 means never built.
     size_t nodesUsed() const { return nodes.size(); }
@@ -137,6 +153,8 @@ struct Quadtree {
     bool validate() const;
 
   private:
+    // Lists item `item`, with its current box, in the overflow list.
+    [[gnu::noinline]] void appendOverflow(uint32_t item);
     void beginRebuild(Bounds root, std::span<const Entity> bodies);
     void distributeItems();
     void insert(uint32_t node, size_t first, size_t count);

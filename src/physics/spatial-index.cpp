@@ -5,6 +5,7 @@
 #include "platform/panic.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace zvz {
 
@@ -33,6 +34,7 @@ void SpatialIndex::rebuildTree(Bounds root) {
     }
     tree.rebuild(root, ids, boxScratch_);
     treeRebuilt_ = true;
+    reachChecked_ = false;
 }
 
 const RigidBody& SpatialIndex::bodyOfItem(TypedStorage<RigidBody>& bodies, size_t item) const {
@@ -55,17 +57,28 @@ const RigidBody& SpatialIndex::bodyOfItem(TypedStorage<RigidBody>& bodies, size_
 void SpatialIndex::refreshTree() {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     const size_t count = tree.ids.size();
-    boxScratch_.resize(count);
+    if (tree.itemNodes.size() != count) {
+        panic(fmt::format("quadtree: {} items to refresh for {} bodies", tree.itemNodes.size(), count));
+    }
+    // Whether every box stays within its reach is asked of the same boxes
+    // right after, so it is answered here, while each box is at hand.
+    const bool askReach = candidatePairs.itemCount() == count;
+    bool withinReach = askReach;
     if (tree.idsArePrefixOf(bodies.set().dense())) {
         for (size_t item = 0; item < count; ++item) {
-            boxScratch_[item] = bodies.valueAt(item).bounds();
+            const Bounds box = bodies.valueAt(item).bounds();
+            tree.refreshItem(item, box);
+            withinReach &= !askReach || candidatePairs.covers(static_cast<uint32_t>(item), box);
         }
     } else {
         for (size_t item = 0; item < count; ++item) {
-            boxScratch_[item] = bodyOfItem(bodies, item).bounds();
+            const Bounds box = bodyOfItem(bodies, item).bounds();
+            tree.refreshItem(item, box);
+            withinReach &= !askReach || candidatePairs.covers(static_cast<uint32_t>(item), box);
         }
     }
-    tree.refresh(boxScratch_);
+    reachChecked_ = askReach;
+    withinReach_ = withinReach;
 }
 
 const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
@@ -138,6 +151,10 @@ bool SpatialIndex::candidatePairsHold() {
     // The overflow entries were written with their items' boxes, at this
     // rebuild or at a refresh since, so an item within its reach has its
     // entry within it too.
+    if (reachChecked_) {
+        reachChecked_ = false;
+        return withinReach_;
+    }
     for (size_t item = 0; item < count; ++item) {
         if (!candidatePairs.covers(static_cast<uint32_t>(item), tree.items[item])) {
             return false;

@@ -104,6 +104,10 @@ struct SpatialIndex {
     int substepsSinceRebuild_ = 0;
     // Set by every rebuild: the items may be other bodies now.
     bool treeRebuilt_ = true;
+    // Set by a refresh that asked whether every box lies within its reach
+    // (the pairs are for as many items), with the answer; cleared by a rebuild.
+    bool reachChecked_ = false;
+    bool withinReach_ = false;
     std::vector<Entity> pairedIds_;  // the items the pairs were found for
     TileGrid pairedGrid_;            // the tiles their reaches were tested against
     std::vector<uint8_t> nearSolid_; // by item: whether its reach may overlap a solid tile
