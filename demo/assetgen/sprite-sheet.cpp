@@ -93,11 +93,11 @@ SheetLayout flowFrames(const SheetSpec& sheet, int width) {
 // thinner and taller than this is taken.
 constexpr int longestSide = 2048;
 
-// The flow of the fewest pixels, the squarer of equal ones, over every width
-// from the widest cell to the longest animation's row that a row of cells
-// fills exactly, none taller than `longestSide`. Every texture of the project
-// is held by the graphics device from start-up on, so padding a sheet with
-// empty cells costs memory for the whole run.
+// The flow of the fewest pixels as stored, the squarer of equal ones, over
+// every width from the widest cell to the longest animation's row that a
+// row of cells fills exactly, none taller than `longestSide`. Every texture
+// of the project is held by the graphics device from start-up on, so
+// padding a sheet with empty cells costs memory for the whole run.
 SheetLayout tightestLayout(const SheetSpec& sheet) {
     int narrowest = 1;
     int widest = 1;
@@ -105,8 +105,11 @@ SheetLayout tightestLayout(const SheetSpec& sheet) {
         narrowest = std::max(narrowest, animation.width + 2 * spacing);
         widest = std::max(widest, animation.frameCount * (animation.width + 2 * spacing));
     }
-    const auto cost = [](const SheetLayout& layout) {
-        return std::pair{static_cast<int64_t>(layout.width) * layout.height,
+    // A device stores a texture in rows padded to a cache line (16 pixels of
+    // RGBA) and in blocks of 4 rows, so a sheet 34 pixels wide holds 48.
+    const auto roundUp = [](int value, int step) { return (value + step - 1) / step * step; };
+    const auto cost = [&](const SheetLayout& layout) {
+        return std::pair{static_cast<int64_t>(roundUp(layout.width, 16)) * roundUp(layout.height, 4),
                          std::max(layout.width, layout.height)};
     };
     SheetLayout best = flowFrames(sheet, widest);
