@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace zvz::demo {
@@ -716,10 +717,53 @@ void checkPlacement(const TileArt& tile) {
     }
 }
 
+// `back` over `sky` as the game shows the two layers: the bake copies an
+// opaque or clear pixel as it is and gives a partly clear one one more step
+// of alpha; the graphics device then blends that over the sky.
+Canvas overSky(const Canvas& sky, const Canvas& back) {
+    Canvas composed(sky.width(), sky.height());
+    for (int y = 0; y < sky.height(); ++y) {
+        for (int x = 0; x < sky.width(); ++x) {
+            const Color below = sky.at(x, y);
+            const Color baked = ColorAlphaBlend(Color{0, 0, 0, 0}, back.at(x, y), WHITE);
+            const float alpha = static_cast<float>(baked.a) / 255.0f;
+            const auto blend = [&](unsigned char front, unsigned char behind) {
+                return static_cast<unsigned char>(std::lround(static_cast<float>(front) * alpha +
+                                                              static_cast<float>(behind) * (1.0f - alpha)));
+            };
+            composed.put(x, y,
+                         baked.a == 0 ? below
+                                      : Color{blend(baked.r, below.r), blend(baked.g, below.g),
+                                              blend(baked.b, below.b), below.a});
+        }
+    }
+    return composed;
+}
+
+// Each backdrop laid over each sky tile it may stand before.
+std::vector<TileArt> backdropsOverSky(const std::vector<TileArt>& art) {
+    const auto drawn = [&](TilePosition position) {
+        const auto found = std::ranges::find(art, position, &TileArt::position);
+        Canvas cell(16, 16);
+        found->draw(cell);
+        return cell;
+    };
+    std::vector<TileArt> composed;
+    for (const TilePosition sky : {tiles::sky, tiles::skyHigh}) {
+        for (const TilePosition backdrop : tiles::backdrops) {
+            composed.push_back({backdropOverSky(backdrop, sky), TileKind::decoration,
+                                [=](Canvas& c) { c = overSky(drawn(sky), drawn(backdrop)); }});
+        }
+    }
+    return composed;
+}
+
 void writeTileset(ProjectOutput& output) {
     Canvas sheet(tilesetColumns * 20, tilesetRows * 20);
     std::vector<TilePosition> drawn;
-    for (const auto& tile : tileArt()) {
+    std::vector<TileArt> art = tileArt();
+    std::ranges::move(backdropsOverSky(art), std::back_inserter(art));
+    for (const auto& tile : art) {
         checkPlacement(tile);
         if (std::ranges::find(drawn, tile.position) != drawn.end()) {
             fail("tile ({}, {}) is drawn twice", tile.position.column, tile.position.row);

@@ -294,22 +294,22 @@ SceneMap readSceneMap(const std::filesystem::path& file) {
 
 std::vector<TileLayer> tileLayers(const SceneMap& map) {
     enum Kind { decoration, ladders, terrain };
-    std::vector<TileLayer> layers(5);
-    const Kind kinds[] = {decoration, decoration, ladders, terrain, decoration};
-    layers[0].name = "Sky";
-    layers[1].name = "Back";
-    layers[2].name = "Ladders";
-    layers[3].name = "Ground";
-    layers[4].name = "Characters";
+    std::vector<TileLayer> layers(4);
+    const Kind kinds[] = {decoration, ladders, terrain, decoration};
+    layers[0].name = "Back";
+    layers[1].name = "Ladders";
+    layers[2].name = "Ground";
+    layers[3].name = "Characters";
     const Map terrainMap = terrainOf(map.ground);
     for (int row = 0; row < map.rows; ++row) {
         for (auto& layer : layers) {
             layer.tiles.emplace_back();
         }
         for (int column = 0; column < map.columns; ++column) {
-            const std::optional<TilePosition> sky = row == 0 ? tiles::skyHigh : tiles::sky;
+            const TilePosition sky = row == 0 ? tiles::skyHigh : tiles::sky;
+            const std::optional<TilePosition> backdrop = backTile(map.back, column, row);
             const std::optional<TilePosition> placed[] = {
-                sky, backTile(map.back, column, row), ladderTile(map.ground, column, row),
+                backdrop ? backdropOverSky(*backdrop, sky) : sky, ladderTile(map.ground, column, row),
                 groundTile(terrainMap, column, row), frontTile(map.front, column, row)};
             for (size_t k = 0; k < layers.size(); ++k) {
                 const auto& tile = placed[k];

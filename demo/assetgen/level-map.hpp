@@ -39,7 +39,8 @@ struct TileLayer {
     std::vector<std::vector<std::optional<TilePosition>>> tiles; // rows, then columns
 };
 
-// "Sky", "Back", "Ladders", "Ground", "Characters", back to front. Terrain
+// "Back" (the sky with the backdrops laid over it), "Ladders", "Ground",
+// "Characters", back to front. Terrain
 // (on "Ground") is only ever placed on solid tileset positions, ladders (on
 // "Ladders") on ladder positions and decoration on neither.
 std::vector<TileLayer> tileLayers(const SceneMap& map);

@@ -4,8 +4,11 @@
 #include "assetgen/asset-id.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zvz::demo {
 namespace {
@@ -41,6 +44,88 @@ bool sameColor(Color a, Color b) {
 
 double shortest(float value) {
     return std::stod(fmt::format("{}", value));
+}
+
+// Where an animation's frames lie: the top-left of the block they flow in
+// and the grid position of each frame within it.
+struct AnimationPlace {
+    int blockTop = 0;
+    std::vector<std::pair<int, int>> gridPositions;
+};
+
+struct SheetLayout {
+    int width = 1;
+    int height = 0;
+    std::vector<AnimationPlace> places;
+};
+
+// Frames flow left to right and wrap at `width`, in field order; a run of
+// animations with one cell size shares a block, so a short animation fills
+// the row a long one left open, and a new cell size starts a new block.
+SheetLayout flowFrames(const SheetSpec& sheet, int width) {
+    SheetLayout layout;
+    layout.width = width;
+    int columns = 0;
+    int cellHeight = 0;
+    int cellWidth = 0;
+    int laid = 0; // frames laid in the current block
+    for (const auto& animation : sheet.animations) {
+        const int pitchX = animation.width + 2 * spacing;
+        const int pitchY = animation.height + 2 * spacing;
+        if (pitchX != cellWidth || pitchY != cellHeight) {
+            layout.height += (laid + columns - 1) / std::max(columns, 1) * cellHeight;
+            cellWidth = pitchX;
+            cellHeight = pitchY;
+            columns = width / pitchX;
+            laid = 0;
+        }
+        AnimationPlace& place = layout.places.emplace_back();
+        place.blockTop = layout.height;
+        for (int frame = 0; frame < animation.frameCount; ++frame, ++laid) {
+            place.gridPositions.emplace_back(laid % columns, laid / columns);
+        }
+    }
+    layout.height += (laid + columns - 1) / std::max(columns, 1) * cellHeight;
+    return layout;
+}
+
+// Small graphics devices refuse textures with a longer side, so no flow
+// thinner and taller than this is taken.
+constexpr int longestSide = 2048;
+
+// The flow of the fewest pixels as stored, the squarer of equal ones, over
+// every width from the widest cell to the longest animation's row that a
+// row of cells fills exactly, none taller than `longestSide`. Every texture
+// of the project is held by the graphics device from start-up on, so
+// padding a sheet with empty cells costs memory for the whole run.
+SheetLayout tightestLayout(const SheetSpec& sheet) {
+    int narrowest = 1;
+    int widest = 1;
+    for (const auto& animation : sheet.animations) {
+        narrowest = std::max(narrowest, animation.width + 2 * spacing);
+        widest = std::max(widest, animation.frameCount * (animation.width + 2 * spacing));
+    }
+    // A device stores a texture in rows padded to a cache line (16 pixels of
+    // RGBA) and in blocks of 4 rows, so a sheet 34 pixels wide holds 48.
+    const auto roundUp = [](int value, int step) { return (value + step - 1) / step * step; };
+    const auto cost = [&](const SheetLayout& layout) {
+        return std::pair{static_cast<int64_t>(roundUp(layout.width, 16)) * roundUp(layout.height, 4),
+                         std::max(layout.width, layout.height)};
+    };
+    SheetLayout best = flowFrames(sheet, widest);
+    for (int width = narrowest; width < widest; ++width) {
+        const bool fits = std::ranges::any_of(sheet.animations, [&](const AnimationSpec& animation) {
+            return width % (animation.width + 2 * spacing) == 0;
+        });
+        if (!fits) {
+            continue;
+        }
+        SheetLayout candidate = flowFrames(sheet, width);
+        if (candidate.height <= longestSide && cost(candidate) < cost(best)) {
+            best = std::move(candidate);
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -87,16 +172,8 @@ void writeAnimationSet(ProjectOutput& output, const SheetSpec& sheet) {
     checkNames(sheet);
     const auto& fixed = fixedAnimationSet(sheet.name);
 
-    int sheetWidth = 1;
-    int sheetHeight = 0;
-    std::vector<int> rowTops;
-    for (const auto& animation : sheet.animations) {
-        rowTops.push_back(sheetHeight);
-        sheetWidth = std::max(sheetWidth, animation.frameCount * (animation.width + 2 * spacing));
-        sheetHeight += animation.height + 2 * spacing;
-    }
-
-    Canvas image(sheetWidth, sheetHeight);
+    const SheetLayout layout = tightestLayout(sheet);
+    Canvas image(layout.width, layout.height);
     for (size_t row = 0; row < sheet.animations.size(); ++row) {
         const auto& animation = sheet.animations[row];
         std::vector<Color> previous;
@@ -117,7 +194,9 @@ void writeAnimationSet(ProjectOutput& output, const SheetSpec& sheet) {
                      frame - 1);
             }
             previous = std::move(current);
-            image.blit(cell, spacing + frame * (animation.width + 2 * spacing), rowTops[row] + spacing);
+            const auto [column, line] = layout.places[row].gridPositions[static_cast<size_t>(frame)];
+            image.blit(cell, spacing + column * (animation.width + 2 * spacing),
+                       layout.places[row].blockTop + spacing + line * (animation.height + 2 * spacing));
         }
     }
 
@@ -142,7 +221,7 @@ void writeAnimationSet(ProjectOutput& output, const SheetSpec& sheet) {
         writeKey(writer, "name");
         writeString(writer, animation.name);
         writeKey(writer, "offset");
-        writePair(writer, spacing, rowTops[row] + spacing);
+        writePair(writer, spacing, layout.places[row].blockTop + spacing);
         writeKey(writer, "spacing");
         writePair(writer, spacing, spacing);
         writeKey(writer, "gridSize");
@@ -154,7 +233,8 @@ void writeAnimationSet(ProjectOutput& output, const SheetSpec& sheet) {
         for (int frame = 0; frame < animation.frameCount; ++frame) {
             writer.StartObject();
             writeKey(writer, "gridPos");
-            writePair(writer, frame, 0);
+            const auto [column, line] = layout.places[row].gridPositions[static_cast<size_t>(frame)];
+            writePair(writer, column, line);
             writeKey(writer, "origin");
             writePair(writer, 0, 0);
             writeKey(writer, "durationScale");

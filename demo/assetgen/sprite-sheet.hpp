@@ -1,8 +1,9 @@
 // A sprite sheet described as a table of animations, each a frame count, a
 // cell size, timing and a function that draws frame i into an empty cell.
-// The same table lays out the PNG (one row per animation, a 2-pixel gutter
-// between cells) and writes the ".animations.json" rows, so the sheet and its
-// description can never disagree.
+// The same table lays out the PNG (frames in field order, flowing in rows as
+// tight as the cells allow, a 2-pixel gutter between cells) and writes the
+// ".animations.json" rows, so the sheet and its description can never
+// disagree.
 #pragma once
 
 #include "assetgen/canvas.hpp"

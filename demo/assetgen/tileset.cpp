@@ -1,5 +1,10 @@
 #include "assetgen/tileset.hpp"
 
+#include "assetgen/project-output.hpp"
+
+#include <algorithm>
+#include <iterator>
+
 namespace zvz::demo {
 
 bool isSolidTile(TilePosition tile) {
@@ -31,6 +36,19 @@ bool isSolidTile(TilePosition tile) {
 
 bool isLadderTile(TilePosition tile) {
     return tile.column == 0 && tile.row >= 4 && tile.row <= 7;
+}
+
+TilePosition backdropOverSky(TilePosition backdrop, TilePosition sky) {
+    constexpr int firstRow = 12;
+    const auto found = std::ranges::find(tiles::backdrops, backdrop);
+    if (found == std::end(tiles::backdrops) || (sky != tiles::sky && sky != tiles::skyHigh)) {
+        fail("no tile shows ({}, {}) over the sky tile ({}, {})", backdrop.column, backdrop.row, sky.column,
+             sky.row);
+    }
+    const auto count = static_cast<int>(std::size(tiles::backdrops));
+    const int index =
+        static_cast<int>(found - std::begin(tiles::backdrops)) + (sky == tiles::skyHigh ? count : 0);
+    return {index % tilesetColumns, firstRow + index / tilesetColumns};
 }
 
 } // namespace zvz::demo

@@ -123,6 +123,14 @@ constexpr TilePosition pine{6, 11};
 constexpr TilePosition darkTrunk{7, 11};
 constexpr TilePosition gloom{8, 11};
 
+// Every backdrop that may stand before the sky, in a fixed order.
+inline constexpr TilePosition backdrops[] = {
+    cloudLeft,      cloud,     cloudRight,  hillTop,  hill,       canopyTop,     canopy,
+    canopyBottom,   trunk,     trunkBase,   fence,    lampTop,    lampPost,      barrel,
+    sign,           wallPlank, wallWindow,  doorTop,  doorBottom, roofSlopeLeft, roofFill,
+    roofSlopeRight, chimney,   wallBeam,    wallShop, caveBack,   shrineWall,    shrineRune,
+    shrinePillar,   ruinWall,  ruinWallTop, pineTop,  pine,       darkTrunk,     gloom};
+
 // Interface tiles, drawn at four times their size by the game's menus.
 constexpr TilePosition panelTopLeft{20, 21};
 constexpr TilePosition panelTop{17, 21};
@@ -137,4 +145,12 @@ constexpr TilePosition pageMarker{16, 20};
 constexpr TilePosition lastPageMarker{15, 20};
 
 } // namespace tiles
+
+// The tile that shows `backdrop` already laid over `sky` (tiles::sky or
+// tiles::skyHigh), in rows 12 to 15. A level's sky and backdrops then bake
+// into one layer: every layer is baked at the level's full size and held
+// by the graphics device for the whole scene, and the sky layer alone costs
+// as much as the others. Stops the generator for any other pair.
+TilePosition backdropOverSky(TilePosition backdrop, TilePosition sky);
+
 } // namespace zvz::demo

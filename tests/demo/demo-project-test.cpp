@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <rapidjson/document.h>
+#include <raylib.h>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -221,6 +222,39 @@ TEST_F(AnimationSets, EachFixedIdNamesItsSetWhoseAnimationsAreExactlyTheGamesNam
     }
 }
 
+// Frames flow through a sheet in tight rows; however they are packed, no
+// two cells (each a frame with its gutter) may share a pixel, or one frame
+// would show part of another.
+TEST_F(AnimationSets, NoTwoFramesOfASheetShareAPixel) {
+    for (const auto& fixed : animationSets) {
+        SCOPED_TRACE(fixed.set);
+        const auto document = set(fixed);
+        std::vector<Rectangle> cells;
+        for (const auto& animation : document["animations"].GetArray()) {
+            const auto& offset = animation["offset"];
+            const auto& spacing = animation["spacing"];
+            const auto& grid = animation["gridSize"];
+            const float pitchX = grid[0].GetFloat() + 2 * spacing[0].GetFloat();
+            const float pitchY = grid[1].GetFloat() + 2 * spacing[1].GetFloat();
+            for (const auto& frame : animation["frames"].GetArray()) {
+                const auto& cell = frame["gridPos"];
+                cells.push_back({offset[0].GetFloat() + cell[0].GetFloat() * pitchX - spacing[0].GetFloat(),
+                                 offset[1].GetFloat() + cell[1].GetFloat() * pitchY - spacing[1].GetFloat(),
+                                 pitchX, pitchY});
+            }
+        }
+        for (size_t a = 0; a < cells.size(); ++a) {
+            for (size_t b = a + 1; b < cells.size(); ++b) {
+                const Rectangle& p = cells[a];
+                const Rectangle& q = cells[b];
+                const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y ||
+                                   q.y + q.height <= p.y;
+                EXPECT_TRUE(apart) << "cells " << a << " and " << b;
+            }
+        }
+    }
+}
+
 TEST_F(AnimationSets, TimedAnimationsHaveTheFramesTheGameWaitsFor) {
     // The lens beam fires after the first ten frames of "Lens Activate"; the
     // explosive wall's effects fire at frame index 5; the combo window opens
@@ -259,12 +293,9 @@ TEST_F(AnimationSets, ThePlayersLayersPlayInStep) {
 }
 
 TEST_F(DemoProject, TheFourCharactersTheCustomKletAndTheCustomDoorHaveEntityTypes) {
-    const std::map<std::string, std::pair<double, double>> sizes = {{"elder", {16, 32}},
-                                                                    {"quillkin", {24, 32}},
-                                                                    {"crafter", {24, 32}},
-                                                                    {"wizard", {24, 32}},
-                                                                    {"klet", {16, 16}},
-                                                                    {"doorHorizontal", {64, 32}}};
+    const std::map<std::string, std::pair<double, double>> sizes = {
+        {"elder", {16, 32}},  {"quillkin", {24, 32}}, {"crafter", {24, 32}},
+        {"wizard", {24, 32}}, {"klet", {16, 16}},     {"doorHorizontal", {64, 32}}};
     std::map<std::string, std::pair<double, double>> found;
     for (const auto& [id, path] : index_) {
         if (path.ends_with(".entity-type.json")) {
