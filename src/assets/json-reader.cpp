@@ -3,6 +3,7 @@
 #include "entity-world/uuid.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zvz {
@@ -356,14 +357,16 @@ Result<void> JsonReader::finish() {
 
 namespace {
 
-// Eight bytes at a time: whether any of them ends a run of plain string
-// bytes (a quote, a backslash, a control character or a non-ASCII byte).
-bool endsPlainRun(uint64_t bytes) {
+// Eight bytes at a time: the high bit of each byte that ends a run of plain
+// string bytes (a quote, a backslash, a control character or a non-ASCII
+// byte). A borrow can flag a byte above one that truly ends the run, never
+// one below it, so the lowest flag is exact.
+uint64_t plainRunEnds(uint64_t bytes) {
     constexpr uint64_t ones = 0x0101010101010101;
     constexpr uint64_t highs = 0x8080808080808080;
-    const auto hasZeroByte = [](uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
-    return (bytes & highs) != 0 || hasZeroByte(bytes ^ (ones * '"')) || hasZeroByte(bytes ^ (ones * '\\')) ||
-           ((bytes - ones * 0x20) & ~bytes & highs) != 0;
+    const auto zeroBytes = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    return (bytes & highs) | zeroBytes(bytes ^ (ones * '"')) | zeroBytes(bytes ^ (ones * '\\')) |
+           ((bytes - ones * 0x20) & ~bytes & highs);
 }
 
 bool isPlainStringByte(unsigned char c) {
@@ -383,7 +386,10 @@ Result<void> JsonReader::takeString(size_t maxLength) {
         while (end - run >= 8) {
             uint64_t bytes = 0;
             std::memcpy(&bytes, run, sizeof bytes);
-            if (endsPlainRun(bytes)) {
+            if (const uint64_t ends = plainRunEnds(bytes); ends != 0) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    run += std::countr_zero(ends) / 8;
+                }
                 break;
             }
             run += 8;
