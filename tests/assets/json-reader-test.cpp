@@ -99,6 +99,37 @@ TEST(JsonReader, TokensAndValuesCrossChunkBoundaries) {
     EXPECT_EQ(reader.cursor(), reader.input().size());
 }
 
+TEST(JsonReader, AStringEndsAtItsFirstSpecialByteWhereverItLies) {
+    // Strings are scanned eight bytes at a time: every kind of byte that
+    // ends a plain run, and plain neighbours of theirs, at each place of the
+    // first words, with a second string close behind.
+    const std::vector<std::pair<std::string, std::string>> middles{
+        {"\\n", "\n"},    {"\\\"", "\""}, {"\\\\", "\\"}, {"\xc3\xa9", "\xc3\xa9"},
+        {"\x7f", "\x7f"}, {" ", " "},     {"!", "!"},     {"#", "#"},
+        {"[", "["},       {"]", "]"},
+    };
+    for (size_t before = 0; before < 18; ++before) {
+        const std::string head(before, 'a');
+        for (const auto& [written, decoded] : middles) {
+            const std::string text = "[\"" + head + written + "bcdefghij\", \"" + head + "\"]";
+            JsonTextSource source(text);
+            JsonReader reader(source);
+            ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+            EXPECT_EQ(reader.nextString(), head + decoded + "bcdefghij") << text;
+            EXPECT_EQ(reader.nextString(), head) << text;
+            EXPECT_EQ(reader.next(), JsonToken::arrayEnd) << text;
+        }
+        // A control byte is refused where it stands.
+        const std::string text = "\"" + head + "\x1f" + "bcdefghij\"";
+        JsonTextSource source(text);
+        JsonReader reader(source);
+        const Result<std::string_view> read = reader.nextString();
+        ASSERT_FALSE(read.has_value()) << before;
+        EXPECT_EQ(read.error(), Error::SyntaxError);
+        EXPECT_EQ(reader.cursor(), 1 + before);
+    }
+}
+
 TEST(JsonReader, MalformedTextIsASyntaxErrorAndAnEarlyEndIsUnexpected) {
     const std::vector<std::pair<std::string_view, Error>> cases{
         {"", Error::UnexpectedEndOfInput},
