@@ -79,11 +79,10 @@ Result<void> readJsonValue(JsonReader& reader, Tile& tile) {
 }
 
 Result<void> readJsonValue(JsonReader& reader, TilemapLayer& layer) {
-    return readJsonObject(reader, {jsonField("id", layer.id), jsonField("name", layer.name),
-                                   jsonField("grid", layer.grid),
-                                   jsonField("tiles", [&](JsonReader& tilesReader) {
-                                       return readTileRows(tilesReader, layer.tiles);
-                                   })});
+    return readJsonObject(
+        reader, {jsonField("id", layer.id), jsonField("name", layer.name), jsonField("grid", layer.grid),
+                 jsonField("tiles",
+                           [&](JsonReader& tilesReader) { return readTileRows(tilesReader, layer.tiles); })});
 }
 
 Result<void> readJsonValue(JsonReader& reader, Tilemap& tilemap) {
