@@ -9,8 +9,11 @@
 namespace zvz {
 namespace {
 
+// One test of a bit mask instead of four comparisons; -1 (the end) is none.
 bool isWhiteSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    constexpr uint64_t whiteSpace =
+        (uint64_t{1} << ' ') | (uint64_t{1} << '\t') | (uint64_t{1} << '\n') | (uint64_t{1} << '\r');
+    return static_cast<unsigned>(c) <= ' ' && ((whiteSpace >> c) & 1) != 0;
 }
 
 bool isDigit(int c) {
@@ -84,7 +87,8 @@ int JsonReader::refill() {
     }
     // The last string or number may lie in the chunk about to be replaced.
     const auto at = reinterpret_cast<uintptr_t>(view_.data());
-    if (at >= reinterpret_cast<uintptr_t>(buffer_) && at < reinterpret_cast<uintptr_t>(buffer_ + jsonChunkSize)) {
+    if (at >= reinterpret_cast<uintptr_t>(buffer_) &&
+        at < reinterpret_cast<uintptr_t>(buffer_ + jsonChunkSize)) {
         text_.assign(view_);
         view_ = text_;
     }
@@ -139,10 +143,15 @@ Result<JsonToken> JsonReader::peekAhead() {
         return std::unexpected(c < 0 ? endError() : Error::SyntaxError);
     };
     while (true) {
-        // Most tokens follow their separator directly.
-        const int c = cursor_ < length_ && !isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))
-                          ? static_cast<unsigned char>(buffer_[cursor_])
-                          : skipWhiteSpace();
+        // Most tokens follow their separator directly or after one space.
+        int c = cursor_ < length_ ? static_cast<unsigned char>(buffer_[cursor_]) : -1;
+        if (c == ' ' && cursor_ + 1 < length_) {
+            ++cursor_;
+            c = static_cast<unsigned char>(buffer_[cursor_]);
+        }
+        if (c < 0 || isWhiteSpace(c)) {
+            c = skipWhiteSpace();
+        }
         switch (expect_) {
         case Expect::colon:
             if (c != ':') {
