@@ -227,6 +227,16 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         return token;
     }
     peeked_ = false;
+    // A literal that lies whole in the chunk is compared in one go; anything
+    // else is taken byte by byte, which stops where it goes wrong.
+    const auto literal = [this](std::string_view word) -> Result<void> {
+        if (length_ - cursor_ >= word.size() &&
+            std::memcmp(buffer_ + cursor_, word.data(), word.size()) == 0) {
+            cursor_ += word.size();
+            return {};
+        }
+        return takeLiteral(word);
+    };
     Result<void> taken;
     switch (token) {
     case JsonToken::objectBegin:
@@ -258,13 +268,13 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         taken = takeNumber();
         break;
     case JsonToken::trueValue:
-        taken = takeLiteral("true");
+        taken = literal("true");
         break;
     case JsonToken::falseValue:
-        taken = takeLiteral("false");
+        taken = literal("false");
         break;
     case JsonToken::null:
-        taken = takeLiteral("null");
+        taken = literal("null");
         break;
     case JsonToken::end:
         break;

@@ -1,6 +1,7 @@
 #include "assets/json-reader.hpp"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace zvz {
 namespace {
@@ -127,6 +128,34 @@ TEST(JsonReader, AStringEndsAtItsFirstSpecialByteWhereverItLies) {
         ASSERT_FALSE(read.has_value()) << before;
         EXPECT_EQ(read.error(), Error::SyntaxError);
         EXPECT_EQ(reader.cursor(), 1 + before);
+    }
+}
+
+TEST(JsonReader, LiteralsAreTakenWholeOrRefusedWhereTheyGoWrongAcrossAChunkEnd) {
+    // Each literal, whole or broken, starting at each of the last bytes of the first chunk.
+    const std::vector<std::tuple<std::string, JsonToken, size_t>> literals{
+        // written, token, where a broken one is refused within it (0: whole)
+        {"true", JsonToken::trueValue, 0}, {"false", JsonToken::falseValue, 0}, {"null", JsonToken::null, 0},
+        {"trux", JsonToken::trueValue, 3}, {"fase", JsonToken::falseValue, 2},  {"nul]", JsonToken::null, 3},
+        {"tRue", JsonToken::trueValue, 1},
+    };
+    for (size_t start = jsonChunkSize - 6; start <= jsonChunkSize; ++start) {
+        for (const auto& [written, token, wrongAt] : literals) {
+            const std::string text = "[" + std::string(start - 1, ' ') + written + "]";
+            JsonTextSource source(text);
+            JsonReader reader(source);
+            ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+            ASSERT_EQ(reader.peek(), token) << written << " at " << start;
+            const Result<JsonToken> taken = reader.next();
+            if (wrongAt == 0) {
+                EXPECT_EQ(taken, token) << written << " at " << start;
+                EXPECT_EQ(reader.next(), JsonToken::arrayEnd) << written << " at " << start;
+                continue;
+            }
+            ASSERT_FALSE(taken.has_value()) << written << " at " << start;
+            EXPECT_EQ(taken.error(), Error::SyntaxError);
+            EXPECT_EQ((start + wrongAt) % jsonChunkSize, reader.cursor()) << written << " at " << start;
+        }
     }
 }
 
