@@ -3,13 +3,17 @@
 #include "entity-world/uuid.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace zvz {
 namespace {
 
+// One test of a bit mask instead of four comparisons; -1 (the end) is none.
 bool isWhiteSpace(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    constexpr uint64_t whiteSpace =
+        (uint64_t{1} << ' ') | (uint64_t{1} << '\t') | (uint64_t{1} << '\n') | (uint64_t{1} << '\r');
+    return static_cast<unsigned>(c) <= ' ' && ((whiteSpace >> c) & 1) != 0;
 }
 
 bool isDigit(int c) {
@@ -83,7 +87,8 @@ int JsonReader::refill() {
     }
     // The last string or number may lie in the chunk about to be replaced.
     const auto at = reinterpret_cast<uintptr_t>(view_.data());
-    if (at >= reinterpret_cast<uintptr_t>(buffer_) && at < reinterpret_cast<uintptr_t>(buffer_ + jsonChunkSize)) {
+    if (at >= reinterpret_cast<uintptr_t>(buffer_) &&
+        at < reinterpret_cast<uintptr_t>(buffer_ + jsonChunkSize)) {
         text_.assign(view_);
         view_ = text_;
     }
@@ -138,10 +143,15 @@ Result<JsonToken> JsonReader::peekAhead() {
         return std::unexpected(c < 0 ? endError() : Error::SyntaxError);
     };
     while (true) {
-        // Most tokens follow their separator directly.
-        const int c = cursor_ < length_ && !isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))
-                          ? static_cast<unsigned char>(buffer_[cursor_])
-                          : skipWhiteSpace();
+        // Most tokens follow their separator directly or after one space.
+        int c = cursor_ < length_ ? static_cast<unsigned char>(buffer_[cursor_]) : -1;
+        if (c == ' ' && cursor_ + 1 < length_) {
+            ++cursor_;
+            c = static_cast<unsigned char>(buffer_[cursor_]);
+        }
+        if (c < 0 || isWhiteSpace(c)) {
+            c = skipWhiteSpace();
+        }
         switch (expect_) {
         case Expect::colon:
             if (c != ':') {
@@ -217,6 +227,16 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         return token;
     }
     peeked_ = false;
+    // A literal that lies whole in the chunk is compared in one go; anything
+    // else is taken byte by byte, which stops where it goes wrong.
+    const auto literal = [this](std::string_view word) -> Result<void> {
+        if (length_ - cursor_ >= word.size() &&
+            std::memcmp(buffer_ + cursor_, word.data(), word.size()) == 0) {
+            cursor_ += word.size();
+            return {};
+        }
+        return takeLiteral(word);
+    };
     Result<void> taken;
     switch (token) {
     case JsonToken::objectBegin:
@@ -248,13 +268,13 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         taken = takeNumber();
         break;
     case JsonToken::trueValue:
-        taken = takeLiteral("true");
+        taken = literal("true");
         break;
     case JsonToken::falseValue:
-        taken = takeLiteral("false");
+        taken = literal("false");
         break;
     case JsonToken::null:
-        taken = takeLiteral("null");
+        taken = literal("null");
         break;
     case JsonToken::end:
         break;
@@ -356,14 +376,16 @@ Result<void> JsonReader::finish() {
 
 namespace {
 
-// Eight bytes at a time: whether any of them ends a run of plain string
-// bytes (a quote, a backslash, a control character or a non-ASCII byte).
-bool endsPlainRun(uint64_t bytes) {
+// Eight bytes at a time: the high bit of each byte that ends a run of plain
+// string bytes (a quote, a backslash, a control character or a non-ASCII
+// byte). A borrow can flag a byte above one that truly ends the run, never
+// one below it, so the lowest flag is exact.
+uint64_t plainRunEnds(uint64_t bytes) {
     constexpr uint64_t ones = 0x0101010101010101;
     constexpr uint64_t highs = 0x8080808080808080;
-    const auto hasZeroByte = [](uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
-    return (bytes & highs) != 0 || hasZeroByte(bytes ^ (ones * '"')) || hasZeroByte(bytes ^ (ones * '\\')) ||
-           ((bytes - ones * 0x20) & ~bytes & highs) != 0;
+    const auto zeroBytes = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    return (bytes & highs) | zeroBytes(bytes ^ (ones * '"')) | zeroBytes(bytes ^ (ones * '\\')) |
+           ((bytes - ones * 0x20) & ~bytes & highs);
 }
 
 bool isPlainStringByte(unsigned char c) {
@@ -383,7 +405,10 @@ Result<void> JsonReader::takeString(size_t maxLength) {
         while (end - run >= 8) {
             uint64_t bytes = 0;
             std::memcpy(&bytes, run, sizeof bytes);
-            if (endsPlainRun(bytes)) {
+            if (const uint64_t ends = plainRunEnds(bytes); ends != 0) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    run += std::countr_zero(ends) / 8;
+                }
                 break;
             }
             run += 8;

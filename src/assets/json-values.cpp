@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -213,10 +214,21 @@ Result<Uuid> readJsonUuid(JsonReader& reader) {
     if (text->size() != Uuid::textLength) {
         return std::unexpected(Error::LengthMismatch);
     }
+    // A level names the same tileset in every tile: the last identifier
+    // read is kept with its text, and the same text again is not parsed again.
+    thread_local std::array<char, Uuid::textLength> lastText{};
+    thread_local Uuid lastUuid;
+    thread_local bool hasLast = false;
+    if (hasLast && std::memcmp(text->data(), lastText.data(), Uuid::textLength) == 0) {
+        return lastUuid;
+    }
     const Result<Uuid> uuid = Uuid::parse(*text);
     if (!uuid) {
         return std::unexpected(Error::InvalidCharacter);
     }
+    std::memcpy(lastText.data(), text->data(), Uuid::textLength);
+    lastUuid = *uuid;
+    hasLast = true;
     return uuid;
 }
 

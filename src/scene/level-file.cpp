@@ -45,6 +45,24 @@ bool covers(const std::vector<std::vector<Tile>>& tiles, uint64_t columns, uint6
     return true;
 }
 
+// A layer's rows. Each row is read into one scratch row whose room stays
+// from row to row, then copied out at its exact size: rows grown tile by
+// tile would allocate, move and touch about twice the memory they end in.
+Result<void> readTileRows(JsonReader& reader, std::vector<std::vector<Tile>>& rows) {
+    rows.clear();
+    std::vector<Tile> row;
+    return readJsonArray(reader, [&](JsonReader& rowReader) -> Result<void> {
+        row.clear();
+        const Result<void> read = readJsonArray(
+            rowReader, [&](JsonReader& tileReader) { return readJsonValue(tileReader, row.emplace_back()); });
+        if (!read) {
+            return read;
+        }
+        rows.emplace_back(row.begin(), row.end());
+        return {};
+    });
+}
+
 } // namespace
 
 Result<void> readJsonValue(JsonReader& reader, TilemapGrid& grid) {
@@ -61,8 +79,10 @@ Result<void> readJsonValue(JsonReader& reader, Tile& tile) {
 }
 
 Result<void> readJsonValue(JsonReader& reader, TilemapLayer& layer) {
-    return readJsonObject(reader, {jsonField("id", layer.id), jsonField("name", layer.name),
-                                   jsonField("grid", layer.grid), jsonField("tiles", layer.tiles)});
+    return readJsonObject(
+        reader, {jsonField("id", layer.id), jsonField("name", layer.name), jsonField("grid", layer.grid),
+                 jsonField("tiles",
+                           [&](JsonReader& tilesReader) { return readTileRows(tilesReader, layer.tiles); })});
 }
 
 Result<void> readJsonValue(JsonReader& reader, Tilemap& tilemap) {
@@ -79,7 +99,11 @@ Result<std::optional<TileSource>> TileSource::parseOptional(JsonReader& reader) 
 }
 
 Result<std::vector<std::vector<Tile>>> Tile::parseRows(JsonReader& reader) {
-    return readJsonRecord<std::vector<std::vector<Tile>>>(reader);
+    std::vector<std::vector<Tile>> rows;
+    if (Result<void> read = readTileRows(reader, rows); !read) {
+        return std::unexpected(read.error());
+    }
+    return rows;
 }
 
 Result<std::vector<TilemapLayer>> TilemapLayer::parseList(JsonReader& reader) {

@@ -1,6 +1,7 @@
 #include "assets/json-reader.hpp"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace zvz {
 namespace {
@@ -97,6 +98,65 @@ TEST(JsonReader, TokensAndValuesCrossChunkBoundaries) {
     EXPECT_TRUE(reader.finish().has_value());
     EXPECT_EQ(reader.input().size(), text.size() % jsonChunkSize);
     EXPECT_EQ(reader.cursor(), reader.input().size());
+}
+
+TEST(JsonReader, AStringEndsAtItsFirstSpecialByteWhereverItLies) {
+    // Strings are scanned eight bytes at a time: every kind of byte that
+    // ends a plain run, and plain neighbours of theirs, at each place of the
+    // first words, with a second string close behind.
+    const std::vector<std::pair<std::string, std::string>> middles{
+        {"\\n", "\n"},    {"\\\"", "\""}, {"\\\\", "\\"}, {"\xc3\xa9", "\xc3\xa9"},
+        {"\x7f", "\x7f"}, {" ", " "},     {"!", "!"},     {"#", "#"},
+        {"[", "["},       {"]", "]"},
+    };
+    for (size_t before = 0; before < 18; ++before) {
+        const std::string head(before, 'a');
+        for (const auto& [written, decoded] : middles) {
+            const std::string text = "[\"" + head + written + "bcdefghij\", \"" + head + "\"]";
+            JsonTextSource source(text);
+            JsonReader reader(source);
+            ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+            EXPECT_EQ(reader.nextString(), head + decoded + "bcdefghij") << text;
+            EXPECT_EQ(reader.nextString(), head) << text;
+            EXPECT_EQ(reader.next(), JsonToken::arrayEnd) << text;
+        }
+        // A control byte is refused where it stands.
+        const std::string text = "\"" + head + "\x1f" + "bcdefghij\"";
+        JsonTextSource source(text);
+        JsonReader reader(source);
+        const Result<std::string_view> read = reader.nextString();
+        ASSERT_FALSE(read.has_value()) << before;
+        EXPECT_EQ(read.error(), Error::SyntaxError);
+        EXPECT_EQ(reader.cursor(), 1 + before);
+    }
+}
+
+TEST(JsonReader, LiteralsAreTakenWholeOrRefusedWhereTheyGoWrongAcrossAChunkEnd) {
+    // Each literal, whole or broken, starting at each of the last bytes of the first chunk.
+    const std::vector<std::tuple<std::string, JsonToken, size_t>> literals{
+        // written, token, where a broken one is refused within it (0: whole)
+        {"true", JsonToken::trueValue, 0}, {"false", JsonToken::falseValue, 0}, {"null", JsonToken::null, 0},
+        {"trux", JsonToken::trueValue, 3}, {"fase", JsonToken::falseValue, 2},  {"nul]", JsonToken::null, 3},
+        {"tRue", JsonToken::trueValue, 1},
+    };
+    for (size_t start = jsonChunkSize - 6; start <= jsonChunkSize; ++start) {
+        for (const auto& [written, token, wrongAt] : literals) {
+            const std::string text = "[" + std::string(start - 1, ' ') + written + "]";
+            JsonTextSource source(text);
+            JsonReader reader(source);
+            ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+            ASSERT_EQ(reader.peek(), token) << written << " at " << start;
+            const Result<JsonToken> taken = reader.next();
+            if (wrongAt == 0) {
+                EXPECT_EQ(taken, token) << written << " at " << start;
+                EXPECT_EQ(reader.next(), JsonToken::arrayEnd) << written << " at " << start;
+                continue;
+            }
+            ASSERT_FALSE(taken.has_value()) << written << " at " << start;
+            EXPECT_EQ(taken.error(), Error::SyntaxError);
+            EXPECT_EQ((start + wrongAt) % jsonChunkSize, reader.cursor()) << written << " at " << start;
+        }
+    }
 }
 
 TEST(JsonReader, MalformedTextIsASyntaxErrorAndAnEarlyEndIsUnexpected) {

@@ -32,6 +32,34 @@ TEST(JsonValues, UuidsAreThirtySixByteStringsInEitherCase) {
     }
 }
 
+TEST(JsonValues, TheSameUuidTextAgainReadsTheSameAndOthersReadAfresh) {
+    // A run of identifiers as a level names them: repeats, others between,
+    // a faulty one, and one that would match a blank remembered text.
+    const std::string nulls = [] {
+        std::string text;
+        for (size_t i = 0; i < Uuid::textLength; ++i) {
+            text += "\\u0000";
+        }
+        return text;
+    }();
+    const std::string a = "00112233-4455-6677-8899-aabbccddeeff";
+    const std::string b = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4b";
+    const std::string bad = "6f1c2b3a-4d5e-4f60-8a7b-9c0d1e2f3a4g";
+    const std::vector<std::pair<std::string, Result<Uuid>>> reads{
+        {nulls, std::unexpected(Error::InvalidCharacter)},
+        {a, Uuid::parse(a)},
+        {a, Uuid::parse(a)},
+        {b, Uuid::parse(b)},
+        {bad, std::unexpected(Error::InvalidCharacter)},
+        {b, Uuid::parse(b)},
+        {nulls, std::unexpected(Error::InvalidCharacter)},
+        {a, Uuid::parse(a)},
+    };
+    for (const auto& [text, result] : reads) {
+        EXPECT_EQ(readJsonText("\"" + text + "\"", readJsonUuid), result) << text;
+    }
+}
+
 TEST(JsonValues, WholeNumbersByTheIntegerRules) {
     const std::vector<std::pair<std::string_view, Result<uint64_t>>> cases{
         {"7", 7u},
