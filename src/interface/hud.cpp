@@ -2,6 +2,7 @@
 
 #include "actor/notification.hpp"
 #include "assets/asset-lookup.hpp"
+#include "interface/boss-bar-layout.hpp"
 #include "interface/dialogue-box.hpp"
 #include "interface/item-icon.hpp"
 #include "interface/ui-drawing.hpp"
@@ -21,7 +22,6 @@ constexpr float heartsLeft = 64.0f;
 constexpr float heartSize = 32.0f;
 constexpr Rectangle fullHeart{0, 0, 8, 8};
 constexpr Rectangle emptyHeart{16, 0, 8, 8};
-constexpr Color bossBarRed{230, 41, 55, 255};
 // By kind, newQuest to questAccepted.
 constexpr std::array<std::string_view, 4> bannerTitles{"New Quest", "Quest Completed", "Quest Progress",
                                                        "Quest Accepted"};
@@ -67,7 +67,8 @@ void drawBossHealthBar(const HealthComponent& health, int windowWidth) {
                             : static_cast<float>(health.health) / static_cast<float>(health.maxHealth);
     fillRect(Vector2{0.3f * width, 64}, Vector2{0.7f * width, 88}, WHITE);
     fillRect(Vector2{0.3f * width + 4, 68}, Vector2{0.7f * width - 4, 84}, BLACK);
-    DrawRectangleV(Vector2{0.3f * width + 8, 72}, Vector2{ratio * (0.4f * width - 16), 8}, bossBarRed);
+    const Rectangle fill = bossBarFullFill(windowWidth);
+    DrawRectangleV(Vector2{fill.x, fill.y}, Vector2{ratio * fill.width, fill.height}, bossBarRed);
 }
 
 void drawForestBossBar(Registry& registry) {

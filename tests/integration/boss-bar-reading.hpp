@@ -2,22 +2,17 @@
 // the full bar's red part that shows that red.
 #pragma once
 
+#include "interface/boss-bar-layout.hpp"
 #include "support/x-window.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <raylib.h>
 #include <vector>
 
 namespace zvz::test {
-
-// The red part of the full bar: from 0.3 x 1920 + 8 along 0.4 x 1920 - 16
-// pixels, 8 high from y = 72; the band looked at lies inside it.
-constexpr int barX = 600;
-constexpr int barY = 74;
-constexpr int barWidth = 720;
-constexpr int barHeight = 4;
 
 inline bool near(uint32_t pixel, Color colour) {
     const auto channel = [](uint32_t value, int shift) { return static_cast<int>(value >> shift & 0xFF); };
@@ -25,13 +20,21 @@ inline bool near(uint32_t pixel, Color colour) {
            std::abs(channel(pixel, 0) - colour.b) <= 8;
 }
 
+// Read along the full bar, in the middle half of the red part's height.
 inline double bossBarShare(const XWindowProbe& probe) {
-    const std::vector<uint32_t> band = probe.pixels(barX, barY, barWidth, barHeight);
+    const std::optional<WindowGeometry> window = probe.geometry();
+    if (!window) {
+        return 0.0;
+    }
+    const Rectangle fill = bossBarFullFill(window->width);
+    const std::vector<uint32_t> band =
+        probe.pixels(static_cast<int>(fill.x), static_cast<int>(fill.y + fill.height / 4),
+                     static_cast<int>(fill.width), static_cast<int>(fill.height / 2));
     if (band.empty()) {
         return 0.0;
     }
     const auto red = std::ranges::count_if(band, [](uint32_t pixel) {
-        return near(pixel, {230, 41, 55, 255});
+        return near(pixel, bossBarRed);
     });
     return static_cast<double>(red) / static_cast<double>(band.size());
 }
