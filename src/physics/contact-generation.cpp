@@ -53,4 +53,20 @@ void PhysicsWorld::findContacts(int substep) {
     }
 }
 
+void PhysicsWorld::findSubstepContacts(int substep, bool lastSubstep, bool refreshInPass) {
+    TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
+    if (!refreshInPass) {
+        stepBodies_.updateBounds(bodies, lanes, lastSubstep);
+        findContacts(substep);
+        return;
+    }
+    tileContacts_.clear();
+    const bool withinReach =
+        stepBodies_.refreshSubstep(bodies, lanes, *spatialIndex, lastSubstep, tileContacts_);
+    findBodyContacts(QuadtreeUpdate::refreshedWith(withinReach));
+    for (const Contact& contact : tileContacts_) {
+        appendContact(contact);
+    }
+}
+
 } // namespace zvz

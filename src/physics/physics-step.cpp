@@ -164,12 +164,6 @@ void refillActiveIds(SpatialIndex& index, TypedStorage<RigidBody>& bodies) {
     }
 }
 
-void refreshBounds(TypedStorage<RigidBody>& bodies) {
-    for (size_t position = 0; position < bodies.set().size(); ++position) {
-        bodies.valueAt(position).updateBounds();
-    }
-}
-
 void removeAllOnGround(Registry& registry) {
     TypedStorage<OnGround>& grounded = registry.storageFor<OnGround>();
     while (grounded.set().size() != 0) {
@@ -203,10 +197,19 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
     world.collisionMasks_.take(world.collisionGroups, bodies.set().dense());
     const float h = dt * 0.125f;
     index.substepLength = h;
+    world.stepBodies_.take(bodies, world.lanes);
+    bool itemsAreBodies = false;
     for (int s = 0; s < substeps; ++s) {
         integrate(world.lanes, blocks, h);
-        refreshBounds(bodies);
-        world.findContacts(s);
+        world.findSubstepContacts(s, s == substeps - 1, itemsAreBodies);
+        if (s == 0) {
+            // The first substep's rebuild made the bodies the tree's items in
+            // dense order, which they stay until the step ends.
+            const Quadtree& tree = index.tree;
+            itemsAreBodies = tree.ids.size() == bodies.set().size() &&
+                             tree.idsArePrefixOf(bodies.set().dense()) &&
+                             index.candidatePairs.itemCount() == tree.ids.size();
+        }
         resolveSubstepContacts(world, bodies, world.collisionMasks_);
         world.substepFirstContact = world.contacts.size();
     }

@@ -12,6 +12,7 @@
 #include "physics/collision-groups.hpp"
 #include "physics/contact.hpp"
 #include "physics/rigid-body.hpp"
+#include "physics/step-bodies.hpp"
 #include "physics/tile-grid.hpp"
 
 #include <raylib.h>
@@ -102,7 +103,17 @@ struct PhysicsWorld {
     bool validate() const;
 
   private:
+    // The physics step's own way through a substep's contacts: the bounds
+    // pass over the step's bodies, fused with the tree refresh, the reach
+    // check and the tile test when `refreshInPass` (the substeps after the
+    // first, while the tree's items are the bodies in dense order), else
+    // followed by `findContacts`. The last substep leaves every body's
+    // shape as `RigidBody::updateBounds` does.
+    void findSubstepContacts(int substep, bool lastSubstep, bool refreshInPass);
+
     std::vector<TileHit> tileHitScratch_;
+    StepBodies stepBodies_;
+    std::vector<Contact> tileContacts_;
     // The groups of the step's bodies, taken before its substeps.
     CollisionMasks collisionMasks_;
 };

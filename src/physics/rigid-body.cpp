@@ -87,10 +87,9 @@ bool RigidBody::updateBounds() {
         lo = {circle.offset.x - circle.radius, circle.offset.y - circle.radius};
         hi = {circle.offset.x + circle.radius, circle.offset.y + circle.radius};
     }
-    const Vector2 c{lo.x + (hi.x - lo.x) / 2.0f, lo.y + (hi.y - lo.y) / 2.0f};
-    const Vector2 h{scale * (hi.x - lo.x) / 2.0f, scale * (hi.y - lo.y) / 2.0f};
-    aabbMin = {p.x + c.x - h.x, p.y + c.y - h.y};
-    aabbMax = {p.x + c.x + h.x, p.y + c.y + h.y};
+    const Bounds box = boundsAt(p.x, p.y, boxExtentOf(lo, hi, scale));
+    aabbMin = box.min;
+    aabbMax = box.max;
     aabbExact = exact;
     return exact;
 }

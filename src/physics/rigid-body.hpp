@@ -52,6 +52,25 @@ struct BodyDef {
 // Area times density; the scale does not enter.
 float massOf(const BodyDef& definition);
 
+// Where a body's bounds lie relative to its position while they do not
+// depend on its rotation: the centre of the unscaled box and the scaled half
+// size. `updateBounds` and the physics step's bounds pass both go through
+// these two functions, so they give the same bits.
+struct BoxExtent {
+    Vector2 centre{};
+    Vector2 half{};
+};
+
+inline BoxExtent boxExtentOf(Vector2 lo, Vector2 hi, float scale) {
+    return {{lo.x + (hi.x - lo.x) / 2.0f, lo.y + (hi.y - lo.y) / 2.0f},
+            {scale * (hi.x - lo.x) / 2.0f, scale * (hi.y - lo.y) / 2.0f}};
+}
+
+inline Bounds boundsAt(float x, float y, const BoxExtent& extent) {
+    return {{x + extent.centre.x - extent.half.x, y + extent.centre.y - extent.half.y},
+            {x + extent.centre.x + extent.half.x, y + extent.centre.y + extent.half.y}};
+}
+
 struct RigidBody {
     static constexpr std::string_view typeName = "rigid-body.RigidBody";
 

@@ -86,8 +86,12 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
     if (how.mode == QuadtreeUpdate::Mode::rebuild) {
         rebuildTree(how.root);
         substepsSinceRebuild_ = 0;
-    } else {
+    } else if (how.mode == QuadtreeUpdate::Mode::refresh) {
         refreshTree();
+        ++substepsSinceRebuild_;
+    } else {
+        reachChecked_ = true;
+        withinReach_ = how.withinReach;
         ++substepsSinceRebuild_;
     }
     if (!candidatePairsHold()) {

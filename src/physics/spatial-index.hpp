@@ -33,15 +33,22 @@ struct QueryHit {
 };
 
 // How a substep brings the tree up to date: a rebuild under a root rectangle
-// (the first substep) or a refresh of the boxes (the other seven).
+// (the first substep) or a refresh of the boxes (the other seven). The
+// physics step refreshes the items itself, in the pass that computes their
+// boxes, and says so with `refreshedWith`.
 struct QuadtreeUpdate {
-    enum class Mode : uint8_t { rebuild, refresh };
+    enum class Mode : uint8_t { rebuild, refresh, refreshed };
 
     Mode mode = Mode::refresh;
     Bounds root;
+    bool withinReach = false; // when refreshed: whether every box lay within its reach
 
-    static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root}; }
+    static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root, false}; }
     static QuadtreeUpdate refresh() { return {}; }
+    // Every item was given its box with `Quadtree::refreshItem`, in item
+    // order, and `CandidatePairs::covers` was asked of each, the pairs being
+    // for as many items as the tree has.
+    static QuadtreeUpdate refreshedWith(bool withinReach) { return {Mode::refreshed, {}, withinReach}; }
 };
 
 struct SpatialIndex {

@@ -1,0 +1,128 @@
+#include "physics/step-bodies.hpp"
+
+#include "entity-world/registry.hpp"
+#include "physics/body-lanes.hpp"
+#include "physics/spatial-index.hpp"
+#include "platform/panic.hpp"
+
+#include <fmt/format.h>
+#include <span>
+#include <variant>
+
+namespace zvz {
+namespace {
+
+// The bounds of a body: by the unrotated path, which writes the bounds
+// alone, or by `updateBounds`. `inexact` is set when the body's bounds are
+// not exact, that is when it is rotated.
+struct BoundsReader {
+    const float* xs;
+    const float* ys;
+    const float* rotations;
+
+    [[gnu::always_inline]] Bounds operator()(RigidBody& body, uint32_t lane, bool rectangle,
+                                             const BoxExtent& extent, bool& inexact) const {
+        // An ordered comparison: -0 counts as unrotated, NaN does not.
+        if (rectangle && rotations[lane] == 0.0f) {
+            const Bounds box = boundsAt(xs[lane], ys[lane], extent);
+            body.aabbMin = box.min;
+            body.aabbMax = box.max;
+            body.aabbExact = true;
+            return box;
+        }
+        inexact |= !body.updateBounds();
+        return body.bounds();
+    }
+};
+
+// `take` has checked every body's lane index against the lanes' length.
+BoundsReader readerOf(const BodyLanes& lanes) {
+    return {lanes[Lane::positionX].values(), lanes[Lane::positionY].values(), lanes[Lane::rotation].values()};
+}
+
+} // namespace
+
+void StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) {
+    const std::span<const Entity> dense = bodies.set().dense();
+    const size_t count = dense.size();
+    laneIndex_.resize(count);
+    rectangle_.resize(count);
+    extent_.resize(count);
+    active_.resize(count);
+    const size_t slots = lanes[Lane::positionX].length() * laneBlockValues;
+    for (size_t p = 0; p < count; ++p) {
+        const RigidBody& body = bodies.valueAt(p);
+        const uint32_t lane = dense[p].index();
+        if (lane >= slots) {
+            panic(fmt::format("physics step: body {:#x} beyond its lanes ({} slots)", dense[p].value, slots));
+        }
+        laneIndex_[p] = lane;
+        const auto* shape = std::get_if<RectangleShape>(&body.definition.shape);
+        rectangle_[p] = shape != nullptr ? 1 : 0;
+        extent_[p] = shape != nullptr
+                         ? boxExtentOf(shape->localCorners[0], shape->localCorners[2], body.scale)
+                         : BoxExtent{};
+        active_[p] = body.definition.collides && !body.definition.isStatic ? 1 : 0;
+    }
+}
+
+void StepBodies::completeShapes(TypedStorage<RigidBody>& bodies) const {
+    // `updateBounds` gives the same bounds again from the same lane values.
+    for (size_t p = 0; p < laneIndex_.size(); ++p) {
+        bodies.valueAt(p).updateBounds();
+    }
+}
+
+void StepBodies::updateBounds(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes, bool lastSubstep) {
+    const BoundsReader read = readerOf(lanes);
+    bool inexact = false;
+    for (size_t p = 0; p < laneIndex_.size(); ++p) {
+        read(bodies.valueAt(p), laneIndex_[p], rectangle_[p] != 0, extent_[p], inexact);
+    }
+    if (inexact || lastSubstep) {
+        completeShapes(bodies);
+    }
+}
+
+bool StepBodies::refreshSubstep(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes, SpatialIndex& index,
+                                bool lastSubstep, std::vector<Contact>& tileContacts) {
+    const BoundsReader read = readerOf(lanes);
+    const std::span<const Entity> dense = bodies.set().dense();
+    Quadtree& tree = index.tree;
+    const CandidatePairs& pairs = index.candidatePairs;
+    const size_t count = laneIndex_.size();
+    if (tree.ids.size() != count || tree.itemNodes.size() != count || pairs.itemCount() != count) {
+        panic(fmt::format("physics step: {} bodies for {} tree items and {} paired items", count,
+                          tree.ids.size(), pairs.itemCount()));
+    }
+    // Raw arrays: nothing the loop stores can be taken for them, so nothing
+    // is read again after each store.
+    RigidBody* const body = count != 0 ? &bodies.valueAt(0) : nullptr;
+    const uint32_t* const lane = laneIndex_.data();
+    const uint8_t* const rectangle = rectangle_.data();
+    const BoxExtent* const extent = extent_.data();
+    const uint8_t* const active = active_.data();
+    bool inexact = false;
+    bool withinReach = true;
+    for (size_t p = 0; p < count; ++p) {
+        const Bounds box = read(body[p], lane[p], rectangle[p] != 0, extent[p], inexact);
+        tree.refreshItem(p, box);
+        const bool covered = pairs.covers(static_cast<uint32_t>(p), box);
+        withinReach &= covered;
+        // A box within its reach cannot touch a solid tile its reach does
+        // not; one that left its reach is tested whatever its reach said.
+        if (active[p] != 0 && (!covered || index.mayTouchSolidTiles(p))) [[unlikely]] {
+            hits_.clear();
+            index.grid.appendContacts(box, hits_);
+            for (const TileHit& hit : hits_) {
+                tileContacts.push_back(Contact::level(dense[p], hit.normal, hit.depth));
+            }
+        }
+    }
+    if (inexact || lastSubstep) {
+        completeShapes(bodies);
+    }
+    return withinReach;
+}
+
+} // namespace zvz
