@@ -57,6 +57,7 @@ class LaneList {
     // arithmetic of `slot` and without its bounds check, for passes that
     // have checked their indices once.
     const float* values() const { return reinterpret_cast<const float*>(blocks_.get()); }
+    float* values() { return reinterpret_cast<float*>(blocks_.get()); }
     LaneBlock* blocks() { return blocks_.get(); }
     size_t length() const { return length_; }
     size_t capacity() const { return capacity_; }

@@ -210,7 +210,7 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
                              tree.idsArePrefixOf(bodies.set().dense()) &&
                              index.candidatePairs.itemCount() == tree.ids.size();
         }
-        resolveSubstepContacts(world, bodies, world.collisionMasks_);
+        resolveSubstepContacts(world, world.lanes, world.stepBodies_.traitsByIndex(), world.collisionMasks_);
         world.substepFirstContact = world.contacts.size();
     }
     clearAccelerations(world.lanes, blocks);

@@ -50,6 +50,9 @@ void StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) {
     extent_.resize(count);
     active_.resize(count);
     const size_t slots = lanes[Lane::positionX].length() * laneBlockValues;
+    if (traits_.size() < slots) {
+        traits_.resize(slots);
+    }
     for (size_t p = 0; p < count; ++p) {
         const RigidBody& body = bodies.valueAt(p);
         const uint32_t lane = dense[p].index();
@@ -63,6 +66,7 @@ void StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) {
                          ? boxExtentOf(shape->localCorners[0], shape->localCorners[2], body.scale)
                          : BoxExtent{};
         active_[p] = body.definition.collides && !body.definition.isStatic ? 1 : 0;
+        traits_[lane] = {massOf(body.definition), body.definition.restitution, body.definition.isStatic};
     }
 }
 

@@ -28,6 +28,13 @@ struct BodyLanes;
 struct SpatialIndex;
 template <class T> class TypedStorage;
 
+// What contact resolution needs of a body, by entity index.
+struct BodyTraits {
+    float mass = 0.0f; // `massOf` its definition
+    float restitution = 0.0f;
+    bool isStatic = false;
+};
+
 class StepBodies {
   public:
     // Takes the bodies of `bodies` in dense order; every body's lane slots
@@ -47,6 +54,8 @@ class StepBodies {
                         bool lastSubstep, std::vector<Contact>& tileContacts);
 
     size_t size() const { return laneIndex_.size(); }
+    // By entity index: meaningful for the indices of the step's bodies only.
+    const BodyTraits* traitsByIndex() const { return traits_.data(); }
 
   private:
     // Writes what the bounds pass left out, for every body: only a rectangle
@@ -57,6 +66,7 @@ class StepBodies {
     std::vector<uint8_t> rectangle_;  // 1 for a rectangle, whose unrotated bounds follow `extent_`
     std::vector<BoxExtent> extent_;
     std::vector<uint8_t> active_; // collides and is not static: tested against solid tiles
+    std::vector<BodyTraits> traits_;
     std::vector<TileHit> hits_;
 };
 
