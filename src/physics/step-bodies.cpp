@@ -109,7 +109,30 @@ bool StepBodies::refreshSubstep(TypedStorage<RigidBody>& bodies, const BodyLanes
     bool inexact = false;
     bool withinReach = true;
     for (size_t p = 0; p < count; ++p) {
-        const Bounds box = read(body[p], lane[p], rectangle[p] != 0, extent[p], inexact);
+        const uint32_t i = lane[p];
+        // Four plain values rather than one aggregate, which the compiler
+        // would keep in memory through the whole iteration.
+        float minX;
+        float minY;
+        float maxX;
+        float maxY;
+        if (rectangle[p] != 0 && read.rotations[i] == 0.0f) [[likely]] {
+            const Bounds unrotated = boundsAt(read.xs[i], read.ys[i], extent[p]);
+            minX = unrotated.min.x;
+            minY = unrotated.min.y;
+            maxX = unrotated.max.x;
+            maxY = unrotated.max.y;
+            body[p].aabbExact = true;
+        } else {
+            inexact |= !body[p].updateBounds();
+            minX = body[p].aabbMin.x;
+            minY = body[p].aabbMin.y;
+            maxX = body[p].aabbMax.x;
+            maxY = body[p].aabbMax.y;
+        }
+        body[p].aabbMin = {minX, minY};
+        body[p].aabbMax = {maxX, maxY};
+        const Bounds box{{minX, minY}, {maxX, maxY}};
         tree.refreshItem(p, box);
         const bool covered = pairs.covers(static_cast<uint32_t>(p), box);
         withinReach &= covered;
