@@ -5,6 +5,7 @@
 #include "physics/spatial-index.hpp"
 #include "platform/panic.hpp"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <span>
 #include <variant>
@@ -42,7 +43,8 @@ BoundsReader readerOf(const BodyLanes& lanes) {
 
 } // namespace
 
-void StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) {
+size_t StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes,
+                        std::vector<Entity>& activeIds) {
     const std::span<const Entity> dense = bodies.set().dense();
     const size_t count = dense.size();
     laneIndex_.resize(count);
@@ -53,21 +55,40 @@ void StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) {
     if (traits_.size() < slots) {
         traits_.resize(slots);
     }
+    activeIds.clear();
+    // Raw arrays: the byte stores below could otherwise be taken for
+    // stores to the vectors' own pointers, which would be read again each time.
+    RigidBody* const body = count != 0 ? &bodies.valueAt(0) : nullptr;
+    uint32_t* const lane = laneIndex_.data();
+    uint8_t* const rectangle = rectangle_.data();
+    BoxExtent* const extent = extent_.data();
+    uint8_t* const active = active_.data();
+    BodyTraits* const traits = traits_.data();
+    const float* const ax = lanes[Lane::accelerationX].values();
+    const float* const ay = lanes[Lane::accelerationY].values();
+    uint32_t highest = 0;
     for (size_t p = 0; p < count; ++p) {
-        const RigidBody& body = bodies.valueAt(p);
-        const uint32_t lane = dense[p].index();
-        if (lane >= slots) {
+        const uint32_t i = dense[p].index();
+        if (i >= slots) {
             panic(fmt::format("physics step: body {:#x} beyond its lanes ({} slots)", dense[p].value, slots));
         }
-        laneIndex_[p] = lane;
-        const auto* shape = std::get_if<RectangleShape>(&body.definition.shape);
-        rectangle_[p] = shape != nullptr ? 1 : 0;
-        extent_[p] = shape != nullptr
-                         ? boxExtentOf(shape->localCorners[0], shape->localCorners[2], body.scale)
-                         : BoxExtent{};
-        active_[p] = body.definition.collides && !body.definition.isStatic ? 1 : 0;
-        traits_[lane] = {massOf(body.definition), body.definition.restitution, body.definition.isStatic};
+        highest = std::max(highest, i);
+        lane[p] = i;
+        const BodyDef& definition = body[p].definition;
+        body[p].lastAcceleration = {ax[i], ay[i]};
+        const auto* shape = std::get_if<RectangleShape>(&definition.shape);
+        rectangle[p] = shape != nullptr ? 1 : 0;
+        extent[p] = shape != nullptr
+                        ? boxExtentOf(shape->localCorners[0], shape->localCorners[2], body[p].scale)
+                        : BoxExtent{};
+        const bool isActive = definition.collides && !definition.isStatic;
+        active[p] = isActive ? 1 : 0;
+        traits[i] = {massOf(definition), definition.restitution, definition.isStatic};
+        if (isActive) {
+            activeIds.push_back(dense[p]);
+        }
     }
+    return count != 0 ? highest / laneBlockValues + 1 : 0;
 }
 
 void StepBodies::completeShapes(TypedStorage<RigidBody>& bodies) const {

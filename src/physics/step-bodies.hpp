@@ -38,8 +38,13 @@ struct BodyTraits {
 class StepBodies {
   public:
     // Takes the bodies of `bodies` in dense order; every body's lane slots
-    // must lie within `lanes` (fatal otherwise).
-    void take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes);
+    // must lie within `lanes` (fatal otherwise). The same walk does the
+    // step's other work on every body before its substeps: each body keeps
+    // its acceleration as `lastAcceleration`, and `activeIds` is refilled
+    // with the bodies to test against solid tiles (colliding, not static),
+    // in dense order. Returns how many lane blocks hold bodies: up to the
+    // block of the highest entity index, none without bodies.
+    size_t take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes, std::vector<Entity>& activeIds);
 
     // Brings every body's bounds up to date from its lane slots.
     void updateBounds(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes, bool lastSubstep);
