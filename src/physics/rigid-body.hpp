@@ -49,6 +49,17 @@ struct BodyDef {
     bool collides = false; // takes part in contacts
 };
 
+// The world corners of `rectangle` at `position` while its rotation `r` is
+// +0 or -0, as `RigidBody::updateBounds` writes them: with a cosine of 1 and a
+// sine of r the rotation gives these very corners (x * 1 is x, and the
+// products with r stay, for their sign).
+inline void placeUnrotatedCorners(RectangleShape& rectangle, Vector2 position, float r, float scale) {
+    for (size_t k = 0; k < 4; ++k) {
+        const Vector2 local{scale * rectangle.localCorners[k].x, scale * rectangle.localCorners[k].y};
+        rectangle.worldCorners[k] = {position.x + local.x - local.y * r, position.y + local.x * r + local.y};
+    }
+}
+
 // Area times density; the scale does not enter.
 float massOf(const BodyDef& definition);
 

@@ -91,10 +91,23 @@ size_t StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes,
     return count != 0 ? highest / laneBlockValues + 1 : 0;
 }
 
-void StepBodies::completeShapes(TypedStorage<RigidBody>& bodies) const {
-    // `updateBounds` gives the same bounds again from the same lane values.
+void StepBodies::completeShapes(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) const {
+    const float* const xs = lanes[Lane::positionX].values();
+    const float* const ys = lanes[Lane::positionY].values();
+    const float* const rotations = lanes[Lane::rotation].values();
     for (size_t p = 0; p < laneIndex_.size(); ++p) {
-        bodies.valueAt(p).updateBounds();
+        RigidBody& body = bodies.valueAt(p);
+        const uint32_t i = laneIndex_[p];
+        // The unrotated path wrote the bounds from the same lane values;
+        // only the corners are missing. Anything else took `updateBounds`
+        // already, which gives the same again.
+        auto* rectangle = std::get_if<RectangleShape>(&body.definition.shape);
+        if (rectangle != nullptr && rotations[i] == 0.0f) {
+            rectangle->cornersRotation = rotations[i];
+            placeUnrotatedCorners(*rectangle, {xs[i], ys[i]}, rotations[i], body.scale);
+        } else {
+            body.updateBounds();
+        }
     }
 }
 
@@ -105,7 +118,7 @@ void StepBodies::updateBounds(TypedStorage<RigidBody>& bodies, const BodyLanes& 
         read(bodies.valueAt(p), laneIndex_[p], rectangle_[p] != 0, extent_[p], inexact);
     }
     if (inexact || lastSubstep) {
-        completeShapes(bodies);
+        completeShapes(bodies, lanes);
     }
 }
 
@@ -168,7 +181,7 @@ bool StepBodies::refreshSubstep(TypedStorage<RigidBody>& bodies, const BodyLanes
         }
     }
     if (inexact || lastSubstep) {
-        completeShapes(bodies);
+        completeShapes(bodies, lanes);
     }
     return withinReach;
 }

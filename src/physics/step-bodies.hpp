@@ -65,7 +65,7 @@ class StepBodies {
   private:
     // Writes what the bounds pass left out, for every body: only a rectangle
     // that took the unrotated path is missing anything.
-    void completeShapes(TypedStorage<RigidBody>& bodies) const;
+    void completeShapes(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) const;
 
     std::vector<uint32_t> laneIndex_; // the entity index: where the body's lane slots are
     std::vector<uint8_t> rectangle_;  // 1 for a rectangle, whose unrotated bounds follow `extent_`
