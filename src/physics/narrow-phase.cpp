@@ -144,28 +144,32 @@ std::optional<BoxContact> separatingAxisContact(const RigidBody& a, const RigidB
 }
 
 void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
-                 RepeatedPairs& repeats, std::vector<Contact>& contacts) {
-    if (search.listCount() != tree.ids.size()) {
-        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(),
-                          tree.ids.size()));
+                 RepeatedPairs& repeats, std::vector<Contact>& contacts, TreeItems items) {
+    const size_t count = tree.ids.size();
+    if (search.listCount() != count) {
+        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(), count));
     }
     TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
     // Every candidate is an item or an item's overflow entry, so when the
     // items are the storage's dense prefix each is a live member: item c is
     // value c, and a candidate needs only its position.
-    const bool itemsAtPositions = tree.idsArePrefixOf(bodies.set().dense());
+    const bool itemsAtPositions =
+        items == TreeItems::denseBodies || tree.idsArePrefixOf(bodies.set().dense());
     repeats.begin(tree);
-    for (size_t c = 0; c < tree.ids.size(); ++c) {
+    const Entity* const ids = tree.ids.data();
+    const uint32_t* const itemNodes = tree.itemNodes.data();
+    for (size_t c = 0; c < count; ++c) {
         const CandidateList& list = search.list(c);
         if (list.begin == list.end) {
             continue;
         }
-        const Entity entityA = tree.ids[c];
+        const Entity entityA = ids[c];
         const RigidBody& a = itemsAtPositions ? bodies.valueAt(c) : bodyOf(registry, bodies, entityA);
-        const bool aInOverflow = tree.itemNodes[c] == noNode;
-        size_t position = list.begin;
-        for (const Candidate& candidate : search.candidates(list)) {
-            const bool fromOverflow = position++ >= list.overflowBegin;
+        const bool aInOverflow = itemNodes[c] == noNode;
+        const Candidate* const found = search.candidates(list).data();
+        for (size_t k = 0; k < list.end - list.begin; ++k) {
+            const Candidate& candidate = found[k];
+            const bool fromOverflow = list.begin + k >= list.overflowBegin;
             if ((aInOverflow || fromOverflow || repeats.inOverflow(candidate.entity)) &&
                 !repeats.firstMeeting(entityA, candidate.entity)) {
                 continue;

@@ -40,10 +40,17 @@ class RepeatedPairs {
     std::unordered_set<uint64_t> met_;
 };
 
+// What the caller knows of the tree's items: nothing, or that they are the
+// `RigidBody` storage's dense order (as between the substeps of one step).
+enum class TreeItems : uint8_t { unknown, denseBodies };
+
 // Appends the body contacts of the lists `search` holds for the items of
 // `tree` to `contacts`. Every body and candidate must have a `RigidBody`.
+// With `unknown` items the narrow phase compares them with the storage
+// itself.
 void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
-                 RepeatedPairs& repeats, std::vector<Contact>& contacts);
+                 RepeatedPairs& repeats, std::vector<Contact>& contacts,
+                 TreeItems items = TreeItems::unknown);
 
 // Tests the separating axes of `s` (its four edge normals, or for a circle
 // the direction to the nearest point of `t`), projecting `s` first, then

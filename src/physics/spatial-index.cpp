@@ -98,7 +98,10 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
         findCandidatePairs();
     }
     candidateSearch.run(tree, candidatePairs);
-    narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts);
+    // A rebuild takes the storage's dense order; a caller that refreshed
+    // the items itself vouches for it.
+    narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts,
+                how.mode == QuadtreeUpdate::Mode::refresh ? TreeItems::unknown : TreeItems::denseBodies);
     return bodyContacts;
 }
 

@@ -45,9 +45,10 @@ struct QuadtreeUpdate {
 
     static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root, false}; }
     static QuadtreeUpdate refresh() { return {}; }
-    // Every item was given its box with `Quadtree::refreshItem`, in item
-    // order, and `CandidatePairs::covers` was asked of each, the pairs being
-    // for as many items as the tree has.
+    // The items are the `RigidBody` storage's dense order, every item was
+    // given its box with `Quadtree::refreshItem`, in item order, and
+    // `CandidatePairs::covers` was asked of each, the pairs being for as
+    // many items as the tree has.
     static QuadtreeUpdate refreshedWith(bool withinReach) { return {Mode::refreshed, {}, withinReach}; }
 };
 
