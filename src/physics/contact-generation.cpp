@@ -3,6 +3,9 @@
 #include "physics/spatial-index.hpp"
 #include "platform/panic.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace zvz {
 
 void PhysicsWorld::appendContact(const Contact& contact) {
@@ -13,10 +16,16 @@ void PhysicsWorld::appendContact(const Contact& contact) {
     }
 }
 
+void PhysicsWorld::appendContacts(std::span<const Contact> found) {
+    // What `appendContact` does one by one: keep up to the limit, count the rest.
+    const size_t room = maxContactsPerStep - std::min(contacts.size(), maxContactsPerStep);
+    const size_t kept = std::min(room, found.size());
+    contacts.insert(contacts.end(), found.begin(), found.begin() + static_cast<std::ptrdiff_t>(kept));
+    droppedContacts += found.size() - kept;
+}
+
 void PhysicsWorld::findBodyContacts(const QuadtreeUpdate& how) {
-    for (const Contact& contact : spatialIndex->update(how)) {
-        appendContact(contact);
-    }
+    appendContacts(spatialIndex->update(how));
 }
 
 void PhysicsWorld::findContacts(int substep) {
@@ -64,9 +73,7 @@ void PhysicsWorld::findSubstepContacts(int substep, bool lastSubstep, bool refre
     const bool withinReach =
         stepBodies_.refreshSubstep(bodies, lanes, *spatialIndex, lastSubstep, tileContacts_);
     findBodyContacts(QuadtreeUpdate::refreshedWith(withinReach));
-    for (const Contact& contact : tileContacts_) {
-        appendContact(contact);
-    }
+    appendContacts(tileContacts_);
 }
 
 } // namespace zvz

@@ -16,6 +16,7 @@
 #include "physics/tile-grid.hpp"
 
 #include <raylib.h>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +98,8 @@ struct PhysicsWorld {
     // Keeps `contact` unless the step holds `maxContactsPerStep` already;
     // then it only counts it as dropped.
     void appendContact(const Contact& contact);
+    // The same for each of `found`, in order.
+    void appendContacts(std::span<const Contact> found);
 
     // The lanes and groups keep their invariants, and every body points at
     // the lane slots of its own index and names its own entity.
