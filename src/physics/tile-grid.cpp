@@ -28,7 +28,8 @@ float floorOf(float value) {
 // units, before flooring) touches, clamped to 0 .. count - 1. The clamping is
 // done on floats, so a rectangle far outside the grid never reaches an
 // integer conversion out of range.
-std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi, uint64_t count) {
+[[gnu::always_inline]] inline std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi,
+                                                                                     uint64_t count) {
     const float flooredLo = floorOf(lo);
     const float flooredHi = floorOf(hi);
     const auto last = static_cast<float>(count - 1);
