@@ -32,7 +32,10 @@ void PhysicsWorld::findContacts(int substep) {
     // The level bounds are taken as they are, valid or not: a step before the
     // first level simply has an empty root.
     findBodyContacts(substep == 0 ? QuadtreeUpdate::rebuildUnder(levelBounds) : QuadtreeUpdate::refresh());
+    findTileContacts();
+}
 
+void PhysicsWorld::findTileContacts() {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
     std::vector<TileHit>& hits = tileHitScratch_;
     // The active bodies are a part of the tree's items, in the same order;
@@ -64,12 +67,19 @@ void PhysicsWorld::findContacts(int substep) {
 
 void PhysicsWorld::findSubstepContacts(int substep, bool lastSubstep, bool refreshInPass) {
     TypedStorage<RigidBody>& bodies = registry->storageFor<RigidBody>();
+    tileContacts_.clear();
     if (!refreshInPass) {
         stepBodies_.updateBounds(bodies, lanes, lastSubstep);
-        findContacts(substep);
+        if (substep != 0) {
+            findContacts(substep);
+            return;
+        }
+        // The rebuild makes the step's bodies the tree's items in dense order.
+        findBodyContacts(QuadtreeUpdate::rebuildUnder(levelBounds));
+        stepBodies_.findTileContacts(bodies, *spatialIndex, tileContacts_);
+        appendContacts(tileContacts_);
         return;
     }
-    tileContacts_.clear();
     const bool withinReach =
         stepBodies_.refreshSubstep(bodies, lanes, *spatialIndex, lastSubstep, tileContacts_);
     findBodyContacts(QuadtreeUpdate::refreshedWith(withinReach));

@@ -95,6 +95,9 @@ struct PhysicsWorld {
     void findContacts(int substep);
     // Brings the tree up to date and appends the substep's body contacts.
     void findBodyContacts(const QuadtreeUpdate& how);
+    // Appends every active body's contacts with solid tiles, by the tree
+    // just brought up to date.
+    void findTileContacts();
     // Keeps `contact` unless the step holds `maxContactsPerStep` already;
     // then it only counts it as dropped.
     void appendContact(const Contact& contact);

@@ -58,11 +58,19 @@ class StepBodies {
     bool refreshSubstep(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes, SpatialIndex& index,
                         bool lastSubstep, std::vector<Contact>& tileContacts);
 
+    // The tile contacts of a substep whose tree was just rebuilt over the
+    // step's bodies: every active body's, in dense order.
+    void findTileContacts(TypedStorage<RigidBody>& bodies, const SpatialIndex& index,
+                          std::vector<Contact>& tileContacts);
+
     size_t size() const { return laneIndex_.size(); }
     // By entity index: meaningful for the indices of the step's bodies only.
     const BodyTraits* traitsByIndex() const { return traits_.data(); }
 
   private:
+    // Appends the contacts of `box`, body `entity`'s, with the solid tiles.
+    void testTiles(Entity entity, const Bounds& box, const TileGrid& grid,
+                   std::vector<Contact>& tileContacts);
     // Writes what the bounds pass left out, for every body: only a rectangle
     // that took the unrotated path is missing anything.
     void completeShapes(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) const;
