@@ -93,7 +93,12 @@ uint64_t pairKey(Entity a, Entity b) {
 } // namespace
 
 void RepeatedPairs::begin(const Quadtree& tree) {
-    met_.clear();
+    if (met_.empty()) {
+        met_.assign(64, 0);
+    } else {
+        std::fill(met_.begin(), met_.end(), 0);
+    }
+    metCount_ = 0;
     for (const OverflowEntry& entry : tree.overflow) {
         const uint32_t index = entry.entity.index();
         if (index >= overflowing_.size()) {
@@ -110,7 +115,42 @@ void RepeatedPairs::end(const Quadtree& tree) {
 }
 
 bool RepeatedPairs::firstMeeting(Entity a, Entity b) {
-    return a != b && met_.insert(pairKey(a, b)).second;
+    // Two different handles make a key with a nonzero upper half.
+    return a != b && insert(pairKey(a, b));
+}
+
+bool RepeatedPairs::insert(uint64_t key) {
+    if (2 * (metCount_ + 1) > met_.size()) {
+        grow();
+    }
+    const size_t mask = met_.size() - 1;
+    // Fibonacci hashing: the upper bits of the product spread keys that
+    // differ only in a few low bits.
+    for (size_t slot = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask;; slot = (slot + 1) & mask) {
+        if (met_[slot] == key) {
+            return false;
+        }
+        if (met_[slot] == 0) {
+            met_[slot] = key;
+            ++metCount_;
+            return true;
+        }
+    }
+}
+
+void RepeatedPairs::grow() {
+    std::vector<uint64_t> keys;
+    keys.reserve(metCount_);
+    for (const uint64_t key : met_) {
+        if (key != 0) {
+            keys.push_back(key);
+        }
+    }
+    met_.assign(std::max<size_t>(64, 2 * met_.size()), 0);
+    metCount_ = 0;
+    for (const uint64_t key : keys) {
+        insert(key);
+    }
 }
 
 bool testShapeAxes(const Shape& s, const Shape& t, float& best, Vector2& axis) {

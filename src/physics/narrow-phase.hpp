@@ -10,7 +10,6 @@
 #include "physics/rigid-body.hpp"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace zvz {
@@ -36,8 +35,16 @@ class RepeatedPairs {
     bool firstMeeting(Entity a, Entity b);
 
   private:
+    // Inserts `key` (never 0) into `met_`; false when it was there already.
+    bool insert(uint64_t key);
+    void grow();
+
     std::vector<uint8_t> overflowing_; // by entity index
-    std::unordered_set<uint64_t> met_;
+    // The pairs met in this narrow phase: an open-addressed table of pair
+    // keys, 0 marking a free slot, at most half full. A few dozen pairs a
+    // substep, so clearing it is cheaper than a node-based set's allocations.
+    std::vector<uint64_t> met_;
+    size_t metCount_ = 0;
 };
 
 // What the caller knows of the tree's items: nothing, or that they are the
