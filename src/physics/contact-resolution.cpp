@@ -86,8 +86,11 @@ void resolveSubstepContacts(PhysicsWorld& world, BodyLanes& lanes, const BodyTra
                             const CollisionMasks& masks) {
     const MovedLanes moved{lanes[Lane::positionX].values(), lanes[Lane::positionY].values(),
                            lanes[Lane::velocityX].values(), lanes[Lane::velocityY].values()};
-    for (size_t i = world.substepFirstContact; i < world.contacts.size(); ++i) {
-        Contact& contact = world.contacts[i];
+    // Walked by pointer: the stores into each contact would otherwise have
+    // the list's length worked out again for every contact.
+    Contact* const end = world.contacts.data() + world.contacts.size();
+    for (Contact* at = world.contacts.data() + world.substepFirstContact; at != end; ++at) {
+        Contact& contact = *at;
         const uint32_t a = contact.bodyA.index();
         if (contact.isLevel()) {
             resolveLevel(contact, traits[a], a, moved);
