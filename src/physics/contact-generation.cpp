@@ -75,14 +75,18 @@ void PhysicsWorld::findSubstepContacts(int substep, bool lastSubstep, bool refre
             return;
         }
         // The rebuild makes the step's bodies the tree's items in dense order.
-        findBodyContacts(QuadtreeUpdate::rebuildUnder(levelBounds));
+        QuadtreeUpdate rebuild = QuadtreeUpdate::rebuildUnder(levelBounds);
+        rebuild.exactTraits = stepBodies_.allExact() ? stepBodies_.traitsByIndex() : nullptr;
+        findBodyContacts(rebuild);
         stepBodies_.findTileContacts(bodies, *spatialIndex, tileContacts_);
         appendContacts(tileContacts_);
         return;
     }
     const bool withinReach =
         stepBodies_.refreshSubstep(bodies, lanes, *spatialIndex, lastSubstep, tileContacts_);
-    findBodyContacts(QuadtreeUpdate::refreshedWith(withinReach));
+    QuadtreeUpdate refreshed = QuadtreeUpdate::refreshedWith(withinReach);
+    refreshed.exactTraits = stepBodies_.allExact() ? stepBodies_.traitsByIndex() : nullptr;
+    findBodyContacts(refreshed);
     appendContacts(tileContacts_);
 }
 

@@ -3,6 +3,7 @@
 #include "entity-world/registry.hpp"
 #include "physics/candidate-search.hpp"
 #include "physics/quadtree.hpp"
+#include "physics/step-bodies.hpp"
 #include "physics/vector2.hpp"
 #include "platform/panic.hpp"
 
@@ -183,28 +184,24 @@ std::optional<BoxContact> separatingAxisContact(const RigidBody& a, const RigidB
     return BoxContact{axis, best};
 }
 
-void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
-                 RepeatedPairs& repeats, std::vector<Contact>& contacts, TreeItems items) {
-    const size_t count = tree.ids.size();
-    if (search.listCount() != count) {
-        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(), count));
-    }
-    TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
-    // Every candidate is an item or an item's overflow entry, so when the
-    // items are the storage's dense prefix each is a live member: item c is
-    // value c, and a candidate needs only its position.
-    const bool itemsAtPositions =
-        items == TreeItems::denseBodies || tree.idsArePrefixOf(bodies.set().dense());
-    repeats.begin(tree);
+namespace {
+
+// Walks every item's candidates in order, leaving out repeated meetings:
+// `enter(c, entity)` gives what the pairs of item c share, and
+// `meet(shared, entity, candidate)` decides each pair.
+template <class Enter, class Meet>
+void forEachMeeting(const Quadtree& tree, const CandidateSearch& search, RepeatedPairs& repeats, Enter enter,
+                    Meet meet) {
     const Entity* const ids = tree.ids.data();
     const uint32_t* const itemNodes = tree.itemNodes.data();
-    for (size_t c = 0; c < count; ++c) {
+    repeats.begin(tree);
+    for (size_t c = 0; c < tree.ids.size(); ++c) {
         const CandidateList& list = search.list(c);
         if (list.begin == list.end) {
             continue;
         }
         const Entity entityA = ids[c];
-        const RigidBody& a = itemsAtPositions ? bodies.valueAt(c) : bodyOf(registry, bodies, entityA);
+        const auto& shared = enter(c, entityA);
         const bool aInOverflow = itemNodes[c] == noNode;
         const Candidate* const found = search.candidates(list).data();
         for (size_t k = 0; k < list.end - list.begin; ++k) {
@@ -214,11 +211,54 @@ void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch
                 !repeats.firstMeeting(entityA, candidate.entity)) {
                 continue;
             }
+            meet(shared, entityA, candidate);
+        }
+    }
+    repeats.end(tree);
+}
+
+} // namespace
+
+void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
+                 RepeatedPairs& repeats, std::vector<Contact>& contacts, TreeItems items,
+                 const BodyTraits* exactTraits) {
+    const size_t count = tree.ids.size();
+    if (search.listCount() != count) {
+        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(), count));
+    }
+    if (exactTraits != nullptr) {
+        // Every pair keeps its broad-phase overlap; staticness and collision
+        // decide, by entity index.
+        forEachMeeting(
+            tree, search, repeats,
+            [&](size_t, Entity entityA) -> const BodyTraits& { return exactTraits[entityA.index()]; },
+            [&](const BodyTraits& a, Entity entityA, const Candidate& candidate) {
+                const BodyTraits& b = exactTraits[candidate.entity.index()];
+                if ((a.isStatic && b.isStatic) || !a.collides || !b.collides) {
+                    return;
+                }
+                contacts.push_back(
+                    Contact::bodyPair(entityA, candidate.entity, candidate.normal, candidate.depth));
+            });
+        return;
+    }
+    TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
+    // Every candidate is an item or an item's overflow entry, so when the
+    // items are the storage's dense prefix each is a live member: item c is
+    // value c, and a candidate needs only its position.
+    const bool itemsAtPositions =
+        items == TreeItems::denseBodies || tree.idsArePrefixOf(bodies.set().dense());
+    forEachMeeting(
+        tree, search, repeats,
+        [&](size_t c, Entity entityA) -> const RigidBody& {
+            return itemsAtPositions ? bodies.valueAt(c) : bodyOf(registry, bodies, entityA);
+        },
+        [&](const RigidBody& a, Entity entityA, const Candidate& candidate) {
             const RigidBody& b = itemsAtPositions ? bodies.valueOf(candidate.entity)
                                                   : bodyOf(registry, bodies, candidate.entity);
             if ((a.definition.isStatic && b.definition.isStatic) || !a.definition.collides ||
                 !b.definition.collides) {
-                continue;
+                return;
             }
             std::optional<BoxContact> contact;
             if (a.aabbExact && b.aabbExact) {
@@ -232,9 +272,7 @@ void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch
                 contacts.push_back(
                     Contact::bodyPair(entityA, candidate.entity, contact->normal, contact->depth));
             }
-        }
-    }
-    repeats.end(tree);
+        });
 }
 
 } // namespace zvz

@@ -16,6 +16,7 @@ namespace zvz {
 
 class CandidateSearch;
 class Registry;
+struct BodyTraits;
 struct Quadtree;
 
 // The tree's overflow list lets a body meet itself, and lets a pair be found
@@ -54,10 +55,12 @@ enum class TreeItems : uint8_t { unknown, denseBodies };
 // Appends the body contacts of the lists `search` holds for the items of
 // `tree` to `contacts`. Every body and candidate must have a `RigidBody`.
 // With `unknown` items the narrow phase compares them with the storage
-// itself.
+// itself. Given `exactTraits` (by entity index, for every body), the caller
+// vouches that every body's bounds are exact: each pair keeps the overlap
+// the broad phase measured, and the bodies are not reached at all.
 void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
-                 RepeatedPairs& repeats, std::vector<Contact>& contacts,
-                 TreeItems items = TreeItems::unknown);
+                 RepeatedPairs& repeats, std::vector<Contact>& contacts, TreeItems items = TreeItems::unknown,
+                 const BodyTraits* exactTraits = nullptr);
 
 // Tests the separating axes of `s` (its four edge normals, or for a circle
 // the direction to the nearest point of `t`), projecting `s` first, then

@@ -101,7 +101,8 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
     // A rebuild takes the storage's dense order; a caller that refreshed
     // the items itself vouches for it.
     narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts,
-                how.mode == QuadtreeUpdate::Mode::refresh ? TreeItems::unknown : TreeItems::denseBodies);
+                how.mode == QuadtreeUpdate::Mode::refresh ? TreeItems::unknown : TreeItems::denseBodies,
+                how.exactTraits);
     return bodyContacts;
 }
 

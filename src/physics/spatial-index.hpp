@@ -19,6 +19,7 @@
 namespace zvz {
 
 class Registry;
+struct BodyTraits;
 struct RigidBody;
 template <class T> class TypedStorage;
 
@@ -42,14 +43,20 @@ struct QuadtreeUpdate {
     Mode mode = Mode::refresh;
     Bounds root;
     bool withinReach = false; // when refreshed: whether every box lay within its reach
+    // Given when every body's bounds are exact in this substep: the bodies'
+    // traits by entity index, from which the narrow phase takes what it
+    // needs without reaching the bodies.
+    const BodyTraits* exactTraits = nullptr;
 
-    static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root, false}; }
+    static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root, false, nullptr}; }
     static QuadtreeUpdate refresh() { return {}; }
     // The items are the `RigidBody` storage's dense order, every item was
     // given its box with `Quadtree::refreshItem`, in item order, and
     // `CandidatePairs::covers` was asked of each, the pairs being for as
     // many items as the tree has.
-    static QuadtreeUpdate refreshedWith(bool withinReach) { return {Mode::refreshed, {}, withinReach}; }
+    static QuadtreeUpdate refreshedWith(bool withinReach) {
+        return {Mode::refreshed, {}, withinReach, nullptr};
+    }
 };
 
 struct SpatialIndex {

@@ -83,7 +83,7 @@ size_t StepBodies::take(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes,
                         : BoxExtent{};
         const bool isActive = definition.collides && !definition.isStatic;
         active[p] = isActive ? 1 : 0;
-        traits[i] = {massOf(definition), definition.restitution, definition.isStatic};
+        traits[i] = {massOf(definition), definition.restitution, definition.isStatic, definition.collides};
         if (isActive) {
             activeIds.push_back(dense[p]);
         }
@@ -142,6 +142,7 @@ void StepBodies::updateBounds(TypedStorage<RigidBody>& bodies, const BodyLanes& 
     for (size_t p = 0; p < laneIndex_.size(); ++p) {
         read(bodies.valueAt(p), laneIndex_[p], rectangle_[p] != 0, extent_[p], inexact);
     }
+    allExact_ = !inexact;
     if (inexact || lastSubstep) {
         completeShapes(bodies, lanes);
     }
@@ -201,6 +202,7 @@ bool StepBodies::refreshSubstep(TypedStorage<RigidBody>& bodies, const BodyLanes
             testTiles(dense[p], box, index.grid, tileContacts);
         }
     }
+    allExact_ = !inexact;
     if (inexact || lastSubstep) {
         completeShapes(bodies, lanes);
     }

@@ -28,11 +28,12 @@ struct BodyLanes;
 struct SpatialIndex;
 template <class T> class TypedStorage;
 
-// What contact resolution needs of a body, by entity index.
+// What the narrow phase and contact resolution need of a body, by entity index.
 struct BodyTraits {
     float mass = 0.0f; // `massOf` its definition
     float restitution = 0.0f;
     bool isStatic = false;
+    bool collides = false;
 };
 
 class StepBodies {
@@ -66,6 +67,9 @@ class StepBodies {
     size_t size() const { return laneIndex_.size(); }
     // By entity index: meaningful for the indices of the step's bodies only.
     const BodyTraits* traitsByIndex() const { return traits_.data(); }
+    // Whether the last bounds pass found every body's bounds exact (no
+    // rotated rectangle), so the narrow phase needs no separating axes.
+    bool allExact() const { return allExact_; }
 
   private:
     // Appends the contacts of `box`, body `entity`'s, with the solid tiles.
@@ -80,6 +84,7 @@ class StepBodies {
     std::vector<BoxExtent> extent_;
     std::vector<uint8_t> active_; // collides and is not static: tested against solid tiles
     std::vector<BodyTraits> traits_;
+    bool allExact_ = false;
     std::vector<TileHit> hits_;
 };
 
