@@ -111,15 +111,6 @@ void StepBodies::completeShapes(TypedStorage<RigidBody>& bodies, const BodyLanes
     }
 }
 
-void StepBodies::testTiles(Entity entity, const Bounds& box, const TileGrid& grid,
-                           std::vector<Contact>& tileContacts) {
-    hits_.clear();
-    grid.appendContacts(box, hits_);
-    for (const TileHit& hit : hits_) {
-        tileContacts.push_back(Contact::level(entity, hit.normal, hit.depth));
-    }
-}
-
 void StepBodies::findTileContacts(TypedStorage<RigidBody>& bodies, const SpatialIndex& index,
                                   std::vector<Contact>& tileContacts) {
     const std::span<const Entity> dense = bodies.set().dense();
@@ -131,7 +122,7 @@ void StepBodies::findTileContacts(TypedStorage<RigidBody>& bodies, const Spatial
     for (size_t p = 0; p < count; ++p) {
         // Those whose reach overlaps no solid tile have no tile contact to find.
         if (active_[p] != 0 && index.mayTouchSolidTiles(p)) {
-            testTiles(dense[p], bodies.valueAt(p).bounds(), index.grid, tileContacts);
+            index.grid.appendLevelContacts(bodies.valueAt(p).bounds(), dense[p], tileContacts);
         }
     }
 }
@@ -199,7 +190,7 @@ bool StepBodies::refreshSubstep(TypedStorage<RigidBody>& bodies, const BodyLanes
         // A box within its reach cannot touch a solid tile its reach does
         // not; one that left its reach is tested whatever its reach said.
         if (active[p] != 0 && (!covered || index.mayTouchSolidTiles(p))) [[unlikely]] {
-            testTiles(dense[p], box, index.grid, tileContacts);
+            index.grid.appendLevelContacts(box, dense[p], tileContacts);
         }
     }
     allExact_ = !inexact;

@@ -72,9 +72,6 @@ class StepBodies {
     bool allExact() const { return allExact_; }
 
   private:
-    // Appends the contacts of `box`, body `entity`'s, with the solid tiles.
-    void testTiles(Entity entity, const Bounds& box, const TileGrid& grid,
-                   std::vector<Contact>& tileContacts);
     // Writes what the bounds pass left out, for every body: only a rectangle
     // that took the unrotated path is missing anything.
     void completeShapes(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) const;
@@ -85,7 +82,6 @@ class StepBodies {
     std::vector<uint8_t> active_; // collides and is not static: tested against solid tiles
     std::vector<BodyTraits> traits_;
     bool allExact_ = false;
-    std::vector<TileHit> hits_;
 };
 
 } // namespace zvz
