@@ -20,6 +20,7 @@ inline constexpr size_t laneBlockValues = 64;
 struct alignas(256) LaneBlock {
     float values[laneBlockValues];
 };
+static_assert(sizeof(LaneBlock) == laneBlockValues * sizeof(float));
 
 enum class Lane : uint8_t {
     gravityScale,
@@ -51,6 +52,12 @@ class LaneList {
     float* slot(uint32_t index) const;
 
     const LaneBlock* blocks() const { return blocks_.get(); }
+    // The slots back to back: a block is exactly its 64 floats, so slot i is
+    // `values()[i]` for every i below length() x 64, without the block
+    // arithmetic of `slot` and without its bounds check, for passes that
+    // have checked their indices once.
+    const float* values() const { return reinterpret_cast<const float*>(blocks_.get()); }
+    float* values() { return reinterpret_cast<float*>(blocks_.get()); }
     LaneBlock* blocks() { return blocks_.get(); }
     size_t length() const { return length_; }
     size_t capacity() const { return capacity_; }

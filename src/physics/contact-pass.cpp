@@ -23,17 +23,24 @@ struct Grounding {
     Vector2 velocityBefore;
 };
 
+// Where the bodies of a contact are in the `RigidBody` storage.
+struct ContactBodies {
+    size_t a = SparseSet::absent;
+    size_t b = SparseSet::absent; // absent for a level contact
+};
+
 // Which body, if any, this contact has resting on something: on a tile below
 // it, or on a static body below it. Two dynamic bodies ground nobody.
-std::optional<Grounding> groundingOf(const Contact& contact, TypedStorage<RigidBody>& bodies) {
+std::optional<Grounding> groundingOf(const Contact& contact, TypedStorage<RigidBody>& bodies,
+                                     const ContactBodies& at) {
     if (contact.isLevel()) {
         if (contact.normal.y == 1.0f) {
             return Grounding{contact.body(), contact.velocityBefore()};
         }
         return std::nullopt;
     }
-    const bool aStatic = bodies.valueOf(contact.bodyA).definition.isStatic;
-    const bool bStatic = bodies.valueOf(contact.bodyB).definition.isStatic;
+    const bool aStatic = bodies.valueAt(at.a).definition.isStatic;
+    const bool bStatic = bodies.valueAt(at.b).definition.isStatic;
     if (aStatic) {
         if (contact.normal.y == -1.0f) {
             return Grounding{contact.bodyB, contact.velocityBBefore};
@@ -91,8 +98,12 @@ std::optional<CallbackCall> callbackOf(TypedStorage<OnCollision>& handlers, Enti
 void callCollisionCallbacks(Registry& registry, TypedStorage<OnCollision>& handlers, const Contact& contact,
                             double clock) {
     // Most contacts are between bodies without a callback: two membership
-    // tests settle them before any call is put together.
+    // tests settle them before any call is put together, and none at all
+    // when nobody has one.
     const SparseSet& holders = handlers.set();
+    if (holders.size() == 0) {
+        return;
+    }
     if (!holders.contains(contact.bodyA) && (contact.isLevel() || !holders.contains(contact.bodyB))) {
         return;
     }
@@ -114,12 +125,25 @@ void callCollisionCallbacks(Registry& registry, TypedStorage<OnCollision>& handl
 }
 
 // A callback earlier in the pass may have destroyed an entity or taken its
-// body; the contacts that name it are then left out.
-bool bodiesStillThere(Registry& registry, TypedStorage<RigidBody>& bodies, const Contact& contact) {
-    const auto present = [&](Entity entity) {
-        return registry.valid(entity) && bodies.set().contains(entity);
+// body; the contacts that name it are then left out (none when either body
+// is absent).
+std::optional<ContactBodies> bodiesStillThere(Registry& registry, TypedStorage<RigidBody>& bodies,
+                                              const Contact& contact) {
+    const auto positionOf = [&](Entity entity) {
+        return registry.valid(entity) ? bodies.set().find(entity, SparseSet::absent) : SparseSet::absent;
     };
-    return present(contact.bodyA) && (contact.isLevel() || present(contact.bodyB));
+    ContactBodies at;
+    at.a = positionOf(contact.bodyA);
+    if (at.a == SparseSet::absent) {
+        return std::nullopt;
+    }
+    if (!contact.isLevel()) {
+        at.b = positionOf(contact.bodyB);
+        if (at.b == SparseSet::absent) {
+            return std::nullopt;
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -131,13 +155,17 @@ void passContactsOn(Registry& registry, PhysicsWorld& world, double clock) {
     TypedStorage<OnCollision>& handlers = registry.storageFor<OnCollision>();
     for (size_t i = 0; i < world.contacts.size(); ++i) {
         const Contact contact = world.contacts[i];
-        if (!bodiesStillThere(registry, bodies, contact)) {
+        const std::optional<ContactBodies> at = bodiesStillThere(registry, bodies, contact);
+        if (!at) {
             continue;
         }
-        if (const std::optional<Grounding> grounding = groundingOf(contact, bodies)) {
+        if (const std::optional<Grounding> grounding = groundingOf(contact, bodies, *at)) {
             ground(registry, world, *grounding);
         }
-        recordCollision(registry, lists, contact);
+        // Only entities with a contact list are given the contact.
+        if (lists.set().size() != 0) {
+            recordCollision(registry, lists, contact);
+        }
         callCollisionCallbacks(registry, handlers, contact, clock);
     }
 }

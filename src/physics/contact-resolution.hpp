@@ -8,14 +8,17 @@
 namespace zvz {
 
 class CollisionMasks;
+struct BodyLanes;
+struct BodyTraits;
 struct PhysicsWorld;
-struct RigidBody;
-template <class T> class TypedStorage;
 
 // Resolves the contacts from `substepFirstContact` to the end of the array,
 // writing the velocities before into each contact. A pair whose groups do not
 // collide (by `masks`, taken from the world's groups) is left alone and keeps
-// zero velocities.
-void resolveSubstepContacts(PhysicsWorld& world, TypedStorage<RigidBody>& bodies, const CollisionMasks& masks);
+// zero velocities. Each body is reached by its entity index: its slots in
+// `lanes` and its mass, restitution and staticness in `traits`, which must
+// hold every body the contacts name.
+void resolveSubstepContacts(PhysicsWorld& world, BodyLanes& lanes, const BodyTraits* traits,
+                            const CollisionMasks& masks);
 
 } // namespace zvz

@@ -3,6 +3,7 @@
 #include "entity-world/registry.hpp"
 #include "physics/candidate-search.hpp"
 #include "physics/quadtree.hpp"
+#include "physics/step-bodies.hpp"
 #include "physics/vector2.hpp"
 #include "platform/panic.hpp"
 
@@ -93,7 +94,12 @@ uint64_t pairKey(Entity a, Entity b) {
 } // namespace
 
 void RepeatedPairs::begin(const Quadtree& tree) {
-    met_.clear();
+    if (met_.empty()) {
+        met_.assign(64, 0);
+    } else {
+        std::fill(met_.begin(), met_.end(), 0);
+    }
+    metCount_ = 0;
     for (const OverflowEntry& entry : tree.overflow) {
         const uint32_t index = entry.entity.index();
         if (index >= overflowing_.size()) {
@@ -110,7 +116,42 @@ void RepeatedPairs::end(const Quadtree& tree) {
 }
 
 bool RepeatedPairs::firstMeeting(Entity a, Entity b) {
-    return a != b && met_.insert(pairKey(a, b)).second;
+    // Two different handles make a key with a nonzero upper half.
+    return a != b && insert(pairKey(a, b));
+}
+
+bool RepeatedPairs::insert(uint64_t key) {
+    if (2 * (metCount_ + 1) > met_.size()) {
+        grow();
+    }
+    const size_t mask = met_.size() - 1;
+    // Fibonacci hashing: the upper bits of the product spread keys that
+    // differ only in a few low bits.
+    for (size_t slot = (key * 0x9E3779B97F4A7C15ull) >> 32 & mask;; slot = (slot + 1) & mask) {
+        if (met_[slot] == key) {
+            return false;
+        }
+        if (met_[slot] == 0) {
+            met_[slot] = key;
+            ++metCount_;
+            return true;
+        }
+    }
+}
+
+void RepeatedPairs::grow() {
+    std::vector<uint64_t> keys;
+    keys.reserve(metCount_);
+    for (const uint64_t key : met_) {
+        if (key != 0) {
+            keys.push_back(key);
+        }
+    }
+    met_.assign(std::max<size_t>(64, 2 * met_.size()), 0);
+    metCount_ = 0;
+    for (const uint64_t key : keys) {
+        insert(key);
+    }
 }
 
 bool testShapeAxes(const Shape& s, const Shape& t, float& best, Vector2& axis) {
@@ -143,38 +184,81 @@ std::optional<BoxContact> separatingAxisContact(const RigidBody& a, const RigidB
     return BoxContact{axis, best};
 }
 
-void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
-                 RepeatedPairs& repeats, std::vector<Contact>& contacts) {
-    if (search.listCount() != tree.ids.size()) {
-        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(),
-                          tree.ids.size()));
-    }
-    TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
-    // Every candidate is an item or an item's overflow entry, so when the
-    // items are the storage's dense prefix each is a live member: item c is
-    // value c, and a candidate needs only its position.
-    const bool itemsAtPositions = tree.idsArePrefixOf(bodies.set().dense());
+namespace {
+
+// Walks every item's candidates in order, leaving out repeated meetings:
+// `enter(c, entity)` gives what the pairs of item c share, and
+// `meet(shared, entity, candidate)` decides each pair.
+template <class Enter, class Meet>
+void forEachMeeting(const Quadtree& tree, const CandidateSearch& search, RepeatedPairs& repeats, Enter enter,
+                    Meet meet) {
+    const Entity* const ids = tree.ids.data();
+    const uint32_t* const itemNodes = tree.itemNodes.data();
     repeats.begin(tree);
     for (size_t c = 0; c < tree.ids.size(); ++c) {
         const CandidateList& list = search.list(c);
         if (list.begin == list.end) {
             continue;
         }
-        const Entity entityA = tree.ids[c];
-        const RigidBody& a = itemsAtPositions ? bodies.valueAt(c) : bodyOf(registry, bodies, entityA);
-        const bool aInOverflow = tree.itemNodes[c] == noNode;
-        size_t position = list.begin;
-        for (const Candidate& candidate : search.candidates(list)) {
-            const bool fromOverflow = position++ >= list.overflowBegin;
+        const Entity entityA = ids[c];
+        const auto& shared = enter(c, entityA);
+        const bool aInOverflow = itemNodes[c] == noNode;
+        const Candidate* const found = search.candidates(list).data();
+        for (size_t k = 0; k < list.end - list.begin; ++k) {
+            const Candidate& candidate = found[k];
+            const bool fromOverflow = list.begin + k >= list.overflowBegin;
             if ((aInOverflow || fromOverflow || repeats.inOverflow(candidate.entity)) &&
                 !repeats.firstMeeting(entityA, candidate.entity)) {
                 continue;
             }
+            meet(shared, entityA, candidate);
+        }
+    }
+    repeats.end(tree);
+}
+
+} // namespace
+
+void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
+                 RepeatedPairs& repeats, std::vector<Contact>& contacts, TreeItems items,
+                 const BodyTraits* exactTraits) {
+    const size_t count = tree.ids.size();
+    if (search.listCount() != count) {
+        panic(fmt::format("narrow phase: {} candidate lists for {} bodies", search.listCount(), count));
+    }
+    if (exactTraits != nullptr) {
+        // Every pair keeps its broad-phase overlap; staticness and collision
+        // decide, by entity index.
+        forEachMeeting(
+            tree, search, repeats,
+            [&](size_t, Entity entityA) -> const BodyTraits& { return exactTraits[entityA.index()]; },
+            [&](const BodyTraits& a, Entity entityA, const Candidate& candidate) {
+                const BodyTraits& b = exactTraits[candidate.entity.index()];
+                if ((a.isStatic && b.isStatic) || !a.collides || !b.collides) {
+                    return;
+                }
+                contacts.push_back(
+                    Contact::bodyPair(entityA, candidate.entity, candidate.normal, candidate.depth));
+            });
+        return;
+    }
+    TypedStorage<RigidBody>& bodies = registry.storageFor<RigidBody>();
+    // Every candidate is an item or an item's overflow entry, so when the
+    // items are the storage's dense prefix each is a live member: item c is
+    // value c, and a candidate needs only its position.
+    const bool itemsAtPositions =
+        items == TreeItems::denseBodies || tree.idsArePrefixOf(bodies.set().dense());
+    forEachMeeting(
+        tree, search, repeats,
+        [&](size_t c, Entity entityA) -> const RigidBody& {
+            return itemsAtPositions ? bodies.valueAt(c) : bodyOf(registry, bodies, entityA);
+        },
+        [&](const RigidBody& a, Entity entityA, const Candidate& candidate) {
             const RigidBody& b = itemsAtPositions ? bodies.valueOf(candidate.entity)
                                                   : bodyOf(registry, bodies, candidate.entity);
             if ((a.definition.isStatic && b.definition.isStatic) || !a.definition.collides ||
                 !b.definition.collides) {
-                continue;
+                return;
             }
             std::optional<BoxContact> contact;
             if (a.aabbExact && b.aabbExact) {
@@ -188,9 +272,7 @@ void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch
                 contacts.push_back(
                     Contact::bodyPair(entityA, candidate.entity, contact->normal, contact->depth));
             }
-        }
-    }
-    repeats.end(tree);
+        });
 }
 
 } // namespace zvz

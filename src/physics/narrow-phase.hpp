@@ -10,13 +10,13 @@
 #include "physics/rigid-body.hpp"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace zvz {
 
 class CandidateSearch;
 class Registry;
+struct BodyTraits;
 struct Quadtree;
 
 // The tree's overflow list lets a body meet itself, and lets a pair be found
@@ -36,14 +36,31 @@ class RepeatedPairs {
     bool firstMeeting(Entity a, Entity b);
 
   private:
+    // Inserts `key` (never 0) into `met_`; false when it was there already.
+    bool insert(uint64_t key);
+    void grow();
+
     std::vector<uint8_t> overflowing_; // by entity index
-    std::unordered_set<uint64_t> met_;
+    // The pairs met in this narrow phase: an open-addressed table of pair
+    // keys, 0 marking a free slot, at most half full. A few dozen pairs a
+    // substep, so clearing it is cheaper than a node-based set's allocations.
+    std::vector<uint64_t> met_;
+    size_t metCount_ = 0;
 };
+
+// What the caller knows of the tree's items: nothing, or that they are the
+// `RigidBody` storage's dense order (as between the substeps of one step).
+enum class TreeItems : uint8_t { unknown, denseBodies };
 
 // Appends the body contacts of the lists `search` holds for the items of
 // `tree` to `contacts`. Every body and candidate must have a `RigidBody`.
+// With `unknown` items the narrow phase compares them with the storage
+// itself. Given `exactTraits` (by entity index, for every body), the caller
+// vouches that every body's bounds are exact: each pair keeps the overlap
+// the broad phase measured, and the bodies are not reached at all.
 void narrowPhase(Registry& registry, const Quadtree& tree, const CandidateSearch& search,
-                 RepeatedPairs& repeats, std::vector<Contact>& contacts);
+                 RepeatedPairs& repeats, std::vector<Contact>& contacts, TreeItems items = TreeItems::unknown,
+                 const BodyTraits* exactTraits = nullptr);
 
 // Tests the separating axes of `s` (its four edge normals, or for a circle
 // the direction to the nearest point of `t`), projecting `s` first, then

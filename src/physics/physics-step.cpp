@@ -79,29 +79,11 @@ void applyDrag(Registry& registry) {
     }
 }
 
-void rememberAccelerations(TypedStorage<RigidBody>& bodies) {
-    for (size_t position = 0; position < bodies.set().size(); ++position) {
-        RigidBody& body = bodies.valueAt(position);
-        body.lastAcceleration = {*body.accelerationX, *body.accelerationY};
-    }
-}
-
-// The whole-block passes run over every slot of the blocks that hold bodies,
-// bodies or not: the loops have no branch and the compiler turns them into
-// vector arithmetic. Blocks past the highest body index are left alone: the
-// lanes grow for the highest index ever used, and a body added there later
-// gets all its slots written anew.
-size_t blocksWithBodies(TypedStorage<RigidBody>& bodies, const BodyLanes& lanes) {
-    uint32_t highest = 0;
-    bool any = false;
-    for (const Entity entity : bodies.set().dense()) {
-        highest = std::max(highest, entity.index());
-        any = true;
-    }
-    const size_t needed = any ? highest / laneBlockValues + 1 : 0;
-    return std::min(needed, lanes[Lane::gravityScale].length());
-}
-
+// The whole-block passes run over every slot of the blocks that hold bodies
+// (`StepBodies::take` counts them), bodies or not: the loops have no branch
+// and the compiler turns them into vector arithmetic. Blocks past the highest
+// body index are left alone: the lanes grow for the highest index ever used,
+// and a body added there later gets all its slots written anew.
 void addGravity(BodyLanes& lanes, size_t blocks, Vector2 gravity) {
     const LaneBlock* scales = lanes[Lane::gravityScale].blocks();
     LaneBlock* ax = lanes[Lane::accelerationX].blocks();
@@ -153,23 +135,6 @@ void checkEqualLanes(const BodyLanes& lanes) {
     }
 }
 
-void refillActiveIds(SpatialIndex& index, TypedStorage<RigidBody>& bodies) {
-    index.activeIds.clear();
-    const std::span<const Entity> dense = bodies.set().dense();
-    for (size_t position = 0; position < dense.size(); ++position) {
-        const BodyDef& definition = bodies.valueAt(position).definition;
-        if (definition.collides && !definition.isStatic) {
-            index.activeIds.push_back(dense[position]);
-        }
-    }
-}
-
-void refreshBounds(TypedStorage<RigidBody>& bodies) {
-    for (size_t position = 0; position < bodies.set().size(); ++position) {
-        bodies.valueAt(position).updateBounds();
-    }
-}
-
 void removeAllOnGround(Registry& registry) {
     TypedStorage<OnGround>& grounded = registry.storageFor<OnGround>();
     while (grounded.set().size() != 0) {
@@ -194,20 +159,27 @@ void PhysicsWorld::step(Registry& registry, Entity player, double clock, float d
     world.contacts.clear();
     world.substepFirstContact = 0;
     world.droppedContacts = 0;
-    rememberAccelerations(bodies);
-    const size_t blocks = blocksWithBodies(bodies, world.lanes);
+    // Every body's accelerations are remembered before gravity is added.
+    const size_t blocks = world.stepBodies_.take(bodies, world.lanes, index.activeIds);
     addGravity(world.lanes, blocks, world.gravity);
-    refillActiveIds(index, bodies);
 
     // No callback runs before the contact pass, so no group changes during the substeps.
     world.collisionMasks_.take(world.collisionGroups, bodies.set().dense());
     const float h = dt * 0.125f;
     index.substepLength = h;
+    bool itemsAreBodies = false;
     for (int s = 0; s < substeps; ++s) {
         integrate(world.lanes, blocks, h);
-        refreshBounds(bodies);
-        world.findContacts(s);
-        resolveSubstepContacts(world, bodies, world.collisionMasks_);
+        world.findSubstepContacts(s, s == substeps - 1, itemsAreBodies);
+        if (s == 0) {
+            // The first substep's rebuild made the bodies the tree's items in
+            // dense order, which they stay until the step ends.
+            const Quadtree& tree = index.tree;
+            itemsAreBodies = tree.ids.size() == bodies.set().size() &&
+                             tree.idsArePrefixOf(bodies.set().dense()) &&
+                             index.candidatePairs.itemCount() == tree.ids.size();
+        }
+        resolveSubstepContacts(world, world.lanes, world.stepBodies_.traitsByIndex(), world.collisionMasks_);
         world.substepFirstContact = world.contacts.size();
     }
     clearAccelerations(world.lanes, blocks);

@@ -12,9 +12,11 @@
 #include "physics/collision-groups.hpp"
 #include "physics/contact.hpp"
 #include "physics/rigid-body.hpp"
+#include "physics/step-bodies.hpp"
 #include "physics/tile-grid.hpp"
 
 #include <raylib.h>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -93,16 +95,31 @@ struct PhysicsWorld {
     void findContacts(int substep);
     // Brings the tree up to date and appends the substep's body contacts.
     void findBodyContacts(const QuadtreeUpdate& how);
+    // Appends every active body's contacts with solid tiles, by the tree
+    // just brought up to date.
+    void findTileContacts();
     // Keeps `contact` unless the step holds `maxContactsPerStep` already;
     // then it only counts it as dropped.
     void appendContact(const Contact& contact);
+    // The same for each of `found`, in order.
+    void appendContacts(std::span<const Contact> found);
 
     // The lanes and groups keep their invariants, and every body points at
     // the lane slots of its own index and names its own entity.
     bool validate() const;
 
   private:
+    // The physics step's own way through a substep's contacts: the bounds
+    // pass over the step's bodies, fused with the tree refresh, the reach
+    // check and the tile test when `refreshInPass` (the substeps after the
+    // first, while the tree's items are the bodies in dense order), else
+    // followed by `findContacts`. The last substep leaves every body's
+    // shape as `RigidBody::updateBounds` does.
+    void findSubstepContacts(int substep, bool lastSubstep, bool refreshInPass);
+
     std::vector<TileHit> tileHitScratch_;
+    StepBodies stepBodies_;
+    std::vector<Contact> tileContacts_;
     // The groups of the step's bodies, taken before its substeps.
     CollisionMasks collisionMasks_;
 };

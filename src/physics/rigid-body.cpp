@@ -56,14 +56,7 @@ bool RigidBody::updateBounds() {
         rectangle->cornersRotation = r;
         // An ordered comparison: -0 counts as unrotated, NaN does not.
         if (r == 0.0f) {
-            // Every body in every substep comes here. With a cosine of 1 and a
-            // sine of r (+-0) the rotation below gives these very corners:
-            // x * 1 is x, and the products with r stay, for their sign.
-            const float s = scale;
-            for (size_t k = 0; k < 4; ++k) {
-                const Vector2 local{s * rectangle->localCorners[k].x, s * rectangle->localCorners[k].y};
-                rectangle->worldCorners[k] = {p.x + local.x - local.y * r, p.y + local.x * r + local.y};
-            }
+            placeUnrotatedCorners(*rectangle, p, r, scale);
             lo = rectangle->localCorners[0];
             hi = rectangle->localCorners[2];
         } else {
@@ -87,10 +80,9 @@ bool RigidBody::updateBounds() {
         lo = {circle.offset.x - circle.radius, circle.offset.y - circle.radius};
         hi = {circle.offset.x + circle.radius, circle.offset.y + circle.radius};
     }
-    const Vector2 c{lo.x + (hi.x - lo.x) / 2.0f, lo.y + (hi.y - lo.y) / 2.0f};
-    const Vector2 h{scale * (hi.x - lo.x) / 2.0f, scale * (hi.y - lo.y) / 2.0f};
-    aabbMin = {p.x + c.x - h.x, p.y + c.y - h.y};
-    aabbMax = {p.x + c.x + h.x, p.y + c.y + h.y};
+    const Bounds box = boundsAt(p.x, p.y, boxExtentOf(lo, hi, scale));
+    aabbMin = box.min;
+    aabbMax = box.max;
     aabbExact = exact;
     return exact;
 }

@@ -49,8 +49,38 @@ struct BodyDef {
     bool collides = false; // takes part in contacts
 };
 
+// The world corners of `rectangle` at `position` while its rotation `r` is
+// +0 or -0, as `RigidBody::updateBounds` writes them: with a cosine of 1 and a
+// sine of r the rotation gives these very corners (x * 1 is x, and the
+// products with r stay, for their sign).
+inline void placeUnrotatedCorners(RectangleShape& rectangle, Vector2 position, float r, float scale) {
+    for (size_t k = 0; k < 4; ++k) {
+        const Vector2 local{scale * rectangle.localCorners[k].x, scale * rectangle.localCorners[k].y};
+        rectangle.worldCorners[k] = {position.x + local.x - local.y * r, position.y + local.x * r + local.y};
+    }
+}
+
 // Area times density; the scale does not enter.
 float massOf(const BodyDef& definition);
+
+// Where a body's bounds lie relative to its position while they do not
+// depend on its rotation: the centre of the unscaled box and the scaled half
+// size. `updateBounds` and the physics step's bounds pass both go through
+// these two functions, so they give the same bits.
+struct BoxExtent {
+    Vector2 centre{};
+    Vector2 half{};
+};
+
+inline BoxExtent boxExtentOf(Vector2 lo, Vector2 hi, float scale) {
+    return {{lo.x + (hi.x - lo.x) / 2.0f, lo.y + (hi.y - lo.y) / 2.0f},
+            {scale * (hi.x - lo.x) / 2.0f, scale * (hi.y - lo.y) / 2.0f}};
+}
+
+inline Bounds boundsAt(float x, float y, const BoxExtent& extent) {
+    return {{x + extent.centre.x - extent.half.x, y + extent.centre.y - extent.half.y},
+            {x + extent.centre.x + extent.half.x, y + extent.centre.y + extent.half.y}};
+}
 
 struct RigidBody {
     static constexpr std::string_view typeName = "rigid-body.RigidBody";

@@ -86,15 +86,23 @@ const std::vector<Contact>& SpatialIndex::update(const QuadtreeUpdate& how) {
     if (how.mode == QuadtreeUpdate::Mode::rebuild) {
         rebuildTree(how.root);
         substepsSinceRebuild_ = 0;
-    } else {
+    } else if (how.mode == QuadtreeUpdate::Mode::refresh) {
         refreshTree();
+        ++substepsSinceRebuild_;
+    } else {
+        reachChecked_ = true;
+        withinReach_ = how.withinReach;
         ++substepsSinceRebuild_;
     }
     if (!candidatePairsHold()) {
         findCandidatePairs();
     }
     candidateSearch.run(tree, candidatePairs);
-    narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts);
+    // A rebuild takes the storage's dense order; a caller that refreshed
+    // the items itself vouches for it.
+    narrowPhase(*registry, tree, candidateSearch, repeatedPairs_, bodyContacts,
+                how.mode == QuadtreeUpdate::Mode::refresh ? TreeItems::unknown : TreeItems::denseBodies,
+                how.exactTraits);
     return bodyContacts;
 }
 

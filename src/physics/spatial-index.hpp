@@ -19,6 +19,7 @@
 namespace zvz {
 
 class Registry;
+struct BodyTraits;
 struct RigidBody;
 template <class T> class TypedStorage;
 
@@ -33,15 +34,29 @@ struct QueryHit {
 };
 
 // How a substep brings the tree up to date: a rebuild under a root rectangle
-// (the first substep) or a refresh of the boxes (the other seven).
+// (the first substep) or a refresh of the boxes (the other seven). The
+// physics step refreshes the items itself, in the pass that computes their
+// boxes, and says so with `refreshedWith`.
 struct QuadtreeUpdate {
-    enum class Mode : uint8_t { rebuild, refresh };
+    enum class Mode : uint8_t { rebuild, refresh, refreshed };
 
     Mode mode = Mode::refresh;
     Bounds root;
+    bool withinReach = false; // when refreshed: whether every box lay within its reach
+    // Given when every body's bounds are exact in this substep: the bodies'
+    // traits by entity index, from which the narrow phase takes what it
+    // needs without reaching the bodies.
+    const BodyTraits* exactTraits = nullptr;
 
-    static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root}; }
+    static QuadtreeUpdate rebuildUnder(const Bounds& root) { return {Mode::rebuild, root, false, nullptr}; }
     static QuadtreeUpdate refresh() { return {}; }
+    // The items are the `RigidBody` storage's dense order, every item was
+    // given its box with `Quadtree::refreshItem`, in item order, and
+    // `CandidatePairs::covers` was asked of each, the pairs being for as
+    // many items as the tree has.
+    static QuadtreeUpdate refreshedWith(bool withinReach) {
+        return {Mode::refreshed, {}, withinReach, nullptr};
+    }
 };
 
 struct SpatialIndex {

@@ -28,7 +28,8 @@ float floorOf(float value) {
 // units, before flooring) touches, clamped to 0 .. count - 1. The clamping is
 // done on floats, so a rectangle far outside the grid never reaches an
 // integer conversion out of range.
-std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi, uint64_t count) {
+[[gnu::always_inline]] inline std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi,
+                                                                                     uint64_t count) {
     const float flooredLo = floorOf(lo);
     const float flooredHi = floorOf(hi);
     const auto last = static_cast<float>(count - 1);
@@ -41,6 +42,40 @@ std::optional<std::pair<uint64_t, uint64_t>> cellRange(float lo, float hi, uint6
         return std::nullopt;
     }
     return std::pair{first, final};
+}
+
+// Hands every solid cell overlapping `rect` to `found(tile, contact)`, column
+// by column, top to bottom within a column.
+template <class Found> void visitContacts(const TileGrid& grid, const Bounds& rect, Found found) {
+    if (grid.width == 0 || grid.height == 0 || !isFinite(rect)) {
+        return;
+    }
+    // width x height > cells, without a division in every body's every substep.
+    uint64_t needed = 0;
+    if (__builtin_mul_overflow(grid.width, grid.height, &needed) || needed > grid.cells.size()) {
+        panic(fmt::format("tile grid: {} cells for {} x {}", grid.cells.size(), grid.width, grid.height));
+    }
+    const Vector2 origin = grid.origin;
+    const Vector2 tileSize = grid.tileSize;
+    const auto columns =
+        cellRange((rect.min.x - origin.x) / tileSize.x, (rect.max.x - origin.x) / tileSize.x, grid.width);
+    const auto rows =
+        cellRange((rect.min.y - origin.y) / tileSize.y, (rect.max.y - origin.y) / tileSize.y, grid.height);
+    if (!columns || !rows) {
+        return;
+    }
+    const uint8_t* const cells = grid.cells.data();
+    for (uint64_t x = columns->first; x <= columns->second; ++x) {
+        for (uint64_t y = rows->first; y <= rows->second; ++y) {
+            if (cells[y * grid.width + x] != TileGrid::solid) {
+                continue;
+            }
+            const Bounds tile = grid.cellBounds(x, y);
+            if (const auto contact = boxContact(rect, tile)) {
+                found(tile, *contact);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -58,32 +93,15 @@ std::vector<TileHit> TileGrid::contacts(const Bounds& rect) const {
 }
 
 void TileGrid::appendContacts(const Bounds& rect, std::vector<TileHit>& hits) const {
-    if (width == 0 || height == 0 || !isFinite(rect)) {
-        return;
-    }
-    // width x height > cells, without a division in every body's every substep.
-    uint64_t needed = 0;
-    if (__builtin_mul_overflow(width, height, &needed) || needed > cells.size()) {
-        panic(fmt::format("tile grid: {} cells for {} x {}", cells.size(), width, height));
-    }
-    const auto columns =
-        cellRange((rect.min.x - origin.x) / tileSize.x, (rect.max.x - origin.x) / tileSize.x, width);
-    const auto rows =
-        cellRange((rect.min.y - origin.y) / tileSize.y, (rect.max.y - origin.y) / tileSize.y, height);
-    if (!columns || !rows) {
-        return;
-    }
-    for (uint64_t x = columns->first; x <= columns->second; ++x) {
-        for (uint64_t y = rows->first; y <= rows->second; ++y) {
-            if (cells[y * width + x] != solid) {
-                continue;
-            }
-            const Bounds tile = cellBounds(x, y);
-            if (const auto contact = boxContact(rect, tile)) {
-                hits.push_back({tile, contact->normal, contact->depth});
-            }
-        }
-    }
+    visitContacts(*this, rect, [&](const Bounds& tile, const BoxContact& contact) {
+        hits.push_back({tile, contact.normal, contact.depth});
+    });
+}
+
+void TileGrid::appendLevelContacts(const Bounds& rect, Entity body, std::vector<Contact>& contacts) const {
+    visitContacts(*this, rect, [&](const Bounds&, const BoxContact& contact) {
+        contacts.push_back(Contact::level(body, contact.normal, contact.depth));
+    });
 }
 
 bool TileGrid::maySolidOverlap(const Bounds& rect) const {

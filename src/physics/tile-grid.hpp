@@ -3,7 +3,9 @@
 // Filled when a level is built; never emptied on unload, only overwritten.
 #pragma once
 
+#include "entity-world/entity.hpp"
 #include "physics/bounds.hpp"
+#include "physics/contact.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -33,6 +35,8 @@ struct TileGrid {
     std::vector<TileHit> contacts(const Bounds& rect) const;
     // The same hits appended to `hits`, for callers that reuse one list.
     void appendContacts(const Bounds& rect, std::vector<TileHit>& hits) const;
+    // The same hits as level contacts of `body`, appended to `contacts`.
+    void appendLevelContacts(const Bounds& rect, Entity body, std::vector<Contact>& contacts) const;
 
     // False only when no rectangle lying within `rect` can have a hit:
     // `rect`'s cell range holds no solid cell that overlaps it. The range

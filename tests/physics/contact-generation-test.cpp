@@ -157,6 +157,21 @@ TEST(ContactGeneration, TheTenThousandthContactIsTheLastKeptAndTheRestIsDroppedW
     scene.world->appendContact(Contact::level(scene.player, {0, 1}, 2));
     EXPECT_EQ(scene.world->contacts.size(), maxContactsPerStep);
     EXPECT_EQ(scene.world->droppedContacts, 1u);
+
+    // Many at once: the first ones that fit are kept, in order.
+    scene.world->droppedContacts = 0;
+    scene.world->contacts.resize(maxContactsPerStep - 2);
+    const std::vector<Contact> three{Contact::level(scene.player, {0, 1}, 3),
+                                     Contact::level(scene.player, {0, 1}, 4),
+                                     Contact::level(scene.player, {0, 1}, 5)};
+    scene.world->appendContacts(three);
+    ASSERT_EQ(scene.world->contacts.size(), maxContactsPerStep);
+    EXPECT_EQ(scene.world->contacts[maxContactsPerStep - 2].depth, 3);
+    EXPECT_EQ(scene.world->contacts.back().depth, 4);
+    EXPECT_EQ(scene.world->droppedContacts, 1u);
+    scene.world->appendContacts(three);
+    EXPECT_EQ(scene.world->contacts.size(), maxContactsPerStep);
+    EXPECT_EQ(scene.world->droppedContacts, 4u);
 }
 
 } // namespace

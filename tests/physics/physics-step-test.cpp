@@ -4,8 +4,11 @@
 #include "physics/on-collision.hpp"
 #include "support/physics-bodies.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <variant>
 
 namespace zvz {
 namespace {
@@ -451,6 +454,85 @@ TEST(PhysicsStep, AQueryAfterTheStepFindsAMovedBodyAtItsNewPlace) {
     };
     EXPECT_EQ(bodiesIn({{x - 2, -22}, {x + 2, -18}}), std::vector<Entity>{mover});
     EXPECT_TRUE(bodiesIn({{-22, -22}, {-18, -18}}).empty());
+}
+
+// The step leaves the world corners of unrotated rectangles out of most
+// substeps, unless one of its bodies is rotated; after it every shape must be
+// as `updateBounds` leaves it for the last substep's positions. The bodies
+// meet nothing, so no correction moves them after that substep.
+TEST(PhysicsStep, AfterTheStepEveryShapeIsAsUpdateBoundsLeavesIt) {
+    for (const bool withRotated : {false, true}) {
+        PhysicsScene scene({2000, 2000});
+        std::vector<Entity> bodies;
+        const auto add = [&](Vector2 at, float scale, const Shape& shape, float rotation, float spin) {
+            const Entity entity = scene.registry.create();
+            RigidBody& body =
+                scene.world->addBody(entity, at, scale, BodyDef{shape, 1.0f, 0.0f, false, true});
+            *body.rotation = rotation;
+            *body.angularVelocity = spin;
+            *body.velocityX = 37.5f;
+            bodies.push_back(entity);
+        };
+        add({-300, -300}, 1.0f, rectangleShape({16, 24}), 0.0f, 0.0f);
+        add({-100, -300}, 2.0f, boxShape({-4, -10}, {12, 2}), -0.0f, 0.0f);
+        add({300, -300}, 1.5f, CircleShape{{2, 3}, {}, 6}, 0.0f, 1.0f);
+        if (withRotated) {
+            add({100, -300}, 1.0f, rectangleShape({16, 16}), 0.3f, 2.0f);
+        }
+        for (int step = 0; step < 3; ++step) {
+            scene.step();
+        }
+        for (const Entity entity : bodies) {
+            const RigidBody& body = scene.body(entity);
+            RigidBody fresh = body;
+            fresh.updateBounds();
+            const std::string name = std::to_string(entity.index()) + (withRotated ? " with" : " without");
+            EXPECT_EQ(std::bit_cast<uint64_t>(body.aabbMin), std::bit_cast<uint64_t>(fresh.aabbMin)) << name;
+            EXPECT_EQ(std::bit_cast<uint64_t>(body.aabbMax), std::bit_cast<uint64_t>(fresh.aabbMax)) << name;
+            EXPECT_EQ(body.aabbExact, fresh.aabbExact) << name;
+            if (const auto* rectangle = std::get_if<RectangleShape>(&body.definition.shape)) {
+                const auto& expected = std::get<RectangleShape>(fresh.definition.shape);
+                for (size_t k = 0; k < 4; ++k) {
+                    EXPECT_EQ(std::bit_cast<uint64_t>(rectangle->worldCorners[k]),
+                              std::bit_cast<uint64_t>(expected.worldCorners[k]))
+                        << name << " corner " << k;
+                }
+                EXPECT_EQ(std::bit_cast<uint32_t>(rectangle->cornersRotation),
+                          std::bit_cast<uint32_t>(expected.cornersRotation))
+                    << name;
+            } else {
+                EXPECT_EQ(std::bit_cast<uint64_t>(std::get<CircleShape>(body.definition.shape).center),
+                          std::bit_cast<uint64_t>(std::get<CircleShape>(fresh.definition.shape).center))
+                    << name;
+            }
+        }
+    }
+}
+
+// A rotated body is met by the separating-axis test, which reads the world
+// corners of both bodies: an unrotated box that moves into it within the
+// step must be met where it is in that substep, not where the last step left it.
+TEST(PhysicsStep, ARotatedBodyMeetsABoxThatMovedIntoItWithinTheStep) {
+    PhysicsScene scene;
+    const Entity tilted = scene.registry.create();
+    scene.world->addBody(tilted, {100, 0}, 1.0f, boxWith(0, true));
+    *scene.body(tilted).rotation = 0.3f;
+    // Its left corner lies near x = 89.99; the box's right edge starts at 78
+    // and moves 3.75 pixels a substep, so it overlaps from the fourth substep
+    // on. No group makes them collide: nothing pushes it out again.
+    const Entity mover = addBox(scene.registry, {70, 0}, {16, 16});
+    scene.registry.add(mover, NoGravity{});
+    scene.registry.add(mover, Collisions{});
+    *scene.body(mover).velocityX = 3000;
+    scene.step();
+    const std::vector<Contact>& contacts = scene.registry.get<Collisions>(mover).contacts;
+    EXPECT_EQ(contacts.size(), 5u);
+    for (const Contact& contact : contacts) {
+        EXPECT_FALSE(contact.isLevel());
+        EXPECT_TRUE((contact.bodyA == mover && contact.bodyB == tilted) ||
+                    (contact.bodyA == tilted && contact.bodyB == mover));
+        EXPECT_GT(contact.depth, 0.0f);
+    }
 }
 
 TEST(PhysicsStepDeathTest, NeedsALivePlayerAndTheWorld) {

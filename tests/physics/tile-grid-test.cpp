@@ -42,6 +42,28 @@ TEST(TileGrid, SolidCellsColumnByColumnTopToBottom) {
     EXPECT_EQ(hits[0].tile.max.y, 8);
 }
 
+// The level contacts of a body are the hits, in the same order, appended
+// after what the list held.
+TEST(TileGrid, LevelContactsAreTheHitsOfTheBody) {
+    const TileGrid grid = smallGrid();
+    const Entity body = Entity::make(7, 2);
+    for (const Bounds& rect : {box(-40, -30, 40, 30), box(-30, -20, -18, -7), box(100, 100, 120, 120)}) {
+        const std::vector<TileHit> hits = grid.contacts(rect);
+        std::vector<Contact> contacts{Contact::level(Entity::make(1, 0), {1, 0}, 9)};
+        grid.appendLevelContacts(rect, body, contacts);
+        ASSERT_EQ(contacts.size(), hits.size() + 1);
+        EXPECT_EQ(contacts[0].depth, 9);
+        for (size_t i = 0; i < hits.size(); ++i) {
+            const Contact& contact = contacts[i + 1];
+            EXPECT_TRUE(contact.isLevel());
+            EXPECT_EQ(contact.body(), body);
+            EXPECT_EQ(contact.normal.x, hits[i].normal.x);
+            EXPECT_EQ(contact.normal.y, hits[i].normal.y);
+            EXPECT_EQ(contact.depth, hits[i].depth);
+        }
+    }
+}
+
 TEST(TileGrid, NormalAndDepthByTheBoxRule) {
     struct Case {
         const char* name;
