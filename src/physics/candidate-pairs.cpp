@@ -1,5 +1,6 @@
 #include "physics/candidate-pairs.hpp"
 
+#include "physics/build-stamp.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -58,6 +59,7 @@ void CandidatePairs::build(std::span<const Bounds> reaches, std::span<const Cont
     if (roles.size() != reaches.size()) {
         panic(fmt::format("candidate pairs: {} roles for {} reaches", roles.size(), reaches.size()));
     }
+    buildStamp_ = newBuildStamp();
     reaches_.assign(reaches.begin(), reaches.end());
     roles_.assign(roles.begin(), roles.end());
     const size_t count = reaches_.size();

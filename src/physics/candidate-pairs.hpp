@@ -94,6 +94,8 @@ class CandidatePairs {
     ContactRole role(uint32_t item) const { return roles_[item]; }
     size_t pairCount() const { return partners_.size() / 2; }
     const Bounds& reach(uint32_t item) const { return reaches_[item]; }
+    // New at every build (build-stamp.hpp); 0 never built.
+    uint64_t buildStamp() const { return buildStamp_; }
 
     // Every partner list names other items whose reaches overlap strictly
     // and whose roles can meet, each pair appears from both sides, and no
@@ -118,6 +120,7 @@ class CandidatePairs {
     std::vector<uint32_t> offsets_; // item i's partners are partners_[offsets_[i] .. offsets_[i + 1]]
     std::vector<uint32_t> partners_;
     size_t mostPartners_ = 0;
+    uint64_t buildStamp_ = 0;
 };
 
 } // namespace zvz

@@ -88,7 +88,48 @@ class CandidateSearch {
         Candidate candidate;
     };
 
+    // A partner of a body that the tree walk from the body's node meets
+    // through the node listing it: an ancestor of that node or the node
+    // itself, or a descendant (then only when every node on the way down
+    // overlaps the body's box).
+    struct Meeting {
+        uint32_t other;
+        Entity entity;
+        uint32_t node; // the node listing `other`
+        uint32_t slot;
+    };
+    // A body with partners of larger item indices, the node that held it when its meetings were
+    // worked out, and its meetings: `first` to `below` - 1 in the walk's
+    // order, `below` to `end` - 1 below the node, in partner order.
+    struct PairedItem {
+        uint32_t item;
+        uint32_t anchor;
+        uint32_t first;
+        uint32_t below;
+        uint32_t end;
+    };
+
     void runTasks(const Quadtree& tree);
+    // Works out the meetings of every body with partners, once for each
+    // pair of builds of the tree and the pairs, and empties every list.
+    void planMeetings(const Quadtree& tree);
+    // Lists, by body, the overflow entries its partners have, again only
+    // when the tree, the pairs or the overflow list have changed.
+    void indexOverflowMeetings(const Quadtree& tree);
+    // The list of one body still held by the node its meetings were worked
+    // out for, from those meetings and the overflow entries `overflowMeetings`
+    // (in the form `overflowMeetings_` keeps them).
+    [[gnu::always_inline]] inline void collectFromMeetings(const Quadtree& tree, const PairedItem& paired,
+                                                           std::span<const uint64_t> overflowMeetings,
+                                                           CandidateList& list, CandidateWriter& out,
+                                                           size_t base, std::vector<Found>& found) const;
+    // The list of one body the general way, partner by partner.
+    void collectFromPartners(const Quadtree& tree, uint32_t item, CandidateList& list, CandidateWriter& out,
+                             size_t base, std::vector<Found>& found) const;
+    // Appends the contacts of `box` with the overflow entries `overflowMeetings` names.
+    static void meetOverflowEntries(const Quadtree& tree, const Bounds& box,
+                                    std::span<const uint64_t> overflowMeetings, CandidateWriter& out);
+    static void sortFound(const Quadtree& tree, const Bounds& box, std::vector<Found>& found);
     // Indexes the items of crowded nodes and the overflow entries, which
     // every body below them tests.
     void indexSharedBoxes(const Quadtree& tree);
@@ -122,6 +163,16 @@ class CandidateSearch {
     std::vector<CandidateTask> tasks_;
     const CandidatePairs* pairs_ = nullptr; // while a search from pairs runs
     std::vector<uint32_t> overflowOf_;      // per item, its overflow entry or `noNode`
+    // What `planMeetings` worked out, and for which builds.
+    uint64_t plannedTree_ = 0;
+    uint64_t plannedPairs_ = 0;
+    std::vector<PairedItem> paired_; // by item
+    std::vector<Meeting> meetings_;
+    std::vector<Meeting> scratchBelow_;
+    // (item << 32) | entry for every overflow entry a partner of the item
+    // has, by item and then entry, and the overflow length it was made for.
+    std::vector<uint64_t> overflowMeetings_;
+    size_t indexedOverflow_ = SIZE_MAX;
     std::vector<std::vector<Found>> found_; // per task
     size_t stride_ = 8;
 };

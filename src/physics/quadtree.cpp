@@ -1,5 +1,6 @@
 #include "physics/quadtree.hpp"
 
+#include "physics/build-stamp.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -59,6 +60,7 @@ void Quadtree::beginRebuild(Bounds root, std::span<const Entity> bodies) {
     overflow.clear();
     overflowItems.clear();
     ids.assign(bodies.begin(), bodies.end());
+    buildStamp = newBuildStamp();
     itemNodes.assign(bodies.size(), noNode);
     listings.assign(bodies.size(), ItemListing{});
     // The pool keeps its capacity from rebuild to rebuild; the budget only

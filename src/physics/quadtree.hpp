@@ -94,6 +94,7 @@ struct Quadtree {
     std::vector<uint32_t> itemNodes;     // the node holding each item, or `noNode`
     std::vector<ItemListing> listings;   // by item index; not changed by `refresh`
     std::vector<uint32_t> overflowItems; // the item index of each overflow entry
+    uint64_t buildStamp = 0;             // new at every rebuild (build-stamp.hpp); 0 never built
 
     // The node budget for a body count: with C(k) = 30 (1 + 4 + ... + 4^k) and
     // L the smallest L >= 1 with n - (C(0) + ... + C(L - 1)) <= C(L), the node

@@ -269,5 +269,25 @@ TEST(CandidatePairs, ARefreshAfterARebuildOfItsOwnFindsThePairsOfTheNewTree) {
     EXPECT_EQ(contacts.size(), 3u);
 }
 
+// The search among pairs leaves the lists of bodies without partners alone
+// from one substep to the next, so a walk over every body in between (which
+// lists the two overlapping walls, a pair that cannot meet) must not leave
+// its lists behind.
+TEST(CandidatePairs, TheSearchAfterATreeWalkOnTheSameBuffersGivesTheWalksLists) {
+    PhysicsScene scene({320, 320});
+    SpatialIndex& index = *scene.index;
+    addBox(scene.registry, {-60, -60}, {40, 40}, true);
+    addBox(scene.registry, {-50, -60}, {40, 40}, true);
+    addBox(scene.registry, {60, 60}, {16, 16});
+    addBox(scene.registry, {66, 60}, {16, 16});
+    index.update(QuadtreeUpdate::rebuildUnder(scene.world->levelBounds));
+    index.candidateSearch.run(index.tree);
+    ASSERT_EQ(index.candidateSearch.candidates(index.candidateSearch.list(0)).size(), 1u) << "the walls meet";
+    index.update(QuadtreeUpdate::refresh());
+    expectSameLists(scene.registry, index.tree, index.candidateSearch, "after the walk");
+    EXPECT_TRUE(index.candidateSearch.candidates(index.candidateSearch.list(0)).empty());
+    EXPECT_EQ(index.candidateSearch.candidates(index.candidateSearch.list(2)).size(), 1u);
+}
+
 } // namespace
 } // namespace zvz
