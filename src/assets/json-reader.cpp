@@ -374,6 +374,22 @@ Result<void> JsonReader::finish() {
     return {};
 }
 
+std::string_view JsonReader::peekedValueBytes(size_t nesting) const {
+    const bool valuePending = peeked_ && (expect_ == Expect::value || expect_ == Expect::valueOrArrayEnd) &&
+                              peekedToken_ != JsonToken::arrayEnd && peekedToken_ != JsonToken::end;
+    if (!valuePending || nesting > jsonMaxNesting - depth_) {
+        return {};
+    }
+    return {buffer_ + cursor_, length_ - cursor_};
+}
+
+void JsonReader::takeCheckedValue(size_t length) {
+    cursor_ += length;
+    peeked_ = false;
+    view_ = {};
+    afterValue();
+}
+
 namespace {
 
 // Eight bytes at a time: the high bit of each byte that ends a run of plain

@@ -211,22 +211,26 @@ Result<Uuid> readJsonUuid(JsonReader& reader) {
     if (!text) {
         return std::unexpected(text.error() == Error::ValueTooLong ? Error::LengthMismatch : text.error());
     }
-    if (text->size() != Uuid::textLength) {
-        return std::unexpected(Error::LengthMismatch);
-    }
+    return parseJsonUuid(*text);
+}
+
+Result<Uuid> parseJsonUuid(std::string_view text) {
     // A level names the same tileset in every tile: the last identifier
     // read is kept with its text, and the same text again is not parsed again.
     thread_local std::array<char, Uuid::textLength> lastText{};
     thread_local Uuid lastUuid;
     thread_local bool hasLast = false;
-    if (hasLast && std::memcmp(text->data(), lastText.data(), Uuid::textLength) == 0) {
+    if (text.size() != Uuid::textLength) {
+        return std::unexpected(Error::LengthMismatch);
+    }
+    if (hasLast && std::memcmp(text.data(), lastText.data(), Uuid::textLength) == 0) {
         return lastUuid;
     }
-    const Result<Uuid> uuid = Uuid::parse(*text);
+    const Result<Uuid> uuid = Uuid::parse(text);
     if (!uuid) {
         return std::unexpected(Error::InvalidCharacter);
     }
-    std::memcpy(lastText.data(), text->data(), Uuid::textLength);
+    std::memcpy(lastText.data(), text.data(), Uuid::textLength);
     lastUuid = *uuid;
     hasLast = true;
     return uuid;

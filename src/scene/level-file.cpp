@@ -8,6 +8,7 @@
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
+#include "scene/common-tile.hpp"
 #include "scene/scene-file.hpp"
 
 #include <cmath>
@@ -45,7 +46,8 @@ bool covers(const std::vector<std::vector<Tile>>& tiles, uint64_t columns, uint6
     return true;
 }
 
-// A layer's rows. Each row is read into one scratch row whose room stays
+// A layer's rows, each tile of the common shape read from the reader's
+// bytes directly (common-tile.hpp). Each row is read into one scratch row whose room stays
 // from row to row, then copied out at its exact size: rows grown tile by
 // tile would allocate, move and touch about twice the memory they end in.
 Result<void> readTileRows(JsonReader& reader, std::vector<std::vector<Tile>>& rows) {
@@ -53,8 +55,15 @@ Result<void> readTileRows(JsonReader& reader, std::vector<std::vector<Tile>>& ro
     std::vector<Tile> row;
     return readJsonArray(reader, [&](JsonReader& rowReader) -> Result<void> {
         row.clear();
-        const Result<void> read = readJsonArray(
-            rowReader, [&](JsonReader& tileReader) { return readJsonValue(tileReader, row.emplace_back()); });
+        const Result<void> read = readJsonArray(rowReader, [&](JsonReader& tileReader) -> Result<void> {
+            Tile& tile = row.emplace_back();
+            if (const size_t length = readCommonTile(tileReader.peekedValueBytes(commonTileNesting), tile);
+                length > 0) {
+                tileReader.takeCheckedValue(length);
+                return {};
+            }
+            return readJsonValue(tileReader, tile);
+        });
         if (!read) {
             return read;
         }

@@ -230,6 +230,53 @@ TEST(JsonReader, StringsAndNumbersMayBeFourMebibytesLong) {
     }
 }
 
+TEST(JsonReader, APeekedValueCanBeTakenByItsBytes) {
+    // Only a value found by `peek` is handed out by its bytes; once taken,
+    // the reader goes on after it as if it had read it token by token.
+    {
+        JsonTextSource source(R"({"a": [1, 2], "b": 3})");
+        JsonReader reader(source);
+        EXPECT_EQ(reader.peekedValueBytes(0), "");
+        ASSERT_EQ(reader.next(), JsonToken::objectBegin);
+        EXPECT_EQ(reader.peekedValueBytes(0), "");
+        ASSERT_EQ(reader.peek(), JsonToken::string);
+        EXPECT_EQ(reader.peekedValueBytes(0), ""); // a member name
+        ASSERT_EQ(reader.nextString(), "a");
+        ASSERT_EQ(reader.peek(), JsonToken::arrayBegin);
+        EXPECT_EQ(reader.peekedValueBytes(1), R"([1, 2], "b": 3})");
+        reader.takeCheckedValue(6);
+        EXPECT_EQ(reader.nextString(), "b");
+        ASSERT_EQ(reader.peek(), JsonToken::number);
+        reader.takeCheckedValue(1);
+        EXPECT_EQ(reader.next(), JsonToken::objectEnd);
+        EXPECT_TRUE(reader.finish().has_value());
+    }
+    {
+        JsonTextSource source("[]");
+        JsonReader reader(source);
+        ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+        ASSERT_EQ(reader.peek(), JsonToken::arrayEnd);
+        EXPECT_EQ(reader.peekedValueBytes(0), "");
+    }
+    // At a depth of 63 one more level may open, not two.
+    const std::string open(jsonMaxNesting - 1, '[');
+    const std::string close(jsonMaxNesting - 1, ']');
+    const std::string text = open + "[]" + close;
+    JsonTextSource source(text);
+    JsonReader reader(source);
+    for (size_t i = 0; i < open.size(); ++i) {
+        ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+    }
+    ASSERT_EQ(reader.peek(), JsonToken::arrayBegin);
+    EXPECT_EQ(reader.peekedValueBytes(2), "");
+    EXPECT_EQ(reader.peekedValueBytes(1), "[]" + close);
+    reader.takeCheckedValue(2);
+    for (size_t i = 0; i < close.size(); ++i) {
+        ASSERT_EQ(reader.next(), JsonToken::arrayEnd);
+    }
+    EXPECT_TRUE(reader.finish().has_value());
+}
+
 TEST(JsonReader, AFailingSourceGivesItsOwnError) {
     // One whole chunk of an unfinished array, then a read error.
     class FailingSource final : public JsonSource {
