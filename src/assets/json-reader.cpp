@@ -16,6 +16,17 @@ bool isWhiteSpace(int c) {
     return static_cast<unsigned>(c) <= ' ' && ((whiteSpace >> c) & 1) != 0;
 }
 
+// The high bit of each of eight bytes that is not white space. Each byte is
+// tested on its own, with no carry or borrow between bytes, so every flag is exact.
+uint64_t notWhiteSpace(uint64_t bytes) {
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7F;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const auto nonZero = [](uint64_t v) { return (((v & lows) + lows) | v) & highs; };
+    return nonZero(bytes ^ (ones * ' ')) & nonZero(bytes ^ (ones * '\n')) & nonZero(bytes ^ (ones * '\t')) &
+           nonZero(bytes ^ (ones * '\r'));
+}
+
 bool isDigit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -113,6 +124,22 @@ int JsonReader::refill() {
 
 int JsonReader::skipWhiteSpace() {
     while (true) {
+        // An editor's indentation is runs of spaces: eight bytes at a time.
+        if constexpr (std::endian::native == std::endian::little) {
+            while (length_ - cursor_ >= 8) {
+                uint64_t bytes = 0;
+                std::memcpy(&bytes, buffer_ + cursor_, sizeof bytes);
+                if (bytes == 0x2020202020202020) {
+                    cursor_ += 8;
+                    continue;
+                }
+                if (const uint64_t ends = notWhiteSpace(bytes); ends != 0) {
+                    cursor_ += static_cast<size_t>(std::countr_zero(ends) / 8);
+                    return static_cast<unsigned char>(buffer_[cursor_]);
+                }
+                cursor_ += 8;
+            }
+        }
         while (cursor_ < length_ && isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))) {
             ++cursor_;
         }
