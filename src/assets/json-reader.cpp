@@ -16,15 +16,13 @@ bool isWhiteSpace(int c) {
     return static_cast<unsigned>(c) <= ' ' && ((whiteSpace >> c) & 1) != 0;
 }
 
-// The high bit of each of eight bytes that is not white space. Each byte is
+// The high bit of each of eight bytes that is not a space. Each byte is
 // tested on its own, with no carry or borrow between bytes, so every flag is exact.
-uint64_t notWhiteSpace(uint64_t bytes) {
-    constexpr uint64_t ones = 0x0101010101010101;
+uint64_t notSpaces(uint64_t bytes) {
     constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7F;
     constexpr uint64_t highs = 0x8080808080808080;
-    const auto nonZero = [](uint64_t v) { return (((v & lows) + lows) | v) & highs; };
-    return nonZero(bytes ^ (ones * ' ')) & nonZero(bytes ^ (ones * '\n')) & nonZero(bytes ^ (ones * '\t')) &
-           nonZero(bytes ^ (ones * '\r'));
+    const uint64_t differences = bytes ^ 0x2020202020202020;
+    return (((differences & lows) + lows) | differences) & highs;
 }
 
 bool isDigit(int c) {
@@ -124,20 +122,23 @@ int JsonReader::refill() {
 
 int JsonReader::skipWhiteSpace() {
     while (true) {
-        // An editor's indentation is runs of spaces: eight bytes at a time.
+        // An editor's indentation is runs of spaces: eight bytes at a time,
+        // up to the first byte that is not a space, which ends the run
+        // unless it is another kind of white space.
         if constexpr (std::endian::native == std::endian::little) {
             while (length_ - cursor_ >= 8) {
                 uint64_t bytes = 0;
                 std::memcpy(&bytes, buffer_ + cursor_, sizeof bytes);
-                if (bytes == 0x2020202020202020) {
+                const uint64_t ends = notSpaces(bytes);
+                if (ends == 0) {
                     cursor_ += 8;
                     continue;
                 }
-                if (const uint64_t ends = notWhiteSpace(bytes); ends != 0) {
-                    cursor_ += static_cast<size_t>(std::countr_zero(ends) / 8);
-                    return static_cast<unsigned char>(buffer_[cursor_]);
+                cursor_ += static_cast<size_t>(std::countr_zero(ends) / 8);
+                if (const int c = static_cast<unsigned char>(buffer_[cursor_]); !isWhiteSpace(c)) {
+                    return c;
                 }
-                cursor_ += 8;
+                ++cursor_;
             }
         }
         while (cursor_ < length_ && isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))) {
