@@ -16,6 +16,15 @@ bool isWhiteSpace(int c) {
     return static_cast<unsigned>(c) <= ' ' && ((whiteSpace >> c) & 1) != 0;
 }
 
+// The high bit of each of eight bytes that is not a space. Each byte is
+// tested on its own, with no carry or borrow between bytes, so every flag is exact.
+uint64_t notSpaces(uint64_t bytes) {
+    constexpr uint64_t lows = 0x7F7F7F7F7F7F7F7F;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const uint64_t differences = bytes ^ 0x2020202020202020;
+    return (((differences & lows) + lows) | differences) & highs;
+}
+
 bool isDigit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -113,6 +122,25 @@ int JsonReader::refill() {
 
 int JsonReader::skipWhiteSpace() {
     while (true) {
+        // An editor's indentation is runs of spaces: eight bytes at a time,
+        // up to the first byte that is not a space, which ends the run
+        // unless it is another kind of white space.
+        if constexpr (std::endian::native == std::endian::little) {
+            while (length_ - cursor_ >= 8) {
+                uint64_t bytes = 0;
+                std::memcpy(&bytes, buffer_ + cursor_, sizeof bytes);
+                const uint64_t ends = notSpaces(bytes);
+                if (ends == 0) {
+                    cursor_ += 8;
+                    continue;
+                }
+                cursor_ += static_cast<size_t>(std::countr_zero(ends) / 8);
+                if (const int c = static_cast<unsigned char>(buffer_[cursor_]); !isWhiteSpace(c)) {
+                    return c;
+                }
+                ++cursor_;
+            }
+        }
         while (cursor_ < length_ && isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))) {
             ++cursor_;
         }
@@ -372,6 +400,22 @@ Result<void> JsonReader::finish() {
         return std::unexpected(Error::SyntaxError);
     }
     return {};
+}
+
+std::string_view JsonReader::peekedValueBytes(size_t nesting) const {
+    const bool valuePending = peeked_ && (expect_ == Expect::value || expect_ == Expect::valueOrArrayEnd) &&
+                              peekedToken_ != JsonToken::arrayEnd && peekedToken_ != JsonToken::end;
+    if (!valuePending || nesting > jsonMaxNesting - depth_) {
+        return {};
+    }
+    return {buffer_ + cursor_, length_ - cursor_};
+}
+
+void JsonReader::takeCheckedValue(size_t length) {
+    cursor_ += length;
+    peeked_ = false;
+    view_ = {};
+    afterValue();
 }
 
 namespace {

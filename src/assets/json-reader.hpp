@@ -91,6 +91,16 @@ class JsonReader {
     // After the top-level value: only white space may follow (else SyntaxError).
     Result<void> finish();
 
+    // For a typed reader that knows how a value is usually written and can
+    // recognise it in one go: the bytes from the start of the value `peek`
+    // has just found to the end of the chunk. Empty unless `peek` has found
+    // a value (not a member name or a closing bracket) and `nesting` more
+    // levels of objects and arrays may still open.
+    std::string_view peekedValueBytes(size_t nesting) const;
+    // Takes the first `length` bytes of `peekedValueBytes`, which the caller
+    // has checked hold exactly one whole value, as that value.
+    void takeCheckedValue(size_t length);
+
     // The chunk the reader holds and its position in it: what a located error
     // report shows. At the end of the input the last chunk stays.
     std::span<const char> input() const { return {buffer_, length_}; }

@@ -52,18 +52,27 @@ Result<void> readNumber(JsonReader& reader, Number& value, Result<Number> (*pars
 // A whole number of at most seven digits, which every float and double
 // holds exactly, so the conversion of its integer value is the correctly
 // rounded one; "-0" keeps its sign. Tile positions and sizes are all such.
+// A fraction of nothing but zeros, as some writers put whole numbers
+// ("24.0"), changes nothing of that.
 template <class Float> std::optional<Float> smallWholeNumber(std::string_view number) {
     const bool negative = !number.empty() && number.front() == '-';
     const std::string_view digits = number.substr(negative ? 1 : 0);
-    if (digits.empty() || digits.size() > 7) {
-        return std::nullopt;
-    }
     int32_t magnitude = 0;
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9') {
+    size_t at = 0;
+    for (; at < digits.size() && digits[at] != '.'; ++at) {
+        const char digit = digits[at];
+        if (at == 7 || digit < '0' || digit > '9') {
             return std::nullopt;
         }
         magnitude = magnitude * 10 + (digit - '0');
+    }
+    if (at == 0 || at + 1 == digits.size()) {
+        return std::nullopt;
+    }
+    for (size_t zero = at + 1; zero < digits.size(); ++zero) {
+        if (digits[zero] != '0') {
+            return std::nullopt;
+        }
     }
     const auto value = static_cast<Float>(magnitude);
     return negative ? -value : value;
@@ -211,22 +220,26 @@ Result<Uuid> readJsonUuid(JsonReader& reader) {
     if (!text) {
         return std::unexpected(text.error() == Error::ValueTooLong ? Error::LengthMismatch : text.error());
     }
-    if (text->size() != Uuid::textLength) {
-        return std::unexpected(Error::LengthMismatch);
-    }
+    return parseJsonUuid(*text);
+}
+
+Result<Uuid> parseJsonUuid(std::string_view text) {
     // A level names the same tileset in every tile: the last identifier
     // read is kept with its text, and the same text again is not parsed again.
     thread_local std::array<char, Uuid::textLength> lastText{};
     thread_local Uuid lastUuid;
     thread_local bool hasLast = false;
-    if (hasLast && std::memcmp(text->data(), lastText.data(), Uuid::textLength) == 0) {
+    if (text.size() != Uuid::textLength) {
+        return std::unexpected(Error::LengthMismatch);
+    }
+    if (hasLast && std::memcmp(text.data(), lastText.data(), Uuid::textLength) == 0) {
         return lastUuid;
     }
-    const Result<Uuid> uuid = Uuid::parse(*text);
+    const Result<Uuid> uuid = Uuid::parse(text);
     if (!uuid) {
         return std::unexpected(Error::InvalidCharacter);
     }
-    std::memcpy(lastText.data(), text->data(), Uuid::textLength);
+    std::memcpy(lastText.data(), text.data(), Uuid::textLength);
     lastUuid = *uuid;
     hasLast = true;
     return uuid;

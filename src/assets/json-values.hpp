@@ -38,6 +38,9 @@ Result<void> readJsonValue(JsonReader& reader, Vector2& pair);
 // token is UnexpectedToken. (Uuid sits below this module, so its JSON form is
 // read here rather than by a member of its own.)
 Result<Uuid> readJsonUuid(JsonReader& reader);
+// The identifier in a decoded string, as `readJsonUuid` reads it:
+// LengthMismatch unless it is 36 bytes, InvalidCharacter when it is none.
+Result<Uuid> parseJsonUuid(std::string_view text);
 
 // A JSON number's text as the nearest 32-bit float; beyond the float range
 // that is an infinity or a zero.

@@ -8,6 +8,7 @@
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
+#include "scene/common-tile.hpp"
 #include "scene/scene-file.hpp"
 
 #include <cmath>
@@ -45,20 +46,34 @@ bool covers(const std::vector<std::vector<Tile>>& tiles, uint64_t columns, uint6
     return true;
 }
 
-// A layer's rows. Each row is read into one scratch row whose room stays
-// from row to row, then copied out at its exact size: rows grown tile by
-// tile would allocate, move and touch about twice the memory they end in.
+// A layer's rows, each tile of the common shape read from the reader's
+// bytes directly (common-tile.hpp). Rows grown tile by tile would allocate,
+// move and touch about twice the memory they end in, so each row is read
+// into room for as many tiles as the row before it: a row as long as that
+// one (nearly every row) is kept as read, any other is copied out at its
+// exact size.
 Result<void> readTileRows(JsonReader& reader, std::vector<std::vector<Tile>>& rows) {
     rows.clear();
-    std::vector<Tile> row;
     return readJsonArray(reader, [&](JsonReader& rowReader) -> Result<void> {
-        row.clear();
-        const Result<void> read = readJsonArray(
-            rowReader, [&](JsonReader& tileReader) { return readJsonValue(tileReader, row.emplace_back()); });
+        std::vector<Tile> row;
+        row.reserve(rows.empty() ? 0 : rows.back().size());
+        const Result<void> read = readJsonArray(rowReader, [&](JsonReader& tileReader) -> Result<void> {
+            Tile& tile = row.emplace_back();
+            if (const size_t length = readCommonTile(tileReader.peekedValueBytes(commonTileNesting), tile);
+                length > 0) {
+                tileReader.takeCheckedValue(length);
+                return {};
+            }
+            return readJsonValue(tileReader, tile);
+        });
         if (!read) {
             return read;
         }
-        rows.emplace_back(row.begin(), row.end());
+        if (row.size() == row.capacity()) {
+            rows.push_back(std::move(row));
+        } else {
+            rows.emplace_back(row.begin(), row.end());
+        }
         return {};
     });
 }

@@ -131,6 +131,49 @@ TEST(JsonReader, AStringEndsAtItsFirstSpecialByteWhereverItLies) {
     }
 }
 
+TEST(JsonReader, WhiteSpaceEndsAtItsFirstOtherByteWhereverItLies) {
+    // White space is skipped eight bytes at a time: runs of each kind and
+    // length up to 19, ending in a value or in a byte that is no white space
+    // (some of them close to it), starting at each place near the text's
+    // start and around the first chunk's end.
+    const std::vector<std::string_view> units{" ", "\n", "\t", "\r", "\r\n  ", "\n\t "};
+    const std::vector<std::string> endings{"7", "!", "\x0b", "\x0c", "\xa0", std::string(1, '\0'), "\x1f"};
+    std::vector<size_t> starts;
+    for (size_t start = 4; start < 20; ++start) {
+        starts.push_back(start);
+    }
+    for (size_t start = jsonChunkSize - 22; start <= jsonChunkSize + 1; ++start) {
+        starts.push_back(start);
+    }
+    for (const std::string_view unit : units) {
+        for (size_t length = 0; length < 20; ++length) {
+            std::string run;
+            for (size_t i = 0; i < length; ++i) {
+                run += unit[i % unit.size()];
+            }
+            for (const std::string& ending : endings) {
+                for (const size_t start : starts) {
+                    // ["filler",<run><ending>]: the run begins at `start`.
+                    const std::string text = "[\"" + std::string(start - 4, 'f') + "\"," + run + ending + "]";
+                    JsonTextSource source(text);
+                    JsonReader reader(source);
+                    ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+                    ASSERT_TRUE(reader.nextString().has_value());
+                    const Result<JsonToken> token = reader.peek();
+                    if (ending == "7") {
+                        EXPECT_EQ(token, JsonToken::number) << start << " " << length;
+                        EXPECT_EQ(reader.nextNumber(), "7") << start << " " << length;
+                        continue;
+                    }
+                    ASSERT_FALSE(token.has_value()) << start << " " << length;
+                    EXPECT_EQ(token.error(), Error::SyntaxError);
+                    EXPECT_EQ(reader.cursor(), (start + length) % jsonChunkSize) << start << " " << length;
+                }
+            }
+        }
+    }
+}
+
 TEST(JsonReader, LiteralsAreTakenWholeOrRefusedWhereTheyGoWrongAcrossAChunkEnd) {
     // Each literal, whole or broken, starting at each of the last bytes of the first chunk.
     const std::vector<std::tuple<std::string, JsonToken, size_t>> literals{
@@ -228,6 +271,53 @@ TEST(JsonReader, StringsAndNumbersMayBeFourMebibytesLong) {
             EXPECT_EQ(read.error(), *error) << text.size();
         }
     }
+}
+
+TEST(JsonReader, APeekedValueCanBeTakenByItsBytes) {
+    // Only a value found by `peek` is handed out by its bytes; once taken,
+    // the reader goes on after it as if it had read it token by token.
+    {
+        JsonTextSource source(R"({"a": [1, 2], "b": 3})");
+        JsonReader reader(source);
+        EXPECT_EQ(reader.peekedValueBytes(0), "");
+        ASSERT_EQ(reader.next(), JsonToken::objectBegin);
+        EXPECT_EQ(reader.peekedValueBytes(0), "");
+        ASSERT_EQ(reader.peek(), JsonToken::string);
+        EXPECT_EQ(reader.peekedValueBytes(0), ""); // a member name
+        ASSERT_EQ(reader.nextString(), "a");
+        ASSERT_EQ(reader.peek(), JsonToken::arrayBegin);
+        EXPECT_EQ(reader.peekedValueBytes(1), R"([1, 2], "b": 3})");
+        reader.takeCheckedValue(6);
+        EXPECT_EQ(reader.nextString(), "b");
+        ASSERT_EQ(reader.peek(), JsonToken::number);
+        reader.takeCheckedValue(1);
+        EXPECT_EQ(reader.next(), JsonToken::objectEnd);
+        EXPECT_TRUE(reader.finish().has_value());
+    }
+    {
+        JsonTextSource source("[]");
+        JsonReader reader(source);
+        ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+        ASSERT_EQ(reader.peek(), JsonToken::arrayEnd);
+        EXPECT_EQ(reader.peekedValueBytes(0), "");
+    }
+    // At a depth of 63 one more level may open, not two.
+    const std::string open(jsonMaxNesting - 1, '[');
+    const std::string close(jsonMaxNesting - 1, ']');
+    const std::string text = open + "[]" + close;
+    JsonTextSource source(text);
+    JsonReader reader(source);
+    for (size_t i = 0; i < open.size(); ++i) {
+        ASSERT_EQ(reader.next(), JsonToken::arrayBegin);
+    }
+    ASSERT_EQ(reader.peek(), JsonToken::arrayBegin);
+    EXPECT_EQ(reader.peekedValueBytes(2), "");
+    EXPECT_EQ(reader.peekedValueBytes(1), "[]" + close);
+    reader.takeCheckedValue(2);
+    for (size_t i = 0; i < close.size(); ++i) {
+        ASSERT_EQ(reader.next(), JsonToken::arrayEnd);
+    }
+    EXPECT_TRUE(reader.finish().has_value());
 }
 
 TEST(JsonReader, AFailingSourceGivesItsOwnError) {

@@ -103,7 +103,9 @@ TEST(JsonValues, FloatsAreTheNearestSinglePrecisionValue) {
 
 TEST(JsonValues, WholeNumbersGetTheBitsOfTheGeneralConversion) {
     for (const std::string_view number :
-         {"0", "-0", "7", "-16", "1234567", "9999999", "-9999999", "16777217", "123456789", "0.0", "-0e0"}) {
+         {"0",         "-0",   "7",       "-16",     "1234567", "9999999", "-9999999",  "16777217",
+          "123456789", "0.0",  "-0e0",    "24.0",    "-48.000", "-0.0",    "9999999.0", "12345678.0",
+          "1.5",       "1.05", "100.010", "0.00001", "7.0e0",   "7.0e1"}) {
         float single = 0;
         double wide = 0;
         std::from_chars(number.data(), number.data() + number.size(), single);

@@ -121,6 +121,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Error::InvalidLevel}),
     [](const testing::TestParamInfo<BrokenLevel>& param) { return param.param.name; });
 
+TEST(LevelFile, RowsOfChangingLengthsAreReadWholeAndKeptAtTheirSize) {
+    // Each row is read into room for as many tiles as the row before it.
+    const std::vector<size_t> lengths{3, 3, 5, 0, 2, 2, 7, 1};
+    std::vector<std::string> rowTexts;
+    for (size_t y = 0; y < lengths.size(); ++y) {
+        std::vector<std::string> tiles;
+        for (size_t x = 0; x < lengths[y]; ++x) {
+            tiles.push_back(tile(source(static_cast<float>(x), static_cast<float>(y)),
+                                 (x + y) % 2 == 0 ? "true" : "false"));
+        }
+        rowTexts.push_back(fmt::format("[{}]", fmt::join(tiles, ", ")));
+    }
+    const std::string text = fmt::format("[{}]", fmt::join(rowTexts, ", "));
+    JsonTextSource textSource(text);
+    JsonReader reader(textSource);
+    const Result<std::vector<std::vector<Tile>>> rows = Tile::parseRows(reader);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), lengths.size());
+    for (size_t y = 0; y < lengths.size(); ++y) {
+        const std::vector<Tile>& row = (*rows)[y];
+        ASSERT_EQ(row.size(), lengths[y]) << y;
+        EXPECT_EQ(row.capacity(), row.size()) << y;
+        for (size_t x = 0; x < row.size(); ++x) {
+            ASSERT_TRUE(row[x].source.has_value());
+            EXPECT_EQ(row[x].source->gridPosition.x, static_cast<float>(x));
+            EXPECT_EQ(row[x].source->gridPosition.y, static_cast<float>(y));
+            EXPECT_EQ(row[x].isSolid, (x + y) % 2 == 0);
+        }
+    }
+}
+
 TEST(LevelFile, ALevelOf2To24TilesAndALayerImageOf2To26PixelsAreStillRead) {
     EXPECT_TRUE(readLevelText(level("[4096, 4096]", "")).has_value());
     EXPECT_TRUE(
