@@ -12,6 +12,14 @@
 
 namespace zvz {
 
+namespace {
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
+
+} // namespace
+
 std::array<Bounds, 4> quadrantsOf(const Bounds& rect) {
     const Vector2 c = centreOf(rect);
     return {
@@ -169,11 +177,20 @@ void Quadtree::insert(uint32_t node, size_t first, size_t count) {
         }
         const uint32_t child = createNode(node, quadrants[q]);
         nodes[node].children[q] = child;
-        if (received > splitThreshold) {
+        // Halving a rectangle only a float step wide can give a quadrant
+        // as large as the node. Inverted boxes (a negative scale on both
+        // axes) can fit such a quadrant together; splitting it would meet
+        // the same items in the same quadrant for ever, so it stays a leaf:
+        // it holds what it can, and the rest go up as straddlers do.
+        if (received > splitThreshold && !sameBounds(quadrants[q], nodes[node].rect)) {
             insert(child, start, received);
         } else {
             QuadtreeNode& leaf = nodes[child];
             for (size_t j = start; j < start + received; ++j) {
+                if (leaf.itemCount == QuadtreeNode::capacity) {
+                    placeAbove(child, order_[j]);
+                    continue;
+                }
                 listings[order_[j]] = {child, leaf.itemCount};
                 leaf.items[leaf.itemCount++] = order_[j];
                 itemNodes[order_[j]] = child;
@@ -259,14 +276,6 @@ template void Quadtree::queryNode(std::optional<uint32_t>, const Bounds&, uint32
 template void Quadtree::queryDescendants(std::optional<uint32_t>, const Bounds&, uint32_t,
                                          CandidateWriter&) const;
 template void Quadtree::queryOverflow(const Bounds&, CandidateWriter&) const;
-
-namespace {
-
-bool sameBounds(const Bounds& a, const Bounds& b) {
-    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
-}
-
-} // namespace
 
 bool Quadtree::validate() const {
     const auto fail = [](const std::string& what) {

@@ -304,6 +304,24 @@ TEST(Quadtree, EdgeBoxesAreDistributedAsThePlainWayDistributesThem) {
     }
 }
 
+// An inverted box (a negative scale on both axes) fits the quadrants around
+// its max corner ever deeper, down to a quadrant a float step wide that
+// halving no longer makes smaller.
+TEST(Quadtree, ManyEqualInvertedBoxesStopTheSplitsWhereHalvingEnds) {
+    for (const size_t count : {10u, 40u}) {
+        const Quadtree tree = treeOf(std::vector<Bounds>(count, box(30, 30, 20, 20)));
+        size_t held = 0;
+        for (size_t n = 0; n < tree.nodesUsed(); ++n) {
+            held += tree.nodes[n].itemCount;
+        }
+        EXPECT_EQ(held + tree.overflow.size(), count) << count;
+        const uint32_t deepest = tree.itemNodes[0];
+        ASSERT_NE(deepest, noNode) << count;
+        EXPECT_TRUE(sameRect(tree.nodes[deepest].rect, tree.nodes[tree.nodes[deepest].parent].rect)) << count;
+        EXPECT_LE(tree.nodes[deepest].itemCount, QuadtreeNode::capacity) << count;
+    }
+}
+
 TEST(Quadtree, DistributionMatchesFourRowsPerSplit) {
     for (const size_t count : {50u, 500u, 3000u}) {
         std::mt19937 random(static_cast<uint32_t>(count));
