@@ -7,9 +7,18 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <numeric>
+#include <type_traits>
 #include <unordered_set>
 
 namespace zvz {
+
+namespace {
+
+bool sameBounds(const Bounds& a, const Bounds& b) {
+    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
+}
+
+} // namespace
 
 std::array<Bounds, 4> quadrantsOf(const Bounds& rect) {
     const Vector2 c = centreOf(rect);
@@ -109,32 +118,44 @@ void Quadtree::insert(uint32_t node, size_t first, size_t count) {
     const Bounds& rect = nodes[node].rect;
     const Vector2 centre = quadrants[0].max;
     std::array<size_t, 4> counts{};
-    for (size_t j = first; j < first + count; ++j) {
-        const uint32_t item = order_[j];
-        // Lying strictly inside a quadrant, taken apart by axis: the
-        // quadrants' sides are the node's sides and its centre lines, so
-        // these are the same comparisons, made once each.
-        const Bounds& box = items[item];
-        const bool left = rect.min.x < box.min.x && box.max.x < centre.x;
-        const bool right = centre.x < box.min.x && box.max.x < rect.max.x;
-        const bool upper = rect.min.y < box.min.y && box.max.y < centre.y;
-        const bool lower = centre.y < box.min.y && box.max.y < rect.max.y;
-        uint8_t quadrant = fitsNone;
-        if (upper && left) {
-            quadrant = 0;
-        } else if (upper && right) {
-            quadrant = 1;
-        } else if (lower && left) {
-            quadrant = 2;
-        } else if (lower && right) {
-            quadrant = 3;
+    // Every item below the root was handed down because it lies strictly
+    // inside this node's rectangle, compared with these very numbers, so
+    // only the centre lines are left to compare there; the root's items may
+    // lie anywhere.
+    const auto classify = [&](auto insideNode) {
+        constexpr bool inside = decltype(insideNode)::value;
+        for (size_t j = first; j < first + count; ++j) {
+            const uint32_t item = order_[j];
+            // Lying strictly inside a quadrant, taken apart by axis: the
+            // quadrants' sides are the node's sides and its centre lines, so
+            // these are the same comparisons, made once each.
+            const Bounds& box = items[item];
+            const bool left = (inside || rect.min.x < box.min.x) && box.max.x < centre.x;
+            const bool right = centre.x < box.min.x && (inside || box.max.x < rect.max.x);
+            const bool upper = (inside || rect.min.y < box.min.y) && box.max.y < centre.y;
+            const bool lower = centre.y < box.min.y && (inside || box.max.y < rect.max.y);
+            uint8_t quadrant = fitsNone;
+            if (upper && left) {
+                quadrant = 0;
+            } else if (upper && right) {
+                quadrant = 1;
+            } else if (lower && left) {
+                quadrant = 2;
+            } else if (lower && right) {
+                quadrant = 3;
+            }
+            quadrantOf_[j] = quadrant;
+            if (quadrant == fitsNone) {
+                placeAbove(node, item);
+            } else {
+                ++counts[quadrant];
+            }
         }
-        quadrantOf_[j] = quadrant;
-        if (quadrant == fitsNone) {
-            placeAbove(node, item);
-        } else {
-            ++counts[quadrant];
-        }
+    };
+    if (nodes[node].parent != noNode) {
+        classify(std::true_type{});
+    } else {
+        classify(std::false_type{});
     }
 
     // A stable partition of the fitting items into quadrant order, so each
@@ -156,11 +177,20 @@ void Quadtree::insert(uint32_t node, size_t first, size_t count) {
         }
         const uint32_t child = createNode(node, quadrants[q]);
         nodes[node].children[q] = child;
-        if (received > splitThreshold) {
+        // Halving a rectangle only a float step wide can give a quadrant
+        // as large as the node. Inverted boxes (a negative scale on both
+        // axes) can fit such a quadrant together; splitting it would meet
+        // the same items in the same quadrant for ever, so it stays a leaf:
+        // it holds what it can, and the rest go up as straddlers do.
+        if (received > splitThreshold && !sameBounds(quadrants[q], nodes[node].rect)) {
             insert(child, start, received);
         } else {
             QuadtreeNode& leaf = nodes[child];
             for (size_t j = start; j < start + received; ++j) {
+                if (leaf.itemCount == QuadtreeNode::capacity) {
+                    placeAbove(child, order_[j]);
+                    continue;
+                }
                 listings[order_[j]] = {child, leaf.itemCount};
                 leaf.items[leaf.itemCount++] = order_[j];
                 itemNodes[order_[j]] = child;
@@ -246,14 +276,6 @@ template void Quadtree::queryNode(std::optional<uint32_t>, const Bounds&, uint32
 template void Quadtree::queryDescendants(std::optional<uint32_t>, const Bounds&, uint32_t,
                                          CandidateWriter&) const;
 template void Quadtree::queryOverflow(const Bounds&, CandidateWriter&) const;
-
-namespace {
-
-bool sameBounds(const Bounds& a, const Bounds& b) {
-    return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
-}
-
-} // namespace
 
 bool Quadtree::validate() const {
     const auto fail = [](const std::string& what) {

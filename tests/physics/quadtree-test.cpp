@@ -1,6 +1,8 @@
 #include "physics/quadtree.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -242,6 +244,84 @@ struct RowsPerSplitTree {
     }
 };
 
+// The tree of `boxes` is the one the plain way builds: the same nodes, the
+// same items in each node's list, the same overflow list.
+void expectSameDistribution(const std::vector<Bounds>& boxes, const std::string& what) {
+    const Quadtree tree = treeOf(boxes);
+    const RowsPerSplitTree expected(boxes);
+    ASSERT_EQ(tree.nodesUsed(), expected.nodes.size()) << what;
+    for (size_t i = 0; i < expected.nodes.size(); ++i) {
+        const QuadtreeNode& node = tree.nodes[i];
+        const QuadtreeNode& want = expected.nodes[i];
+        EXPECT_EQ(node.parent, want.parent) << what << " node " << i;
+        EXPECT_EQ(node.children, want.children) << what << " node " << i;
+        EXPECT_TRUE(sameRect(node.rect, want.rect)) << what << " node " << i;
+        ASSERT_EQ(node.itemCount, want.itemCount) << what << " node " << i;
+        EXPECT_TRUE(std::equal(node.items.begin(), node.items.begin() + node.itemCount, want.items.begin()))
+            << what << " node " << i;
+    }
+    EXPECT_EQ(tree.itemNodes, expected.itemNodes) << what;
+    ASSERT_EQ(tree.overflow.size(), expected.overflow.size()) << what;
+    for (size_t i = 0; i < expected.overflow.size(); ++i) {
+        EXPECT_EQ(tree.overflow[i].entity, Entity{expected.overflow[i]}) << what;
+    }
+}
+
+// Boxes whose sides lie on the split lines of the first seven levels, one
+// float step beside them, at and beyond the root's sides, tiny and huge, in
+// crowds that split deep; and a few inverted, infinite and NaN boxes.
+TEST(Quadtree, EdgeBoxesAreDistributedAsThePlainWayDistributesThem) {
+    std::vector<float> values{-100, 100, -150, 150, 0};
+    for (int level = 1; level <= 7; ++level) {
+        const float step = 200.0f / static_cast<float>(1 << level);
+        for (int k = 1; k < (1 << level); k += 2) {
+            const float line = -100 + step * static_cast<float>(k);
+            values.insert(values.end(), {line, std::nextafter(line, -1000.0f), std::nextafter(line, 1000.0f),
+                                         line - 0.001f, line + 0.001f, line + step * 0.5f});
+        }
+    }
+    for (const uint32_t seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
+        std::uniform_real_distribution<float> tiny(0.0f, 0.01f);
+        std::vector<Bounds> boxes;
+        for (size_t i = 0; i < 1500; ++i) {
+            float x0 = values[pick(random)];
+            float y0 = values[pick(random)];
+            float x1 = i % 3 == 0 ? x0 + tiny(random) : values[pick(random)];
+            float y1 = i % 3 == 0 ? y0 + tiny(random) : values[pick(random)];
+            boxes.push_back(box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)));
+        }
+        const float inf = std::numeric_limits<float>::infinity();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        for (const Bounds& odd :
+             {box(-inf, -inf, inf, inf), box(10, 10, inf, 20), box(nan, 10, 20, 20), box(30, 30, 20, 20),
+              box(-40, 60, -60, 70), box(-99, -99, 99, 99), box(-150, 10, -60, 20), box(-100, -50, -60, -40),
+              box(50, -150, 60, -110), box(60, 60, 100, 70), box(60, 60, 150, 70)}) {
+            boxes.push_back(odd);
+        }
+        expectSameDistribution(boxes, "seed " + std::to_string(seed));
+    }
+}
+
+// An inverted box (a negative scale on both axes) fits the quadrants around
+// its max corner ever deeper, down to a quadrant a float step wide that
+// halving no longer makes smaller.
+TEST(Quadtree, ManyEqualInvertedBoxesStopTheSplitsWhereHalvingEnds) {
+    for (const size_t count : {10u, 40u}) {
+        const Quadtree tree = treeOf(std::vector<Bounds>(count, box(30, 30, 20, 20)));
+        size_t held = 0;
+        for (size_t n = 0; n < tree.nodesUsed(); ++n) {
+            held += tree.nodes[n].itemCount;
+        }
+        EXPECT_EQ(held + tree.overflow.size(), count) << count;
+        const uint32_t deepest = tree.itemNodes[0];
+        ASSERT_NE(deepest, noNode) << count;
+        EXPECT_TRUE(sameRect(tree.nodes[deepest].rect, tree.nodes[tree.nodes[deepest].parent].rect)) << count;
+        EXPECT_LE(tree.nodes[deepest].itemCount, QuadtreeNode::capacity) << count;
+    }
+}
+
 TEST(Quadtree, DistributionMatchesFourRowsPerSplit) {
     for (const size_t count : {50u, 500u, 3000u}) {
         std::mt19937 random(static_cast<uint32_t>(count));
@@ -257,24 +337,8 @@ TEST(Quadtree, DistributionMatchesFourRowsPerSplit) {
             const float y = at.y + spread(random);
             boxes.push_back(box(x, y, x + size(random), y + size(random)));
         }
+        expectSameDistribution(boxes, std::to_string(count) + " boxes");
         const Quadtree tree = treeOf(boxes);
-        const RowsPerSplitTree expected(boxes);
-        ASSERT_EQ(tree.nodesUsed(), expected.nodes.size()) << count;
-        for (size_t i = 0; i < expected.nodes.size(); ++i) {
-            const QuadtreeNode& node = tree.nodes[i];
-            const QuadtreeNode& want = expected.nodes[i];
-            EXPECT_EQ(node.parent, want.parent) << count << " node " << i;
-            EXPECT_EQ(node.children, want.children) << count << " node " << i;
-            ASSERT_EQ(node.itemCount, want.itemCount) << count << " node " << i;
-            EXPECT_TRUE(
-                std::equal(node.items.begin(), node.items.begin() + node.itemCount, want.items.begin()))
-                << count << " node " << i;
-        }
-        EXPECT_EQ(tree.itemNodes, expected.itemNodes) << count;
-        ASSERT_EQ(tree.overflow.size(), expected.overflow.size()) << count;
-        for (size_t i = 0; i < expected.overflow.size(); ++i) {
-            EXPECT_EQ(tree.overflow[i].entity, Entity{expected.overflow[i]}) << count;
-        }
         EXPECT_GT(tree.nodes[0].itemCount, 0u) << count << ": the case of items pushed up is exercised";
     }
 }
