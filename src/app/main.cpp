@@ -17,7 +17,6 @@ using namespace zvz;
 namespace {
 
 constexpr int statusConfigurationMissing = 0;
-constexpr int statusLoadFailed = 1;
 
 Configuration readConfiguration() {
     Configuration configuration;

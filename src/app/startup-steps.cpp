@@ -21,12 +21,6 @@
 
 namespace zvz {
 
-namespace {
-
-constexpr int statusLoadFailed = 1;
-
-} // namespace
-
 void loadAssets(Game& game) {
     Registry& registry = game.registry;
     if (Result<void> loaded = loadProject(registry, game.projectDirectory, game.cacheDirectory); !loaded) {

@@ -58,7 +58,9 @@ std::optional<Table> findTable(Reader& file, std::string_view tag, uint64_t mini
     return std::nullopt;
 }
 
-struct Font {
+// What the glyph checks read of a font: where the outlines and their index
+// lie, the index's offset width, the glyph count and the line height.
+struct GlyphTables {
     Table glyf;
     Table loca;
     bool longOffsets = false;
@@ -73,7 +75,7 @@ struct GlyphRange {
     uint64_t length = 0;
 };
 
-std::optional<std::vector<GlyphRange>> glyphRanges(Reader& file, const Font& font) {
+std::optional<std::vector<GlyphRange>> glyphRanges(Reader& file, const GlyphTables& font) {
     const uint64_t width = font.longOffsets ? 4 : 2;
     if ((uint64_t{font.glyphCount} + 1) * width > font.loca.length) {
         return std::nullopt;
@@ -179,7 +181,7 @@ std::optional<Glyph> compositeGlyph(Reader& glyf, uint64_t at, uint64_t length, 
     return glyph;
 }
 
-std::optional<std::vector<Glyph>> readGlyphs(Reader& file, const Font& font) {
+std::optional<std::vector<Glyph>> readGlyphs(Reader& file, const GlyphTables& font) {
     const std::optional<std::vector<GlyphRange>> ranges = glyphRanges(file, font);
     if (!ranges) {
         return std::nullopt;
@@ -373,8 +375,8 @@ bool fontGlyphsFit(std::span<const unsigned char> bytes) {
         return false;
     }
     const int16_t locaFormat = file.s16(head->offset + 50);
-    Font font{*glyf, *loca, locaFormat == 1, file.u16(maxp->offset + 4),
-              file.s16(hhea->offset + 4) - file.s16(hhea->offset + 6)};
+    GlyphTables font{*glyf, *loca, locaFormat == 1, file.u16(maxp->offset + 4),
+                     file.s16(hhea->offset + 4) - file.s16(hhea->offset + 6)};
     if ((locaFormat != 0 && locaFormat != 1) || font.glyphCount == 0 || font.lineHeight <= 0) {
         return false;
     }

@@ -13,8 +13,6 @@
 namespace zvz {
 namespace {
 
-constexpr int statusLoadFailed = 1;
-
 struct CodepointsRelease {
     void operator()(int* codepoints) const { UnloadCodepoints(codepoints); }
 };

@@ -11,8 +11,6 @@
 namespace zvz {
 namespace {
 
-constexpr int statusLoadFailed = 1;
-
 // Loads every file of `files` into `loaded` in the map's order; the first
 // that raylib refuses ends the program with its line, `what` naming the
 // kind as the line does.

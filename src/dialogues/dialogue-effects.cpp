@@ -1,6 +1,7 @@
 #include "dialogues/dialogue-effects.hpp"
 
 #include "dialogues/dialogue-component.hpp"
+#include "dialogues/dialogue-flow.hpp"
 #include "dialogues/dialogue-options-states.hpp"
 #include "dialogues/npc.hpp"
 #include "platform/log.hpp"
@@ -14,9 +15,6 @@
 
 namespace zvz {
 namespace {
-
-// A new page's first letter waits this long, as every later one does.
-constexpr double characterInterval = 0.05;
 
 struct Player {
     Entity entity;

@@ -4,13 +4,6 @@
 #include <cmath>
 
 namespace zvz {
-namespace {
-
-bool hasNaN(const Bounds& box) {
-    return std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.max.x) || std::isnan(box.max.y);
-}
-
-} // namespace
 
 std::optional<BoxContact> overlapContact(const Bounds& self, const Bounds& other) {
     const std::optional<BoxContact> contact = strictOverlapContact(self, other);

@@ -26,6 +26,10 @@ inline bool isFinite(const Bounds& box) {
            std::isfinite(box.max.y);
 }
 
+inline bool hasNaN(const Bounds& box) {
+    return std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.max.x) || std::isnan(box.max.y);
+}
+
 // a.min < b.max and b.min < a.max on both axes. All four comparisons are
 // made (no short circuit): the broad phase runs this on thousands of boxes a
 // substep, mostly failing, and one well-predicted branch beats four.

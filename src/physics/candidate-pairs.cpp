@@ -12,10 +12,6 @@
 namespace zvz {
 namespace {
 
-bool hasNaN(const Bounds& box) {
-    return std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.max.x) || std::isnan(box.max.y);
-}
-
 // The farthest a quantity moves in `substeps` substeps of `h` seconds from
 // rate `rate` under constant change `change`: each substep adds the change
 // first, then moves by the new rate.

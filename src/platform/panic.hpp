@@ -25,6 +25,10 @@ void installFaultHandlers();
 // Ends the process with `status` without running any teardown.
 [[noreturn]] void exitWithoutTeardown(int status);
 
+// The status a start or a scene change ends with when something it needs (the
+// window, the audio device, a project file, an asset) could not be loaded.
+inline constexpr int statusLoadFailed = 1;
+
 // The value of an expected result, or the panic "attempt to unwrap error: <Name>".
 template <class T> T unwrap(Result<T>&& result) {
     if (!result) {

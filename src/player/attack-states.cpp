@@ -27,8 +27,6 @@ struct Swing {
 constexpr Swing plainSwing{2.2f, 1.5f, 2.0f, 1};
 constexpr Swing chargedSwing{2.2f * 1.6f, 2.4f, 2.7f, 2};
 
-enum class Step : uint8_t { done, goOn };
-
 // Steps 5 and 6 of every swing: a ladder cuts it short, otherwise it runs
 // to the end of its animation. Walking still turns and pushes the player.
 void swingOn(const StateMachineContext& context) {

@@ -20,8 +20,6 @@ constexpr float doubleJumpSpeed = -152.0f;
 constexpr float ladderTopMargin = 1.0f;
 constexpr float climbImpulse = 15000.0f;
 
-enum class Step : uint8_t { done, goOn };
-
 // Step 4 of every ground state: a charged swing ready to go, a hold being
 // measured, or a plain swing on a press.
 Step chargeOrAttack(const StateMachineContext& context) {

@@ -32,6 +32,9 @@ namespace Player {
 // How the prelude of a ground state ends.
 enum class Prelude : uint8_t { goOn, dead, inDialogue };
 enum class JumpOutcome : uint8_t { none, groundJump, doubleJump };
+// How a part of a state's update ended: the state was left (done), or the
+// update goes on to its next part.
+enum class Step : uint8_t { done, goOn };
 
 // "default": the first update labels the player and goes to idle.
 void initialState(const StateMachineContext& context);

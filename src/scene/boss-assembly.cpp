@@ -25,7 +25,6 @@ constexpr double firstOrbAttackDelay = 9.0;
 constexpr std::array<std::string_view, 1> bossGroups{"bosses"};
 // An orb is drawn as a rectangle of this colour while it can hurt.
 constexpr Color orbOrange{255, 161, 0, 255};
-constexpr std::array<std::string_view, 1> monsterGroups{"monsters"};
 
 const PlayerComponent* playerRecord(Registry& registry) {
     const std::optional<Entity> player = findPlayer(registry);

@@ -2,6 +2,7 @@
 
 #include "actor/device-signal.hpp"
 #include "entity-world/entity-id.hpp"
+#include "physics/physics-world.hpp"
 #include "scene/entity-properties.hpp"
 #include "scene/scene-file.hpp"
 #include "state-machine/state-machine.hpp"
@@ -9,7 +10,6 @@
 namespace zvz {
 namespace {
 
-constexpr float pixelsPerTile = 16.0f;
 constexpr std::string_view defaultMachine = "default";
 
 uint32_t lockByte(uint32_t packed, int index) {

@@ -10,8 +10,6 @@
 namespace zvz {
 namespace {
 
-constexpr int statusLoadFailed = 1;
-
 template <class R>
 Result<R> readRecord(JsonReader& reader, std::initializer_list<JsonField> fields, R& record) {
     if (Result<void> read = readJsonObject(reader, fields); !read) {

@@ -1,12 +1,12 @@
 #include "scene/exit.hpp"
 
 #include "assets/project.hpp"
+#include "physics/physics-world.hpp"
 #include "platform/panic.hpp"
 
 namespace zvz {
 namespace {
 
-constexpr float pixelsPerTile = 16.0f;
 constexpr int statusSceneNotFound = 1;
 
 } // namespace

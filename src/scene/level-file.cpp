@@ -16,7 +16,6 @@
 namespace zvz {
 namespace {
 
-constexpr int statusLoadFailed = 1;
 constexpr std::string_view charactersLayerName = "Characters";
 constexpr float maxGridCount = 2147483648.0f;
 // The solid-tile grid holds a cell for each tile of the level's grid. With

@@ -25,8 +25,6 @@
 namespace zvz {
 namespace {
 
-constexpr std::array<std::string_view, 1> monsterGroups{"monsters"};
-
 enum class Facing : uint8_t { left, right, random };
 enum class Death : uint8_t { standard, silentAnimation, stening };
 

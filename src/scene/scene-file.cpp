@@ -8,11 +8,6 @@
 #include "platform/paths.hpp"
 
 namespace zvz {
-namespace {
-
-constexpr int statusLoadFailed = 1;
-
-} // namespace
 
 Result<void> readJsonValue(JsonReader& reader, SceneEntity& entity) {
     return readJsonObject(reader, {jsonField("id", entity.id), jsonField("type", entity.type),

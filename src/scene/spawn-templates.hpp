@@ -16,6 +16,7 @@
 #include "scene/scene-file.hpp"
 #include "state-machine/state-machine-context.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <raylib.h>
@@ -41,6 +42,9 @@ struct SpriteSource {
     std::optional<AnimationSet> animationSet;         // absent: the placeholder sprite
     std::optional<std::string_view> initialAnimation; // absent: "Spawn"
 };
+
+// The groups an ordinary monster joins; bosses join their own.
+inline constexpr std::array<std::string_view, 1> monsterGroups{"monsters"};
 
 struct MonsterTemplate {
     std::optional<DeathDrop> deathDrop;

@@ -19,8 +19,6 @@ namespace zvz {
 
 namespace {
 
-constexpr int statusLoadFailed = 1;
-
 void logEntranceNotFound(const EntranceSelector& selector) {
     if (const std::string* key = std::get_if<std::string>(&selector.value)) {
         logEntranceNotFoundByKey(*key);

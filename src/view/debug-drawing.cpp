@@ -28,21 +28,21 @@ void drawQueuedShapes(Registry& registry) {
     for (const DebugDrawCommand& command : queue.commands) {
         std::visit(
             [&](const auto& shape) {
-                using Shape = std::decay_t<decltype(shape)>;
-                if constexpr (std::is_same_v<Shape, DebugRectangle>) {
+                using QueuedShape = std::decay_t<decltype(shape)>;
+                if constexpr (std::is_same_v<QueuedShape, DebugRectangle>) {
                     if (shape.filled) {
                         DrawRectangleV(shape.min, {shape.max.x - shape.min.x, shape.max.y - shape.min.y},
                                        shape.color);
                     } else {
                         DrawRectangleLinesEx(rectangleOf(shape), shape.thickness, shape.color);
                     }
-                } else if constexpr (std::is_same_v<Shape, DebugCircle>) {
+                } else if constexpr (std::is_same_v<QueuedShape, DebugCircle>) {
                     if (shape.filled) {
                         DrawCircleV(shape.centre, shape.radius, shape.color);
                     } else {
                         DrawCircleLinesV(shape.centre, shape.radius, shape.color);
                     }
-                } else if constexpr (std::is_same_v<Shape, DebugLine>) {
+                } else if constexpr (std::is_same_v<QueuedShape, DebugLine>) {
                     DrawLineEx(shape.start, shape.end, shape.thickness, shape.color);
                 } else {
                     DrawTextEx(registry.context<GameFont>().font, shape.text.c_str(), shape.position,

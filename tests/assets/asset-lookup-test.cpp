@@ -1,5 +1,6 @@
 #include "assets/asset-lookup.hpp"
 #include "assets/media-registries.hpp"
+#include "assets/numbered-ids.hpp"
 #include "support/captured-log.hpp"
 
 #include <gmock/gmock.h>
@@ -8,9 +9,7 @@
 namespace zvz {
 namespace {
 
-Uuid id(int n) {
-    return *Uuid::parse(fmt::format("00000000-0000-0000-0000-{:012}", n));
-}
+using test::id;
 
 // Index paths as the project reader stores them: the project directory
 // joined with a backslash, the rest with slashes, absolute ones as written.

@@ -1,4 +1,5 @@
 #include "assets/entity-type.hpp"
+#include "assets/numbered-ids.hpp"
 #include "assets/project.hpp"
 #include "platform/paths.hpp"
 #include "support/captured-log.hpp"
@@ -10,9 +11,7 @@
 namespace zvz {
 namespace {
 
-Uuid id(int n) {
-    return *Uuid::parse(fmt::format("00000000-0000-0000-0000-{:012}", n));
-}
+using test::id;
 
 std::string typeFile(std::string_view name, std::string_view hitboxSize = "[16, 24]",
                      std::string_view extra = "") {

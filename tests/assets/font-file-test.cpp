@@ -1,15 +1,12 @@
 #include "assets/font-file.hpp"
 #include "platform/files.hpp"
+#include "support/font-bytes.hpp"
 #include "support/test-project.hpp"
 
 #include <gtest/gtest.h>
 
 namespace zvz {
 namespace {
-
-std::span<const unsigned char> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
 
 TEST(FontFile, ARealFontPassesAndHostileHeadersDoNot) {
     const std::string font = *readWholeFile(testFontFile, maxFontFileBytes);

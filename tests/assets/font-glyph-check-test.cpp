@@ -10,10 +10,6 @@
 namespace zvz {
 namespace {
 
-std::span<const unsigned char> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
 // The test font's glyph offsets, four bytes each, and a glyph's outline.
 struct Glyphs {
     size_t loca = 0;

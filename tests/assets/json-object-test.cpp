@@ -6,7 +6,7 @@
 namespace zvz {
 namespace {
 
-constexpr std::string_view idText = "00112233-4455-6677-8899-aabbccddeeff";
+constexpr std::string_view sampleIdText = "00112233-4455-6677-8899-aabbccddeeff";
 
 // A record of the usual shape: an id, a string, a pair, a list of records and an optional id.
 struct Part {
@@ -38,7 +38,7 @@ Result<Sample> readSample(JsonReader& reader) {
 
 // The text of a valid sample, with any of its values written otherwise.
 struct SampleText {
-    std::string id = fmt::format("\"{}\"", idText);
+    std::string id = fmt::format("\"{}\"", sampleIdText);
     std::string name = "\"n\"";
     std::string size = "[1, 2]";
     std::string parts = "[]";
@@ -55,10 +55,10 @@ TEST(JsonObject, ReadsKnownKeysInAnyOrderAndSkipsTheRest) {
         readJsonText(fmt::format(R"({{"parts": [{{"count": 3, "note": {{"x": [1, {{}}]}}}}, {{"count": 4}}],
                         "skipped": [[], {{"id": 5}}, "s", null], "size": [1.5, -2e1], "name": "\u0041b",
                         "id": "{}", "next": null, "also": {{"name": 3}}}})",
-                                 idText),
+                                 sampleIdText),
                      readSample);
     ASSERT_TRUE(sample.has_value()) << errorName(sample.error());
-    EXPECT_EQ(sample->id, *Uuid::parse(idText));
+    EXPECT_EQ(sample->id, *Uuid::parse(sampleIdText));
     EXPECT_EQ(sample->name, "Ab");
     EXPECT_EQ(sample->size, (std::array<float, 2>{1.5f, -20.0f}));
     ASSERT_EQ(sample->parts.size(), 2u);
@@ -67,9 +67,9 @@ TEST(JsonObject, ReadsKnownKeysInAnyOrderAndSkipsTheRest) {
     EXPECT_FALSE(sample->next.has_value());
 
     const auto withNext =
-        readJsonText(SampleText{.more = fmt::format(R"(, "next": "{}")", idText)}.text(), readSample);
+        readJsonText(SampleText{.more = fmt::format(R"(, "next": "{}")", sampleIdText)}.text(), readSample);
     ASSERT_TRUE(withNext.has_value());
-    EXPECT_EQ(withNext->next, *Uuid::parse(idText));
+    EXPECT_EQ(withNext->next, *Uuid::parse(sampleIdText));
 }
 
 TEST(JsonObject, MalformedInputsGiveTheirErrorNames) {
@@ -88,7 +88,7 @@ TEST(JsonObject, MalformedInputsGiveTheirErrorNames) {
         {R"({"name": "n", "size": [1, 2], "parts": []})", Error::MissingField},
         {SampleText{.parts = R"([{"count": 1}, {"other": 2}])"}.text(), Error::MissingField},
         {SampleText{.id = R"("abc")"}.text(), Error::LengthMismatch},
-        {SampleText{.id = fmt::format(R"("{}0")", idText)}.text(), Error::LengthMismatch},
+        {SampleText{.id = fmt::format(R"("{}0")", sampleIdText)}.text(), Error::LengthMismatch},
         {SampleText{.id = R"("g0112233-4455-6677-8899-aabbccddeeff")"}.text(), Error::InvalidCharacter},
         {SampleText{.id = "5"}.text(), Error::UnexpectedToken},
         {SampleText{.id = "null"}.text(), Error::UnexpectedToken},

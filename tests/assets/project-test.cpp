@@ -1,3 +1,4 @@
+#include "assets/numbered-ids.hpp"
 #include "assets/project.hpp"
 #include "platform/paths.hpp"
 #include "support/temporary-directory.hpp"
@@ -11,14 +12,8 @@ namespace {
 using testing::ElementsAre;
 using testing::Pair;
 
-// Ids whose text ends in the given digit: id(1) is 00000000-0000-0000-0000-000000000001.
-std::string idText(int n) {
-    return fmt::format("00000000-0000-0000-0000-{:012}", n);
-}
-
-Uuid id(int n) {
-    return *Uuid::parse(idText(n));
-}
+using test::id;
+using test::idText;
 
 std::string description(int n, std::string_view pathKey, std::string_view path) {
     return fmt::format(R"({{"id": "{}", "{}": "{}"}})", idText(n), pathKey, path);

@@ -1,4 +1,5 @@
 #include "assets/json-text.hpp"
+#include "assets/numbered-ids.hpp"
 #include "assets/property-record.hpp"
 
 #include <gtest/gtest.h>
@@ -6,13 +7,8 @@
 namespace zvz {
 namespace {
 
-std::string idText(int n) {
-    return fmt::format("00000000-0000-0000-0000-{:012}", n);
-}
-
-Uuid id(int n) {
-    return *Uuid::parse(idText(n));
-}
+using test::id;
+using test::idText;
 
 // A record of kind `kind` with property id `n` and the given payload.
 std::string record(int n, std::string_view kind, std::string_view payload) {

@@ -22,9 +22,7 @@ Entity chest(World& world, std::string_view loot) {
     return world.device(EntityType::chest, EntityChest{{{}, std::string(loot)}}, {40, 0});
 }
 
-size_t gems(Registry& registry) {
-    return registry.storageFor<ItemPickup>().set().size();
-}
+using test::gems;
 
 // Steps `count` times; every gem seen on the way, wherever it falls after.
 std::set<uint32_t> gemsOver(World& world, int count) {

@@ -115,6 +115,12 @@ struct SignalRow {
     std::optional<SignalKind> sent;
 };
 
+// Writes the level a device holds without a signal's edge: a door or a block
+// that follows its level reads it in any step.
+inline void setLevel(DeviceWorld& world, Entity device, SignalKind kind) {
+    world.registry.get<DeviceComponent>(device).kind = kind;
+}
+
 inline void expectSignalTable(DeviceWorld& world, Entity device, Entity target,
                               const std::vector<SignalRow>& rows) {
     for (size_t row = 0; row < rows.size(); ++row) {

@@ -16,11 +16,6 @@ Entity addDoor(DeviceWorld& world, bool initialState) {
                            Door::init, Vector2{64, 32});
 }
 
-// The door's level is written directly: a door reads it in any step.
-void setLevel(DeviceWorld& world, Entity door, SignalKind kind) {
-    world.registry.get<DeviceComponent>(door).kind = kind;
-}
-
 TEST(Door, FollowsTheLevelOfItsInputThroughItsMovements) {
     DeviceWorld world;
     const Entity door = addDoor(world, false);

@@ -20,10 +20,6 @@ Entity addBlock(DeviceWorld& world, bool initialState, uint32_t baseLayer = 5) {
     return block;
 }
 
-void setLevel(DeviceWorld& world, Entity block, SignalKind kind) {
-    world.registry.get<DeviceComponent>(block).kind = kind;
-}
-
 uint32_t layerOf(DeviceWorld& world, Entity block) {
     return world.registry.get<DrawLayerComponent>(block).layer;
 }

@@ -9,17 +9,14 @@
 namespace zvz {
 namespace {
 
-using test::PlayerWorld;
-
 const Uuid gemId = *Uuid::parse("6a1d2c3b-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
 
-struct StandingWorld : PlayerWorld {
-    StandingWorld() { steps(5); }
+struct PickupWorld : test::StandingWorld {
     Vector2 nearPlayer() { return {body().position().x, body().position().y}; }
 };
 
 TEST(ItemPickups, AGemStartsItsSpawnAndKicksUpwards) {
-    StandingWorld world;
+    PickupWorld world;
     // Far from the player, high in the air, so nothing collects or stops it.
     const Entity gem = materializeSmallGem(world.registry, gemId, {200, -100}, 3, world.clock);
     EXPECT_EQ(world.registry.get<EntityId>(gem).uuid, gemId);
@@ -43,7 +40,7 @@ TEST(ItemPickups, AGemStartsItsSpawnAndKicksUpwards) {
 }
 
 TEST(ItemPickups, AGemLeavesSpawnForIdleWhenItsLastFrameRunsOut) {
-    StandingWorld world;
+    PickupWorld world;
     const double start = world.clock;
     const Entity gem = materializeSmallGem(world.registry, gemId, {200, -100}, 3, start);
     // "Spawn" has three frames of 0.1 s: the last one's time runs out 0.3 s in.
@@ -62,7 +59,7 @@ TEST(ItemPickups, AGemLeavesSpawnForIdleWhenItsLastFrameRunsOut) {
 }
 
 TEST(UpgradePickups, AnUpgradeThePlayerHasIsNotMadeAgain) {
-    StandingWorld world;
+    PickupWorld world;
     world.record().upgrades.hasFocusLens = true;
     EXPECT_FALSE(materializeUpgradeLens(world.registry, gemId, world.nearPlayer(), 3, world.clock));
     EXPECT_TRUE(materializeFireStone(world.registry, gemId, {100, 0}, 3, world.clock));
@@ -71,7 +68,7 @@ TEST(UpgradePickups, AnUpgradeThePlayerHasIsNotMadeAgain) {
 }
 
 TEST(UpgradePickups, TheLensGivesItsUpgradeAndTheFireStoneOnlyOnceRevealed) {
-    StandingWorld world;
+    PickupWorld world;
     const std::optional<Entity> lens =
         materializeUpgradeLens(world.registry, gemId, world.nearPlayer(), 3, world.clock);
     ASSERT_TRUE(lens);
@@ -100,7 +97,7 @@ TEST(UpgradePickups, TheFireStonePressesTheArenaDevicesThatExist) {
     const Uuid second = *Uuid::parse("ca703bb9-dd09-4c22-8890-b353eab1d3c0");
     const std::vector<std::vector<Uuid>> scenes{{first}, {second}, {second, first}};
     for (const std::vector<Uuid>& ids : scenes) {
-        StandingWorld world;
+        PickupWorld world;
         std::vector<Entity> devices;
         for (const Uuid& id : ids) {
             const Entity device = world.registry.create();

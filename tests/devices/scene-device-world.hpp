@@ -5,6 +5,7 @@
 #pragma once
 
 #include "actor/device-signal.hpp"
+#include "devices/pickups.hpp"
 #include "entity-world/entity-id.hpp"
 #include "scene/materialize-devices.hpp"
 #include "support/scene-stepped-world.hpp"
@@ -70,6 +71,11 @@ struct SceneDeviceWorld : SceneSteppedWorld, StepLoops<SceneDeviceWorld> {
         return registry.get<AnimationComponent>(entity).animation->name;
     }
 };
+
+// The gems lying in the world, thrown or dropped.
+inline size_t gems(Registry& registry) {
+    return registry.storageFor<ItemPickup>().set().size();
+}
 
 // "activates" lists of scene files.
 inline EntityReferenceArray references(std::initializer_list<Uuid> ids) {

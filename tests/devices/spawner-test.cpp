@@ -9,9 +9,7 @@ namespace {
 
 using World = test::SceneDeviceWorld;
 
-size_t gems(Registry& registry) {
-    return registry.storageFor<ItemPickup>().set().size();
-}
+using test::gems;
 
 TEST(Spawner, ASpawnerFromAPastStartCatchesUpOnePerStepThenThrowsTwentyGemsOverTwoSeconds) {
     World world({}, {640, 4000});

@@ -7,9 +7,8 @@
 namespace zvz {
 namespace {
 
+using test::confirm;
 using test::TalkWorld;
-
-constexpr GameAction confirm = GameAction::faceRight;
 
 class CharacterPath : public testing::Test {
   protected:

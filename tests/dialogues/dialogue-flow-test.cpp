@@ -9,9 +9,9 @@
 namespace zvz {
 namespace {
 
+using test::confirm;
 using test::TalkWorld;
 
-constexpr GameAction confirm = GameAction::faceRight; // also interact
 constexpr GameAction cancel = GameAction::faceDown;
 
 class DialogueFlow : public testing::Test {

@@ -24,6 +24,9 @@
 
 namespace zvz::test {
 
+// The key that confirms a page or a reply; it also starts a conversation.
+inline constexpr GameAction confirm = GameAction::faceRight;
+
 struct Voice {
     std::string sound;
     float pitch = 0.0f;
@@ -101,7 +104,7 @@ struct TalkWorld : PlayerWorld {
             if (active()->pageIndex + 1 == active()->option->lines.size()) {
                 return;
             }
-            press(GameAction::faceRight);
+            press(confirm);
         }
     }
     // Moves the highlight down `moves` times, then confirms.
@@ -109,7 +112,7 @@ struct TalkWorld : PlayerWorld {
         for (int i = 0; i < moves; ++i) {
             press(GameAction::down);
         }
-        press(GameAction::faceRight);
+        press(confirm);
     }
 
     // The notifications alive, oldest first, as "kind: text".

@@ -5,6 +5,7 @@
 #include "devices/pickups.hpp"
 #include "monsters/klet.hpp"
 #include "monsters/monster-operations.hpp"
+#include "monsters/monster-sheets.hpp"
 #include "monsters/monster-world.hpp"
 #include "physics/markers.hpp"
 #include "scene/entity-type-data.hpp"
@@ -17,10 +18,7 @@
 namespace zvz {
 namespace {
 
-// The draw that the random source turns into the unit float `value`.
-uint64_t unitDraw(double value) {
-    return static_cast<uint64_t>(value * 16777216.0) << 40;
-}
+using test::unitDraw;
 
 class KletTest : public testing::Test, protected test::MonsterWorld {
   protected:

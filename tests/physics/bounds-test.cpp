@@ -1,4 +1,5 @@
 #include "physics/bounds.hpp"
+#include "physics/exact-values.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -6,9 +7,7 @@
 namespace zvz {
 namespace {
 
-Bounds box(float minX, float minY, float maxX, float maxY) {
-    return {{minX, minY}, {maxX, maxY}};
-}
+using test::box;
 
 TEST(BoxContact, NormalOnTheAxisOfSmallerOverlapAndVerticalOnATie) {
     struct Case {

@@ -1,11 +1,10 @@
 #include "physics/candidate-pairs.hpp"
 #include "physics/candidate-search.hpp"
+#include "physics/exact-values.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <limits>
 #include <random>
 #include <set>
 
@@ -13,10 +12,10 @@ namespace zvz {
 namespace {
 
 using test::addBox;
+using test::inf;
+using test::nan;
 using test::PhysicsScene;
-
-constexpr float inf = std::numeric_limits<float>::infinity();
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+using test::sameFloat;
 
 std::set<std::pair<uint32_t, uint32_t>> pairsOf(const CandidatePairs& pairs) {
     std::set<std::pair<uint32_t, uint32_t>> found;
@@ -126,10 +125,6 @@ TEST(CandidatePairs, AReachHoldsEveryBoxTheMotionLeadsTo) {
             EXPECT_TRUE(pairs.covers(0, boxAt(position, rotation))) << "substep " << s;
         }
     }
-}
-
-bool sameFloat(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 ContactRole roleOf(Registry& registry, Entity entity) {

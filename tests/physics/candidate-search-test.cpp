@@ -1,9 +1,9 @@
 #include "physics/candidate-search.hpp"
+#include "physics/exact-values.hpp"
 #include "physics/on-collision.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -13,6 +13,7 @@ namespace {
 
 using test::addBox;
 using test::PhysicsScene;
+using test::sameFloat;
 
 TEST(CandidateSearch, TasksAsTheBodyCountAsks) {
     struct Case {
@@ -34,10 +35,6 @@ TEST(CandidateSearch, TasksAsTheBodyCountAsks) {
         ASSERT_EQ(tasks.size(), 20u);
         EXPECT_EQ(tasks.back().firstBody + tasks.back().bodyCount, bodies);
     }
-}
-
-bool sameFloat(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 bool sameContact(const Contact& a, const Contact& b) {

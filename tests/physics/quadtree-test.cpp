@@ -1,17 +1,17 @@
+#include "physics/exact-values.hpp"
 #include "physics/quadtree.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <limits>
 #include <numeric>
 #include <random>
 
 namespace zvz {
 namespace {
 
-Bounds box(float minX, float minY, float maxX, float maxY) {
-    return {{minX, minY}, {maxX, maxY}};
-}
+using test::box;
+using test::inf;
+using test::nan;
 
 const Bounds root = box(-100, -100, 100, 100);
 
@@ -292,8 +292,6 @@ TEST(Quadtree, EdgeBoxesAreDistributedAsThePlainWayDistributesThem) {
             float y1 = i % 3 == 0 ? y0 + tiny(random) : values[pick(random)];
             boxes.push_back(box(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)));
         }
-        const float inf = std::numeric_limits<float>::infinity();
-        const float nan = std::numeric_limits<float>::quiet_NaN();
         for (const Bounds& odd :
              {box(-inf, -inf, inf, inf), box(10, 10, inf, 20), box(nan, 10, 20, 20), box(30, 30, 20, 20),
               box(-40, 60, -60, 70), box(-99, -99, 99, 99), box(-150, 10, -60, 20), box(-100, -50, -60, -40),

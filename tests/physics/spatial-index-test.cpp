@@ -1,3 +1,4 @@
+#include "physics/exact-values.hpp"
 #include "physics/spatial-index.hpp"
 #include "support/physics-bodies.hpp"
 
@@ -9,9 +10,7 @@ namespace {
 
 using test::addBox;
 
-Bounds box(float minX, float minY, float maxX, float maxY) {
-    return {{minX, minY}, {maxX, maxY}};
-}
+using test::box;
 
 // A 200 x 200 level around the origin: one body in each quadrant, one across
 // the centre lines and one outside the level (both in overflow), and two

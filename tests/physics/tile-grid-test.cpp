@@ -1,3 +1,4 @@
+#include "physics/exact-values.hpp"
 #include "physics/tile-grid.hpp"
 
 #include <cmath>
@@ -7,9 +8,7 @@
 namespace zvz {
 namespace {
 
-Bounds box(float minX, float minY, float maxX, float maxY) {
-    return {{minX, minY}, {maxX, maxY}};
-}
+using test::box;
 
 // 4 columns, 3 rows of 16-pixel cells from (-32, -24):
 //   . X . X

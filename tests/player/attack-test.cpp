@@ -10,8 +10,9 @@ namespace {
 
 using test::PlayerWorld;
 
-struct StandingWorld : PlayerWorld {
-    explicit StandingWorld(Vector2 at = {0, floorTop - 14}) : PlayerWorld(at) { steps(5); }
+// A standing player's world that reads the attacks and taps the attack key.
+struct AttackWorld : test::StandingWorld {
+    using StandingWorld::StandingWorld;
 
     std::vector<AttackComponent> attacks() {
         std::vector<AttackComponent> all;
@@ -29,7 +30,7 @@ struct StandingWorld : PlayerWorld {
 };
 
 TEST(PlayerAttacks, ASwingHitsHittablesAndTilesAheadForTheLengthOfItsAnimation) {
-    StandingWorld world;
+    AttackWorld world;
     const double pressedAt = world.clock + 0.01;
     world.tapAttack();
     EXPECT_EQ(world.movement(), "attack");
@@ -57,7 +58,7 @@ TEST(PlayerAttacks, ASwingHitsHittablesAndTilesAheadForTheLengthOfItsAnimation) 
 
 TEST(PlayerAttacks, TheComboFollowsOnlyAPressInsideTheLastFrameOfTheFirstSwing) {
     {
-        StandingWorld world;
+        AttackWorld world;
         world.tapAttack();
         world.steps(5);
         world.tapAttack(); // 0.06 s in: before the last frame, spent for nothing
@@ -68,7 +69,7 @@ TEST(PlayerAttacks, TheComboFollowsOnlyAPressInsideTheLastFrameOfTheFirstSwing) 
         EXPECT_EQ(world.attacks().size(), 1u);
     }
     {
-        StandingWorld world;
+        AttackWorld world;
         world.tapAttack();
         world.steps(30);
         world.tapAttack(); // 0.32 s in: the last frame began at 0.3
@@ -79,7 +80,7 @@ TEST(PlayerAttacks, TheComboFollowsOnlyAPressInsideTheLastFrameOfTheFirstSwing) 
 }
 
 TEST(PlayerAttacks, AHeldChargeSwingsHarderAndFartherOnRelease) {
-    StandingWorld world;
+    AttackWorld world;
     world.record().upgrades.hasChargeAttack = true;
     world.registry.get<HorizontalDirection>(world.player()).facingRight = false;
     world.hold(GameAction::faceLeft);
@@ -102,7 +103,7 @@ TEST(PlayerAttacks, AHeldChargeSwingsHarderAndFartherOnRelease) {
 }
 
 TEST(PlayerAttacks, AHoldShorterThanTheChargeTimeSwingsOnceAndTheChargeStartsOver) {
-    StandingWorld world;
+    AttackWorld world;
     world.record().upgrades.hasChargeAttack = true;
     world.hold(GameAction::faceLeft);
     world.steps(15);
@@ -119,7 +120,7 @@ TEST(PlayerAttacks, AHoldShorterThanTheChargeTimeSwingsOnceAndTheChargeStartsOve
 // The charge is full after the attack has been held for 0.3 seconds: not
 // sooner, and not much later.
 TEST(PlayerAttacks, TheChargeIsFullAfterThreeTenthsOfASecondOfHolding) {
-    StandingWorld world;
+    AttackWorld world;
     world.record().upgrades.hasChargeAttack = true;
     world.hold(GameAction::faceLeft);
     world.step();
@@ -133,7 +134,7 @@ TEST(PlayerAttacks, TheChargeIsFullAfterThreeTenthsOfASecondOfHolding) {
 // The combo window opens with the first swing's last frame: a sheet whose
 // first swing has no frames breaks that contract.
 TEST(PlayerAttacksDeathTest, AFirstSwingWithoutFramesEndsTheGame) {
-    StandingWorld world;
+    AttackWorld world;
     NamedAnimations& sheet =
         world.registry.context<Animations>().sets[static_cast<size_t>(AnimationSheet::pyssling)];
     const auto& names = sheet.sheet->names;
@@ -144,7 +145,7 @@ TEST(PlayerAttacksDeathTest, AFirstSwingWithoutFramesEndsTheGame) {
 }
 
 TEST(PlayerAttacks, WithoutTheUpgradeHoldingChargesNothing) {
-    StandingWorld world;
+    AttackWorld world;
     world.hold(GameAction::faceLeft);
     world.steps(80);
     EXPECT_FALSE(world.registry.get<ChargeState>(world.player()).hold);
@@ -153,7 +154,7 @@ TEST(PlayerAttacks, WithoutTheUpgradeHoldingChargesNothing) {
 }
 
 TEST(PlayerAttacks, AChargeLetGoOnALadderIsLost) {
-    StandingWorld world({40, PlayerWorld::floorTop - 14});
+    AttackWorld world({40, PlayerWorld::floorTop - 14});
     world.record().upgrades.hasChargeAttack = true;
     world.addLadder({40, -32}, {16, 160});
     world.hold(GameAction::up);
@@ -169,7 +170,7 @@ TEST(PlayerAttacks, AChargeLetGoOnALadderIsLost) {
 }
 
 TEST(PlayerAttacks, AJumpKeepsTheSwingGoingAndALadderCutsItShort) {
-    StandingWorld world({40, PlayerWorld::floorTop - 14});
+    AttackWorld world({40, PlayerWorld::floorTop - 14});
     world.tapAttack();
     world.hold(GameAction::faceDown);
     world.step();

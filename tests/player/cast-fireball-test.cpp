@@ -7,9 +7,7 @@
 namespace zvz {
 namespace {
 
-struct CastWorld : test::PlayerWorld {
-    CastWorld() { steps(5); }
-
+struct CastWorld : test::StandingWorld {
     size_t fireballs() { return registry.storageFor<Fireball>().set().size(); }
     void pressCast() {
         hold(GameAction::faceUp);

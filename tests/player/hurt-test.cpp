@@ -9,10 +9,7 @@ namespace zvz {
 namespace {
 
 using test::PlayerWorld;
-
-struct StandingWorld : PlayerWorld {
-    explicit StandingWorld(Vector2 at = {0, floorTop - 14}) : PlayerWorld(at) { steps(5); }
-};
+using test::StandingWorld;
 
 TEST(PlayerHurt, AHitHurtsForTheLengthOfTheHurtAnimationThenIdles) {
     StandingWorld world;

@@ -7,16 +7,12 @@ namespace zvz {
 namespace {
 
 using test::PlayerWorld;
+using test::StandingWorld;
 
 // The player's feet: the bottom of its body.
 float feet(PlayerWorld& world) {
     return world.body().aabbMax.y;
 }
-
-// A world whose player has settled on the floor in idle.
-struct StandingWorld : PlayerWorld {
-    StandingWorld() { steps(5); }
-};
 
 TEST(PlayerMovement, WalkingSettlesAtSeventyTwoPixelsPerSecondAndTurnsThePlayer) {
     StandingWorld world;

@@ -6,11 +6,8 @@
 namespace zvz {
 namespace {
 
-using test::PlayerWorld;
-
-struct StandingWorld : PlayerWorld {
-    StandingWorld() { steps(5); }
-
+// A standing player's world that lays pickups on the player.
+struct PickupWorld : test::StandingWorld {
     // A pickup whose body overlaps the player's.
     Entity pickup(Pickup value, Vector2 offset = {0, 0}) {
         const Entity entity = registry.create();
@@ -28,7 +25,7 @@ Pickup gems(uint16_t amount) {
 }
 
 TEST(PlayerPickups, AmountsAddUpToTheSlotsMaximumAndEveryPickupVanishes) {
-    StandingWorld world;
+    PickupWorld world;
     world.record().inventory.resources[0].amount = 990;
     const std::array<Entity, 3> picked{world.pickup(gems(4)), world.pickup(gems(4), {2, 0}),
                                        world.pickup(gems(4), {-2, 0})};
@@ -49,7 +46,7 @@ TEST(PlayerPickups, AmountsAddUpToTheSlotsMaximumAndEveryPickupVanishes) {
 }
 
 TEST(PlayerPickups, DyingHiddenAndFarPickupsAreLeftAlone) {
-    StandingWorld world;
+    PickupWorld world;
     const Entity dying = world.pickup(gems(1));
     world.registry.add(dying, DeathComponent{.until = 1e9, .hasTimer = true, .beforeDestroy = nullptr});
     // Hidden even when the Intangible is switched off: only its removal reveals it.
@@ -73,7 +70,7 @@ struct Collected {
 };
 
 TEST(PlayerPickups, ACallbackPickupCallsItsOwnCollect) {
-    StandingWorld world;
+    PickupWorld world;
     const Entity lens = world.pickup(
         {Pickup::Kind::callback, 0, [](Registry& registry, Entity pickup, Entity player, double) {
              registry.setContext(Collected{pickup, player});
@@ -85,7 +82,7 @@ TEST(PlayerPickups, ACallbackPickupCallsItsOwnCollect) {
 }
 
 TEST(PlayerGuard, TheShieldSitsAheadAtChestHeightAndLowWhileDucking) {
-    StandingWorld world;
+    PickupWorld world;
     const Vector2 centre = centreOf(world.body().bounds());
     struct Case {
         bool facingRight;

@@ -195,4 +195,9 @@ struct PlayerWorld : StepLoops<PlayerWorld> {
     }
 };
 
+// A world whose player has settled on the floor in idle.
+struct StandingWorld : PlayerWorld {
+    explicit StandingWorld(Vector2 at = {0, floorTop - 14}) : PlayerWorld(at) { steps(5); }
+};
+
 } // namespace zvz::test

@@ -20,8 +20,6 @@
 namespace zvz {
 namespace {
 
-constexpr uint32_t a = test::PlayerWorld::charactersLayer;
-
 SceneEntity placed(EntityType kind, Vector2 position, uint8_t idByte = 1) {
     SceneEntity entity;
     entity.id.bytes[15] = idByte;
@@ -117,7 +115,7 @@ TEST(BossAssembly, TheForestBossIsItsBodyTwoControllersAMoverAndThreeOrbsInThatO
     EXPECT_TRUE(registry.context<PhysicsWorld>().collisionGroups.isMember(body, "bosses"));
     EXPECT_EQ(registry.get<HealthComponent>(body).maxHealth, 6u);
     EXPECT_FALSE(registry.has<Hittable>(body));
-    EXPECT_EQ(registry.get<DrawLayerComponent>(body).layer, a);
+    EXPECT_EQ(registry.get<DrawLayerComponent>(body).layer, test::PlayerWorld::charactersLayer);
     EXPECT_EQ(registry.get<DeathSettingsComponent>(body).animation, "idle");
 }
 

@@ -33,7 +33,7 @@ EntityCameraSettings record(bool enabled, PropertyObject locked = {}) {
     return made;
 }
 
-SceneEntity placed(Vector2 position, Vector2 scale) {
+SceneEntity placedCameraSettings(Vector2 position, Vector2 scale) {
     SceneEntity entity;
     entity.id = *Uuid::parse("00000000-0000-4000-8000-0000000000d1");
     entity.type.type = EntityType::cameraSettings;
@@ -73,7 +73,7 @@ TEST_F(CameraSettingsEntities, LocksPackOneByteASideRightTopLeftBottom) {
 }
 
 TEST_F(CameraSettingsEntities, TheAreaCountsTilesOfSixteenPixelsAroundTheEntity) {
-    const Entity entity = createCameraSettings(registry, placed({100, 50}, {10, 4}),
+    const Entity entity = createCameraSettings(registry, placedCameraSettings({100, 50}, {10, 4}),
                                                record(true, locks(false, true, false, true)), 0.0);
     const CameraSettings& settings = registry.get<CameraSettings>(entity);
     EXPECT_EQ(settings.min.x, 20.0f);
@@ -90,12 +90,14 @@ TEST_F(CameraSettingsEntities, TheAreaCountsTilesOfSixteenPixelsAroundTheEntity)
     EXPECT_EQ(device.kind, SignalKind::off);
     EXPECT_FALSE(device.isInteractable);
     EXPECT_FALSE(device.isLensActivated);
-    EXPECT_EQ(registry.get<EntityId>(entity).uuid, placed({}, {}).id);
+    EXPECT_EQ(registry.get<EntityId>(entity).uuid, placedCameraSettings({}, {}).id);
 }
 
 TEST_F(CameraSettingsEntities, EachActivationFlipsTheSettingAndNothingElseDoes) {
-    const Entity disabled = createCameraSettings(registry, placed({0, 0}, {1, 1}), record(false), 0.0);
-    const Entity enabledAtFirst = createCameraSettings(registry, placed({0, 0}, {1, 1}), record(true), 0.0);
+    const Entity disabled =
+        createCameraSettings(registry, placedCameraSettings({0, 0}, {1, 1}), record(false), 0.0);
+    const Entity enabledAtFirst =
+        createCameraSettings(registry, placedCameraSettings({0, 0}, {1, 1}), record(true), 0.0);
     step();
     EXPECT_FALSE(enabled(disabled));
     EXPECT_TRUE(enabled(enabledAtFirst));

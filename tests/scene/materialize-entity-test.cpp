@@ -38,7 +38,7 @@
 namespace zvz {
 namespace {
 
-constexpr uint32_t a = test::PlayerWorld::charactersLayer;
+constexpr uint32_t charactersLayer = test::PlayerWorld::charactersLayer;
 const Uuid sceneEntityId = *Uuid::parse("3f2a1b4c-5d6e-4f70-8a9b-0c1d2e3f4a5b");
 const Uuid kletTypeId = *Uuid::parse("11111111-1111-4111-8111-111111111111");
 const Uuid misspelledTypeId = *Uuid::parse("22222222-2222-4222-8222-222222222222");
@@ -176,41 +176,41 @@ std::vector<KindCase> kindCases() {
     EntityExplosiveWall wall;
     wall.isFlipped.value = true;
     return {
-        {{EntityType::klet, {}}, a, monsterWithDrop, 6},
-        {{EntityType::mossing, {}}, a, monsterWithDrop, 3},
-        {{EntityType::stening, {}}, a, monsterWithDrop, 3},
-        {{EntityType::barlingSpawner, {}}, a, health | monster, 3},
-        {{EntityType::barling, EntityBarling{BarlingVariant::three}}, a, monsterWithDrop, 3},
-        {{EntityType::irrbloss, {}}, a, monsterWithDrop, 3},
-        {{EntityType::ondBlomma, {}}, a, monsterWithDrop, 2},
-        {{EntityType::testMonster1, {}}, a, monsterWithDrop | placeholder, 3},
-        {{EntityType::testMonster2, {}}, a, monsterWithDrop, 6},
-        {{EntityType::testFlyingMonster1, {}}, a, monsterWithDrop | placeholder, 3},
-        {{EntityType::ancientGhost, {}}, a, monsterWithDrop | placeholder, 12},
-        {{EntityType::forestBossSpawn, {}}, a, health | monster, 2},
-        {{EntityType::smallGem, {}}, a + 2, pickup},
-        {{EntityType::blueberry, {}}, a + 2, pickup},
-        {{EntityType::raspberry, {}}, a + 2, pickup},
-        {{EntityType::signal, EntitySignal{}}, a, device},
-        {{EntityType::toggle, EntityToggle{}}, a, device},
-        {{EntityType::timedToggle, EntityTimedToggle{}}, a, device},
-        {{EntityType::delayDevice, EntityDelayDevice{}}, a, device},
-        {{EntityType::button, EntityButton{}}, a, device},
-        {{EntityType::doorHorizontal, EntityDoor{}}, a + 2, device},
-        {{EntityType::doorVertical, EntityDoor{}}, a + 2, device},
-        {{EntityType::deviceExplosiveWall, wall}, a, device},
-        {{EntityType::destructibleTile, tile}, a + 2, device | health, 1},
+        {{EntityType::klet, {}}, charactersLayer, monsterWithDrop, 6},
+        {{EntityType::mossing, {}}, charactersLayer, monsterWithDrop, 3},
+        {{EntityType::stening, {}}, charactersLayer, monsterWithDrop, 3},
+        {{EntityType::barlingSpawner, {}}, charactersLayer, health | monster, 3},
+        {{EntityType::barling, EntityBarling{BarlingVariant::three}}, charactersLayer, monsterWithDrop, 3},
+        {{EntityType::irrbloss, {}}, charactersLayer, monsterWithDrop, 3},
+        {{EntityType::ondBlomma, {}}, charactersLayer, monsterWithDrop, 2},
+        {{EntityType::testMonster1, {}}, charactersLayer, monsterWithDrop | placeholder, 3},
+        {{EntityType::testMonster2, {}}, charactersLayer, monsterWithDrop, 6},
+        {{EntityType::testFlyingMonster1, {}}, charactersLayer, monsterWithDrop | placeholder, 3},
+        {{EntityType::ancientGhost, {}}, charactersLayer, monsterWithDrop | placeholder, 12},
+        {{EntityType::forestBossSpawn, {}}, charactersLayer, health | monster, 2},
+        {{EntityType::smallGem, {}}, charactersLayer + 2, pickup},
+        {{EntityType::blueberry, {}}, charactersLayer + 2, pickup},
+        {{EntityType::raspberry, {}}, charactersLayer + 2, pickup},
+        {{EntityType::signal, EntitySignal{}}, charactersLayer, device},
+        {{EntityType::toggle, EntityToggle{}}, charactersLayer, device},
+        {{EntityType::timedToggle, EntityTimedToggle{}}, charactersLayer, device},
+        {{EntityType::delayDevice, EntityDelayDevice{}}, charactersLayer, device},
+        {{EntityType::button, EntityButton{}}, charactersLayer, device},
+        {{EntityType::doorHorizontal, EntityDoor{}}, charactersLayer + 2, device},
+        {{EntityType::doorVertical, EntityDoor{}}, charactersLayer + 2, device},
+        {{EntityType::deviceExplosiveWall, wall}, charactersLayer, device},
+        {{EntityType::destructibleTile, tile}, charactersLayer + 2, device | health, 1},
         {{EntityType::fogOfWar, {}}, 0xFFFFFFFFu, device | invisible},
-        {{EntityType::steeringWheel, EntitySteeringWheel{}}, a, device},
-        {{EntityType::chest, EntityChest{}}, a, device},
-        {{EntityType::mover, {}}, a + 2, device, 0, 3},
-        {{EntityType::extendingBlockZ, EntityExtendingBlockZ{}}, a + 2, device},
+        {{EntityType::steeringWheel, EntitySteeringWheel{}}, charactersLayer, device},
+        {{EntityType::chest, EntityChest{}}, charactersLayer, device},
+        {{EntityType::mover, {}}, charactersLayer + 2, device, 0, 3},
+        {{EntityType::extendingBlockZ, EntityExtendingBlockZ{}}, charactersLayer + 2, device},
         {{EntityType::enterAreaActivator, EntityEnterAreaActivator{}},
          std::nullopt,
          device | placeholder | noBody},
-        {{EntityType::upgradeLens, {}}, a + 2, pickup},
-        {{EntityType::fireStone, {}}, a + 2, pickup | invisible},
-        {{EntityType::bush, {}}, a, 0},
+        {{EntityType::upgradeLens, {}}, charactersLayer + 2, pickup},
+        {{EntityType::fireStone, {}}, charactersLayer + 2, pickup | invisible},
+        {{EntityType::bush, {}}, charactersLayer, 0},
     };
 }
 
@@ -542,8 +542,8 @@ TEST(SpawnTemplates, AMonsterOfAnUnregisteredEntityTypeIsLoggedAndKeepsTheDefaul
 
 TEST(MaterializeEntity, TheUpperLayerIsTwoAboveTheCharactersLayer) {
     MaterializeWorld world;
-    EXPECT_EQ(charactersDrawLayer(world.registry), a);
-    EXPECT_EQ(upperDrawLayer(world.registry), a + 2);
+    EXPECT_EQ(charactersDrawLayer(world.registry), charactersLayer);
+    EXPECT_EQ(upperDrawLayer(world.registry), charactersLayer + 2);
 }
 
 TEST(MaterializeEntityDeathTest, AnUpperLayerPastTheLargestLayerIsABrokenContract) {

@@ -10,15 +10,16 @@ namespace {
 
 using test::note;
 
-std::string who(const StateMachineContext& context) {
+// Names an entity in the journal by its index, with the time of the call.
+std::string whoAndWhen(const StateMachineContext& context) {
     return fmt::format("e{} at {}", context.entity.index(), context.time);
 }
 
 void deferred(const StateMachineContext& context) {
-    note(context, "deferred " + who(context));
+    note(context, "deferred " + whoAndWhen(context));
 }
 void pushesTwo(const StateMachineContext& context) {
-    note(context, "machine " + who(context));
+    note(context, "machine " + whoAndWhen(context));
     DeferredActions::push(context, deferred);
     DeferredActions::push({context.registry, context.time + 1, context.entity}, deferred);
 }
@@ -27,7 +28,7 @@ void pushesAnother(const StateMachineContext& context) {
     DeferredActions::push(context, deferred);
 }
 void timed(const StateMachineContext& context) {
-    note(context, "timed " + who(context));
+    note(context, "timed " + whoAndWhen(context));
 }
 void schedulesTimed(const StateMachineContext& context) {
     TimedFunctions::add(context, timed, 0.0);

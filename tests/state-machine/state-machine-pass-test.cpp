@@ -27,13 +27,13 @@ void chargeA(const StateMachineContext& context) {
 void chargeB(const StateMachineContext& context) {
     note(context, who(context) + " charge B");
 }
-void walk(const StateMachineContext& context) {
+void whoWalks(const StateMachineContext& context) {
     note(context, who(context) + " walk");
 }
 
 void stepIntoWalk(const StateMachineContext& context) {
     note(context, who(context) + " step into walk");
-    StateMachine::transition(context, "default", {nullptr, walk, nullptr});
+    StateMachine::transition(context, "default", {nullptr, whoWalks, nullptr});
 }
 
 void switchCharge(const StateMachineContext& context) {
@@ -132,7 +132,7 @@ void exitRunningAPass(const StateMachineContext& context) {
 
 void leave(const StateMachineContext& context) {
     note(context, who(context) + " leaves");
-    StateMachine::transition(context, "default", {nullptr, walk, nullptr});
+    StateMachine::transition(context, "default", {nullptr, whoWalks, nullptr});
 }
 
 void deferredNote(const StateMachineContext& context) {
@@ -156,7 +156,7 @@ TEST_F(StateMachinePassTest, AnExitFunctionMayRunANestedPassWhichNeverCallsItAga
                                                 // The outer pass goes on; its drain finds nothing left.
                                                 "nested pass over", "e2"}));
     const StateMachineInternal& machine = *StateMachine::get(world.at(leaving), "default");
-    EXPECT_EQ(machine.update, walk);
+    EXPECT_EQ(machine.update, whoWalks);
     EXPECT_EQ(machine.exit, nullptr);
     EXPECT_EQ(pass(), (std::vector<std::string>{"e0", "e1 walk", "e2", "e0 deferred"}));
 }

@@ -1,13 +1,19 @@
-// Big-endian numbers inside a font file and the place of its tables, for
-// tests that break one thing in a real font.
+// The bytes of a font read into a string, big-endian numbers inside it and
+// the place of its tables, for tests that break one thing in a real font.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace zvz {
+
+// A font held in a string, as the font checks read it.
+inline std::span<const unsigned char> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+}
 
 inline uint32_t fontNumber(const std::string& font, size_t at, size_t width) {
     uint32_t value = 0;
