@@ -5,6 +5,10 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 ZVZ_CACHE_DIR ?= $(HOME)/.cache/zevu-vuziduzu-zoz
 export ZVZ_CACHE_DIR
+# The compiler cache (when ccache is installed) lives with the rest of the
+# project's cache, and paths inside the clone count as relative to it.
+export CCACHE_DIR ?= $(ZVZ_CACHE_DIR)/ccache
+export CCACHE_BASEDIR ?= $(CURDIR)
 RAYLIB_PREFIX := $(ZVZ_CACHE_DIR)/raylib-6.0
 # -noreset: the server must not restart when the last client of one test leaves while the next one starts.
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
