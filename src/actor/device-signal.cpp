@@ -25,6 +25,10 @@ void sendSignal(DeviceComponent& device, const StateMachineContext& context, Sig
     device.kind = kind;
 }
 
+bool hasPendingSignal(const DeviceComponent& device, Registry& registry) {
+    return device.stamp > registry.context<FrameCounter>().value;
+}
+
 std::optional<Signal> peekSignal(const DeviceComponent& device, Registry& registry) {
     if (device.stamp != registry.context<FrameCounter>().value) {
         return std::nullopt;

@@ -51,6 +51,9 @@ struct Activation {
 // Writes {context time, FrameCounter + 1, kind} into `device`.
 void sendSignal(DeviceComponent& device, const StateMachineContext& context, SignalKind kind);
 
+// Whether a signal sent during the current step waits for the next one.
+bool hasPendingSignal(const DeviceComponent& device, Registry& registry);
+
 // The whole signal when it is an edge of the current step, else none.
 std::optional<Signal> peekSignal(const DeviceComponent& device, Registry& registry);
 // `peekSignal` of the context entity's device; fatal without one.

@@ -3,8 +3,11 @@
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
 #include "assets/project.hpp"
+#include "platform/log.hpp"
 #include "platform/panic.hpp"
+#include "platform/paths.hpp"
 
+#include <cmath>
 #include <fmt/format.h>
 
 namespace zvz {
@@ -24,6 +27,25 @@ Result<EntityTypeAsset> parseEntityTypeAsset(std::string_view path) {
     return readJsonFile(path, readJsonRecord<EntityTypeAsset>);
 }
 
+namespace {
+
+bool isUsableExtent(float extent) {
+    return std::isfinite(extent) && extent > 0.0f;
+}
+
+// A monster whose type has no extent has nothing to stand on and falls out
+// of the level for ever: such a type is refused while its file is named.
+Result<void> checkHitbox(const EntityTypeAsset& type, std::string_view path) {
+    if (isUsableExtent(type.hitboxSize.x) && isUsableExtent(type.hitboxSize.y)) {
+        return {};
+    }
+    logError("Invalid hitboxSize [{}, {}] in entity type file \"{}\"", type.hitboxSize.x, type.hitboxSize.y,
+             fileSystemPath(path));
+    return std::unexpected(Error::InvalidValue);
+}
+
+} // namespace
+
 Result<void> loadEntityTypeAssets(Registry& registry) {
     const Project& project = registry.context<Project>();
     EntityTypeRegistry& entityTypes = registry.context<EntityTypeRegistry>();
@@ -35,6 +57,9 @@ Result<void> loadEntityTypeAssets(Registry& registry) {
         if (!type) {
             return std::unexpected(type.error());
         }
+        if (Result<void> checked = checkHitbox(*type, path); !checked) {
+            return checked;
+        }
         entityTypes.types.insert_or_assign(id, std::move(*type));
     }
     return {};
@@ -42,6 +67,11 @@ Result<void> loadEntityTypeAssets(Registry& registry) {
 
 void loadEntityTypes(Registry& registry, std::string_view projectDirectory) {
     if (Result<void> loaded = loadEntityTypeAssets(registry); !loaded) {
+        // Only an unreadable file is fatal; a readable one holding an unusable
+        // value has had its line and is refused like other bad level data.
+        if (loaded.error() == Error::InvalidValue) {
+            exitWithoutTeardown(statusLoadFailed);
+        }
         panic(fmt::format("Error reading project directory {}: {}", projectDirectory, loaded.error()));
     }
 }

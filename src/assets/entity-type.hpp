@@ -43,11 +43,14 @@ Result<EntityTypeAsset> parseEntityTypeAsset(std::string_view path);
 
 // Reads every index entry whose path ends in ".entity-type.json" (case
 // counts), in index order, into the registry's EntityTypeRegistry. The first
-// failure ends it; the types stored before stay.
+// failure ends it; the types stored before stay. A hitboxSize that is not
+// positive is InvalidValue after the line "Invalid hitboxSize [w, h] in
+// entity type file \"<path>\"".
 Result<void> loadEntityTypeAssets(Registry& registry);
 
-// `loadEntityTypeAssets`, or the fatal report "Error reading project
-// directory <projectDirectory>: error.<Name>" (status 3).
+// `loadEntityTypeAssets`; status 1 after an unusable hitbox's line, else the
+// fatal report "Error reading project directory <projectDirectory>:
+// error.<Name>" (status 3).
 void loadEntityTypes(Registry& registry, std::string_view projectDirectory);
 
 } // namespace zvz

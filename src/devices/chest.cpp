@@ -71,6 +71,10 @@ void loot(const StateMachineContext& context) {
 
 } // namespace
 
+bool Chest::isKnownLootType(std::string_view lootType) {
+    return lootType == "gems" || lootType == "boulder";
+}
+
 void Chest::start(const StateMachineContext& context, std::string lootType) {
     context.registry->add(context.entity, Chest{std::move(lootType), ChestState::closed});
     setDefaultState(context, init);

@@ -29,6 +29,9 @@ struct Chest {
     // A save keeps an open chest.
     bool isKeptInSave() const { return state == ChestState::open; }
 
+    // The loot types an opening knows: "gems" and "boulder".
+    static bool isKnownLootType(std::string_view lootType);
+
     // Gives the context's device a closed chest and "init" as its first update.
     static void start(const StateMachineContext& context, std::string lootType);
 

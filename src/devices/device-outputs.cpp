@@ -2,6 +2,7 @@
 
 #include "actor/service-hooks.hpp"
 #include "assets/animation-playback.hpp"
+#include "physics/physics-world.hpp"
 
 namespace zvz {
 
@@ -14,6 +15,16 @@ void signalTargetsOn(const StateMachineContext& context, std::span<const EntityR
 void signalTargetsOff(const StateMachineContext& context, std::span<const EntityReference> targets) {
     for (const EntityReference& target : targets) {
         signalDeviceOffByUuid(context, target.entityId);
+    }
+}
+
+void setSolidDevice(const StateMachineContext& context, bool solid) {
+    constexpr std::string_view solidGroup = "devices";
+    CollisionGroups& groups = context.registry->context<PhysicsWorld>().collisionGroups;
+    if (!solid) {
+        groups.leave(context.entity, solidGroup);
+    } else if (!groups.isMember(context.entity, solidGroup)) {
+        groups.add(context.entity, solidGroup);
     }
 }
 

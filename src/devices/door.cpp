@@ -8,7 +8,6 @@
 namespace zvz::Door {
 namespace {
 
-constexpr std::string_view solidGroup = "devices";
 constexpr std::string_view movingSound = "OpenDoor.wav";
 
 SignalKind level(const StateMachineContext& context) {
@@ -47,12 +46,18 @@ void startClosing(const StateMachineContext& context) {
 
 } // namespace
 
+// The door announces its resting level to itself, unless a device that ran
+// earlier in this step (an initially-on signal before it in the scene file)
+// has already sent it one: that signal is for the next step, as it would be
+// had the door run first, and must not be overwritten.
 void init(const StateMachineContext& context) {
-    if (context.get<DoorDevice>().state == DoorState::closed) {
-        setOwnSignal(context, SignalKind::off);
+    const bool closed = context.get<DoorDevice>().state == DoorState::closed;
+    if (!hasPendingSignal(context.get<DeviceComponent>(), *context.registry)) {
+        setOwnSignal(context, closed ? SignalKind::off : SignalKind::on);
+    }
+    if (closed) {
         enterIdleClosed(context);
     } else {
-        setOwnSignal(context, SignalKind::on);
         enterIdleOpen(context);
     }
 }
@@ -63,12 +68,7 @@ void restore(const StateMachineContext& context, DoorState saved) {
 }
 
 void setSolid(const StateMachineContext& context, bool solid) {
-    CollisionGroups& groups = context.registry->context<PhysicsWorld>().collisionGroups;
-    if (solid) {
-        groups.add(context.entity, solidGroup);
-    } else {
-        groups.leave(context.entity, solidGroup);
-    }
+    setSolidDevice(context, solid);
 }
 
 void setOwnSignal(const StateMachineContext& context, SignalKind kind) {

@@ -10,8 +10,6 @@
 namespace zvz {
 namespace {
 
-constexpr std::string_view solidGroup = "devices";
-
 bool offBit(const StateMachineContext& context) {
     return context.get<DeviceComponent>().kind == SignalKind::off;
 }
@@ -24,15 +22,8 @@ bool wantsExtended(const StateMachineContext& context) {
 // level gives.
 void placeBlock(const StateMachineContext& context, bool retracted) {
     ExtendingBlockZ& block = context.get<ExtendingBlockZ>();
-    CollisionGroups& groups = context.registry->context<PhysicsWorld>().collisionGroups;
-    DrawLayerComponent& layer = context.get<DrawLayerComponent>();
-    if (retracted) {
-        groups.leave(context.entity, solidGroup);
-        layer.layer = block.retractedLayer();
-    } else {
-        groups.add(context.entity, solidGroup);
-        layer.layer = block.baseLayer;
-    }
+    setSolidDevice(context, !retracted);
+    context.get<DrawLayerComponent>().layer = retracted ? block.retractedLayer() : block.baseLayer;
     block.state = offBit(context) != block.initialState ? ExtendingBlockZState::retracted
                                                         : ExtendingBlockZState::extended;
 }
@@ -61,11 +52,26 @@ void startRetracting(const StateMachineContext& context) {
 
 } // namespace
 
+// A signal sent earlier in this step (an initially-on signal before the
+// block in the scene file) is for the next step: the block starts from the
+// level it was made with, off, and moves in the next step, as it does when
+// it runs first.
 void ExtendingBlockZ::init(const StateMachineContext& context) {
-    if (wantsExtended(context)) {
+    ExtendingBlockZ& block = context.get<ExtendingBlockZ>();
+    if (!hasPendingSignal(context.get<DeviceComponent>(), *context.registry)) {
+        if (wantsExtended(context)) {
+            enterExtended(context);
+        } else {
+            enterRetracted(context);
+        }
+        return;
+    }
+    if (block.initialState) {
         enterExtended(context);
+        block.state = ExtendingBlockZState::extended;
     } else {
         enterRetracted(context);
+        block.state = ExtendingBlockZState::retracted;
     }
 }
 

@@ -31,6 +31,7 @@ struct ExtendingBlockZ {
     bool isKeptInSave() const { return (state == ExtendingBlockZState::retracted) == initialState; }
 
     // Enters the state its level gives, without the movement; also its restore.
+    // A signal sent to it earlier in the same step counts from the next step.
     static void init(const StateMachineContext& context);
     static void retractedState(const StateMachineContext& context);
     static void extendedState(const StateMachineContext& context);

@@ -31,18 +31,18 @@ const Uuid& fireStoneId() {
 void revealFireStone(const StateMachineContext& context) {
     Registry& registry = *context.registry;
     const std::optional<Entity> stone = findEntityByUuid(registry, fireStoneId());
-    if (!stone) {
+    // A used-up device carrying the stone's id (a broken tile, an exploded
+    // wall) has lost its body, and a sprite is drawn on a body: it stays hidden.
+    if (!stone || !registry.has<RigidBody>(*stone)) {
         return;
     }
     registry.remove<Intangible>(*stone);
     registry.remove<Invisible>(*stone);
-    if (registry.has<RigidBody>(*stone)) {
-        RigidBody& body = registry.get<RigidBody>(*stone);
-        const Vector2 at = context.get<RigidBody>().position();
-        *body.positionX = at.x;
-        *body.positionY = at.y;
-        body.updateBounds();
-    }
+    RigidBody& body = registry.get<RigidBody>(*stone);
+    const Vector2 at = context.get<RigidBody>().position();
+    *body.positionX = at.x;
+    *body.positionY = at.y;
+    body.updateBounds();
 }
 
 // The enter step of the final state: it runs after the old state's exit, so

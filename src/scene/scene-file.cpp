@@ -3,6 +3,7 @@
 #include "assets/json-file.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-values.hpp"
+#include "devices/chest.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
@@ -27,12 +28,36 @@ Result<std::vector<SceneEntity>> SceneEntity::parseList(JsonReader& reader) {
     return readJsonRecord<std::vector<SceneEntity>>(reader);
 }
 
+namespace {
+
+// A chest's loot is only looked at when the chest is opened, long after the
+// level started: an unknown one is refused while the file is still at hand.
+Result<void> checkChestLoot(const Scene& scene, std::string_view path) {
+    for (const SceneEntity& entity : scene.entities) {
+        if (entity.type.type != EntityType::chest) {
+            continue;
+        }
+        const std::string& lootType = entity.type.as<EntityChest>().lootType.value;
+        if (!Chest::isKnownLootType(lootType)) {
+            logError("Unknown chest lootType \"{}\" in scene \"{}\"", lootType, path);
+            return std::unexpected(Error::InvalidValue);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Result<Scene> readSceneFile(std::string_view path) {
     const std::string slashPath = fileSystemPath(path);
     Result<Scene> scene = readJsonFile(slashPath, readJsonRecord<Scene>);
     if (!scene) {
         logSceneLoadFailed(slashPath, scene.error());
         return scene;
+    }
+    if (Result<void> checked = checkChestLoot(*scene, slashPath); !checked) {
+        logSceneLoadFailed(slashPath, checked.error());
+        return std::unexpected(checked.error());
     }
     scene->entities.shrink_to_fit();
     return scene;

@@ -108,6 +108,31 @@ TEST_F(EntityTypeLoading, AFileThatCannotBeOpenedIsReportedInItsSlashForm) {
                        "/gone/x.entity-type.json\": error.FileNotFound\n");
 }
 
+class UnusableHitbox : public EntityTypeLoading, public testing::WithParamInterface<std::string_view> {};
+
+// A monster of such a type would have no extent to stand on and would fall
+// out of the level for ever.
+TEST_P(UnusableHitbox, IsRefusedWithALineNamingTheFileAndTheValue) {
+    add(1, "a.entity-type.json", typeFile("a"));
+    add(2, "b.entity-type.json", typeFile("b", GetParam()));
+    EXPECT_EQ(load(), std::unexpected(Error::InvalidValue));
+    EXPECT_THAT(log, testing::MatchesRegex("error: Invalid hitboxSize \\[[-0-9.e+]+, [-0-9.e+]+\\] in entity "
+                                           "type file \".*/b.entity-type.json\"\n"));
+    EXPECT_EQ(types().find(id(2)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EntityTypeLoading, UnusableHitbox,
+                         testing::Values("[0, 16]", "[16, 0]", "[-4, 16]", "[16, -0.5]", "[-0, 8]",
+                                         "[1e-50, 8]"));
+
+using UnusableHitboxDeathTest = EntityTypeLoading;
+
+TEST_F(UnusableHitboxDeathTest, EndsTheStartUpWithStatus1) {
+    add(1, "a.entity-type.json", typeFile("a", "[0, 0]"));
+    EXPECT_EXIT(loadEntityTypes(registry, "/game/project"), testing::ExitedWithCode(1),
+                "error: Invalid hitboxSize \\[0, 0\\] in entity type file \".*a.entity-type.json\"\n$");
+}
+
 using EntityTypeLoadingDeathTest = EntityTypeLoading;
 
 TEST_F(EntityTypeLoadingDeathTest, ABrokenFileStopsTheStartUpWithAFatalReport) {

@@ -1,6 +1,7 @@
 #include "actor/attack.hpp"
 #include "actor/health.hpp"
 #include "actor/invincibility.hpp"
+#include "assets/draw-layer.hpp"
 #include "assets/sprite.hpp"
 #include "monsters/mini-boss-world.hpp"
 #include "physics/markers.hpp"
@@ -214,6 +215,21 @@ TEST_F(MiniBossTest, KilledInItsCornerWindUpItFirstJumpsToTheCornerAndTheStoneSh
     EXPECT_FALSE(registry.valid(boss));
     EXPECT_EQ(positionOf(stone).x, World::bottomLeft2.x);
     EXPECT_EQ(positionOf(stone).y, World::bottomLeft2.y);
+}
+
+// A used-up device (a broken tile, an exploded wall) keeps its id and its
+// draw layer but has lost its body: shown, the sprite pass would have nothing
+// to draw it on.
+TEST_F(MiniBossTest, ABodilessEntityCarryingTheStonesIdStaysHiddenWhenItDies) {
+    destroyEntity(registry, stone);
+    const Entity usedUp = registry.createWithComponent(EntityId{stoneId});
+    registry.add(usedUp, DrawLayerComponent{});
+    registry.add(usedUp, Invisible{});
+    ASSERT_TRUE(wake());
+    strike();
+    step();
+    EXPECT_FALSE(registry.valid(boss));
+    EXPECT_TRUE(registry.has<Invisible>(usedUp));
 }
 
 TEST_F(MiniBossTest, WithoutAFireStoneInTheSceneItDiesRevealingNothing) {

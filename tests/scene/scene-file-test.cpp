@@ -144,5 +144,42 @@ TEST(SceneFileDeathTest, ABrokenSceneEndsWithStatus1AfterTheReportAndTheSceneLin
                                "error: Could not load scene \".*broken.json\": error.MissingField\n$"));
 }
 
+std::string chestScene(std::string_view lootType) {
+    return fmt::format(R"({{"id": "00000000-0000-0000-0000-000000000001", "version": 1, "entities": [
+        {{"id": "10000000-0000-4000-8000-000000000028", "position": [0, 0], "scale": [1, 1],
+          "type": {{"chest": {{"lootType": {{"id": "00000000-0000-4000-8000-000000000022",
+                                          "property": {{"string": {{"value": "{}"}}}}}}}}}}}}]}})",
+                       lootType);
+}
+
+class KnownChestLoot : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(KnownChestLoot, LoadsWithoutALine) {
+    TemporaryDirectory directory;
+    directory.write("chest.json", chestScene(GetParam()));
+    Result<Scene> scene;
+    const std::string log = test::capturedLog([&] { scene = readSceneFile(directory.path("chest.json")); });
+    ASSERT_TRUE(scene.has_value()) << log;
+    EXPECT_EQ(log, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneFile, KnownChestLoot, testing::Values("gems", "boulder"));
+
+class UnknownChestLoot : public testing::TestWithParam<std::string_view> {};
+
+// Only opening the chest would find out otherwise, long after the level started.
+TEST_P(UnknownChestLoot, IsRefusedWhenTheSceneLoadsNamingTheFileAndTheValue) {
+    TemporaryDirectory directory;
+    directory.write("chest.json", chestScene(GetParam()));
+    const std::string path = directory.path("chest.json");
+    Registry registry;
+    EXPECT_EXIT(loadSceneFile(registry, path), testing::ExitedWithCode(1),
+                fmt::format("error: Unknown chest lootType \"{}\" in scene \"{}\"\n"
+                            "error: Could not load scene \"{}\": error.InvalidValue\n$",
+                            GetParam(), path, path));
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneFileDeathTest, UnknownChestLoot, testing::Values("coins", "Gems", ""));
+
 } // namespace
 } // namespace zvz
