@@ -23,23 +23,36 @@ Entity spawnEffectCarrier(Registry& registry, Vector2 position, Vector2 size) {
     return entity;
 }
 
+// The live target's look, or none when it has no animations to play from.
+std::optional<EffectLook> lookOf(Registry& registry, Entity target) {
+    if (!registry.has<AnimationSet>(target)) {
+        return std::nullopt;
+    }
+    const RigidBody& body = registry.get<RigidBody>(target);
+    return EffectLook{.position = body.position(),
+                      .size = {body.aabbMax.x - body.aabbMin.x, body.aabbMax.y - body.aabbMin.y},
+                      .set = registry.get<AnimationSet>(target),
+                      .texture = registry.get<AnimationComponent>(target).texture};
+}
+
 void playEffect(Registry& registry, const SpawnComponent::Effect& request, double now) {
-    // The target may have been destroyed since the request was made.
-    if (!registry.valid(request.target)) {
+    std::optional<EffectLook> look;
+    if (registry.valid(request.target)) {
+        look = lookOf(registry, request.target);
+    } else if (request.look) {
+        // Gone since the request was made: it plays where the target stood.
+        look = *static_cast<const EffectLook*>(request.look.get());
+    } else {
         logError("Could not play effect \"{}\": its target is gone", request.animation);
         return;
     }
-    if (!registry.has<AnimationSet>(request.target)) {
+    if (!look) {
         return;
     }
-    const RigidBody& targetBody = registry.get<RigidBody>(request.target);
-    const Vector2 size{targetBody.aabbMax.x - targetBody.aabbMin.x,
-                       targetBody.aabbMax.y - targetBody.aabbMin.y};
-    const Entity effect = spawnEffectCarrier(registry, targetBody.position(), size);
+    const Entity effect = spawnEffectCarrier(registry, look->position, look->size);
 
-    const Animation& animation =
-        findAnimationOrExit(registry.get<AnimationSet>(request.target), request.animation);
-    const Texture2D texture = registry.get<AnimationComponent>(request.target).texture;
+    const Animation& animation = findAnimationOrExit(look->set, request.animation);
+    const Texture2D texture = look->texture;
     constexpr float speed = 1.0f;
     registry.add(effect, AnimationComponent{.animation = &animation,
                                             .frameIndex = 0,
@@ -75,6 +88,16 @@ void spawnLensBeam(Registry& registry, double now) {
 }
 
 } // namespace
+
+SpawnComponent effectWhereItStands(Registry& registry, std::string_view animation, Vector2 offset,
+                                   Entity target) {
+    SpawnComponent request = SpawnComponent::effect(animation, offset, target);
+    if (std::optional<EffectLook> look = lookOf(registry, target)) {
+        std::get<SpawnComponent::Effect>(request.request).look =
+            std::make_shared<const EffectLook>(std::move(*look));
+    }
+    return request;
+}
 
 bool materializeRequested(Registry& registry, const SceneEntityRequest& entity, std::optional<bool> barling,
                           double now) {

@@ -4,9 +4,13 @@
 // out in the next one.
 #pragma once
 
+#include "actor/spawn-request.hpp"
+#include "assets/animation-set.hpp"
 #include "entity-world/entity.hpp"
 
 #include <optional>
+#include <raylib.h>
+#include <string_view>
 
 namespace zvz {
 
@@ -17,6 +21,21 @@ struct SceneEntityRequest;
 // begins: a scene entity comes alive, a one-shot effect plays on its target,
 // or the lens beam appears.
 void runSpawnRequests(Registry& registry, double now);
+
+// Where a one-shot effect plays and how it looks: its target's place, size,
+// animations and texture.
+struct EffectLook {
+    Vector2 position{};
+    Vector2 size{};
+    AnimationSet set;
+    Texture2D texture{};
+};
+
+// An effect request on `target` that also keeps the target's look now, so it
+// plays where the target stood even when the target is gone by then. A
+// target without animations gets a plain request.
+SpawnComponent effectWhereItStands(Registry& registry, std::string_view animation, Vector2 offset,
+                                   Entity target);
 
 // Every spawner whose next release is due releases one entity of its first
 // kind at its centre, pushed off at a random angle and collectable only

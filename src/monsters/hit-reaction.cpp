@@ -2,6 +2,7 @@
 #include "actor/death.hpp"
 #include "actor/health.hpp"
 #include "actor/spawn-request.hpp"
+#include "combat/spawn-requests.hpp"
 #include "monsters/monster-operations.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -19,7 +20,7 @@ bool onHit(const StateMachineContext& context, HitReactionOptions options) {
     }
     playMonsterSound(registry, "hit-hurt.wav");
     if (options.particles) {
-        registry.createWithComponent(SpawnComponent::effect("Hit Particles", {0, 0}, context.entity));
+        registry.createWithComponent(effectWhereItStands(registry, "Hit Particles", {0, 0}, context.entity));
     }
     if (options.knockBack) {
         knockBack(registry, context.entity, *options.knockBack);

@@ -53,6 +53,12 @@ void OndBlomma::sleepState(const StateMachineContext& context) {
 }
 
 void OndBlomma::spawnState(const StateMachineContext& context) {
+    // Killed while it wakes: it must keep dying, not turn idle when the
+    // hit or the end of "Spawn" would send it there.
+    if (isDeadOrDying(context)) {
+        toDead(context);
+        return;
+    }
     if (onHit(context, hitReaction)) {
         toIdle(context);
     }
@@ -65,14 +71,19 @@ void OndBlomma::toIdle(const StateMachineContext& context) {
     StateMachine::transition(context, defaultMachine, {enterIdle, idleState, nullptr});
 }
 
+void OndBlomma::toDead(const StateMachineContext& context) {
+    StateMachine::transition(context, defaultMachine, {nullptr, noopState, nullptr});
+}
+
 void OndBlomma::idleState(const StateMachineContext& context) {
     if (isDeadOrDying(context)) {
-        StateMachine::transition(context, defaultMachine, {nullptr, noopState, nullptr});
+        toDead(context);
         return;
     }
     onHit(context, hitReaction);
     // No sight needed: it attacks through walls too.
-    if (context.time >= context.get<OndBlomma>().nextAttackAt && distanceToPlayer(context) <= attackDistance) {
+    if (context.time >= context.get<OndBlomma>().nextAttackAt &&
+        distanceToPlayer(context) <= attackDistance) {
         StateMachine::transition(context, defaultMachine, {enterAttack, attackState, nullptr});
     }
 }

@@ -28,6 +28,8 @@ struct OndBlomma {
     static void attackState(const StateMachineContext& context);
 
     static void toIdle(const StateMachineContext& context);
+    // Its final state while the death plays out.
+    static void toDead(const StateMachineContext& context);
 
     // The shot: the attack's timed function asks for it 2.1 s after the
     // attack began; it is made after every state machine of that step.

@@ -34,6 +34,8 @@ Error errorFromErrno(int errnoValue) {
         return Error::InputOutput;
     case ENOMEM:
         return Error::OutOfMemory;
+    case ENOSPC:
+        return Error::NoSpaceLeft;
     default:
         return Error::Unexpected;
     }

@@ -60,7 +60,8 @@ namespace zvz {
     X(InvalidKey)                                                                                            \
     X(InvalidValue)                                                                                          \
     X(PathIsNotAbsolute)                                                                                     \
-    X(ReadFailed)
+    X(ReadFailed)                                                                                            \
+    X(NoSpaceLeft)
 
 enum class Error {
 #define ZVZ_ERROR_ENUMERATOR(name) name,

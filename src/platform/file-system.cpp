@@ -9,6 +9,15 @@
 #include <unistd.h>
 
 namespace zvz {
+namespace {
+
+// A failed write, flush or close: a full disk is named, anything else is
+// the plain write failure.
+Error writeErrorFromErrno(int errnoValue) {
+    return errnoValue == ENOSPC ? Error::NoSpaceLeft : Error::WriteFailed;
+}
+
+} // namespace
 
 DiskFileSystem::~DiskFileSystem() {
     if (descriptor_ >= 0) {
@@ -34,7 +43,10 @@ Result<void> DiskFileSystem::write(std::span<const uint8_t> bytes) {
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
+        if (written < 0) {
+            return std::unexpected(writeErrorFromErrno(errno));
+        }
+        if (written == 0) {
             return std::unexpected(Error::WriteFailed);
         }
         bytes = bytes.subspan(size_t(written));
@@ -44,7 +56,7 @@ Result<void> DiskFileSystem::write(std::span<const uint8_t> bytes) {
 
 Result<void> DiskFileSystem::flush() {
     if (::fsync(descriptor_) != 0) {
-        return std::unexpected(Error::WriteFailed);
+        return std::unexpected(writeErrorFromErrno(errno));
     }
     return {};
 }
@@ -54,7 +66,7 @@ Result<void> DiskFileSystem::close() {
     descriptor_ = -1;
     // A failing close can be the first report of a failed write-back.
     if (::close(descriptor) != 0) {
-        return std::unexpected(Error::WriteFailed);
+        return std::unexpected(writeErrorFromErrno(errno));
     }
     return {};
 }
@@ -64,6 +76,25 @@ Result<void> DiskFileSystem::rename(std::string_view from, std::string_view to) 
     const std::string target = fileSystemPath(to);
     if (std::rename(source.c_str(), target.c_str()) != 0) {
         return std::unexpected(errorFromErrno(errno));
+    }
+    return {};
+}
+
+Result<void> DiskFileSystem::syncDirectoryOf(std::string_view path) {
+    const std::string converted = fileSystemPath(path);
+    const size_t slash = converted.rfind('/');
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : converted.substr(0, slash);
+    const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::unexpected(errorFromErrno(errno));
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    const int syncError = errno;
+    ::close(descriptor);
+    if (!synced) {
+        return std::unexpected(writeErrorFromErrno(syncError));
     }
     return {};
 }

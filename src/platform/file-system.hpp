@@ -23,6 +23,9 @@ class FileSystem {
     virtual Result<void> close() = 0;
     // Replaces `to` with `from` in one step.
     virtual Result<void> rename(std::string_view from, std::string_view to) = 0;
+    // Until the directory holding `path`, a rename into it among its
+    // changes, is on the storage device.
+    virtual Result<void> syncDirectoryOf(std::string_view path) = 0;
     // Best effort: a file that cannot be removed stays.
     virtual void remove(std::string_view path) = 0;
 };
@@ -41,6 +44,7 @@ class DiskFileSystem final : public FileSystem {
     Result<void> flush() override;
     Result<void> close() override;
     Result<void> rename(std::string_view from, std::string_view to) override;
+    Result<void> syncDirectoryOf(std::string_view path) override;
     void remove(std::string_view path) override;
 
   private:

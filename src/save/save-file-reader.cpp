@@ -8,11 +8,52 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace zvz {
 namespace {
 
 template <size_t count> using FieldNames = std::array<std::string_view, count>;
+
+constexpr FieldNames<3> questFields{"isAccepted", "isCompleted", "progress"};
+constexpr FieldNames<2> progressFields{"currentStepState", "currentStepIndex"};
+constexpr FieldNames<2> stepFields{"step", "startedAt"};
+constexpr FieldNames<1> dialogueOptionFields{"isShown"};
+
+// The bytes of a text's shortest encoding: its head and its bytes.
+constexpr size_t textBytes(std::string_view text) {
+    return (text.size() < 24 ? 1 : text.size() < 256 ? 2 : 3) + text.size();
+}
+
+template <size_t count> constexpr size_t shortestText(const std::array<std::string_view, count>& texts) {
+    size_t shortest = textBytes(texts[0]);
+    for (const std::string_view text : texts) {
+        shortest = std::min(shortest, textBytes(text));
+    }
+    return shortest;
+}
+
+// A structure's map head and its keys, without the values.
+template <size_t count> constexpr size_t structureKeyBytes(const FieldNames<count>& names) {
+    size_t bytes = 1;
+    for (const std::string_view name : names) {
+        bytes += textBytes(name);
+    }
+    return bytes;
+}
+
+// The fewest bytes one entry of each map can take. They, not a fixed guess,
+// bound what a count may make the reader reserve: a map of small records
+// announced in a large file would otherwise reserve many times the file.
+// A quest's values: two booleans, a step and an index of one byte each, and
+// a half-precision float of three.
+constexpr size_t smallestQuestEntry = shortestText(questKeyNames) + structureKeyBytes(questFields) +
+                                      structureKeyBytes(progressFields) + structureKeyBytes(stepFields) + 7;
+constexpr size_t smallestDialogueOptionEntry =
+    shortestText(dialogueOptionKeyNames) + structureKeyBytes(dialogueOptionFields) + 1;
+constexpr size_t smallestNpcEntry = shortestText(npcKindNames) + shortestText(dialogueOptionKeyNames);
+// A device key is the 36 characters of a Uuid.
+constexpr size_t deviceKeyBytes = textBytes("00000000-0000-0000-0000-000000000000");
 
 // A map matched against a structure of `count` named fields, entries in any
 // order. `readField(index)` matches the value of field `index`: an error, or
@@ -216,9 +257,6 @@ Match<Uuid> readDeviceKey(CborCursor& cursor) {
 }
 
 Match<QuestState> readQuestState(CborCursor& cursor, QuestKey key) {
-    static constexpr FieldNames<3> fields{"isAccepted", "isCompleted", "progress"};
-    static constexpr FieldNames<2> progressFields{"currentStepState", "currentStepIndex"};
-    static constexpr FieldNames<2> stepFields{"step", "startedAt"};
     QuestState state;
     QuestProgress& progress = state.progress;
     const auto readStep = [&](size_t field) -> Result<bool> {
@@ -229,6 +267,11 @@ Match<QuestState> readQuestState(CborCursor& cursor, QuestKey key) {
         if (!startedAt) {
             return std::unexpected(startedAt.error());
         }
+        // A time that is no number, or infinite, would end a timed step at
+        // once or never: the value is as invalid as a wrong type.
+        if (!std::isfinite(*startedAt)) {
+            return false;
+        }
         progress.currentStepState.startedAt = *startedAt;
         return true;
     };
@@ -238,7 +281,7 @@ Match<QuestState> readQuestState(CborCursor& cursor, QuestKey key) {
         }
         return into(cborReadUnsigned(cursor, 64), progress.currentStepIndex);
     };
-    const Result<bool> matched = readStructure(cursor, fields, [&](size_t field) -> Result<bool> {
+    const Result<bool> matched = readStructure(cursor, questFields, [&](size_t field) -> Result<bool> {
         switch (field) {
         case 0:
             return into(cborReadBool(cursor), state.isAccepted);
@@ -260,10 +303,9 @@ Match<QuestState> readQuestState(CborCursor& cursor, QuestKey key) {
 }
 
 Match<DialogueOptionState> readDialogueOptionState(CborCursor& cursor, DialogueOptionKey) {
-    static constexpr FieldNames<1> fields{"isShown"};
     DialogueOptionState state;
-    const Result<bool> matched =
-        readStructure(cursor, fields, [&](size_t) { return into(cborReadBool(cursor), state.isShown); });
+    const Result<bool> matched = readStructure(
+        cursor, dialogueOptionFields, [&](size_t) { return into(cborReadBool(cursor), state.isShown); });
     if (!matched) {
         return std::unexpected(matched.error());
     }
@@ -282,7 +324,7 @@ template <class State> Match<State> readDeviceState(CborCursor& cursor, const Uu
 // so a repeated key keeps its first place and takes the later value.
 template <class Key, class Value, class ReadKey, class ReadValue>
 Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::string_view typeName,
-                          ReadKey readKey, ReadValue readValue) {
+                          size_t smallestEntry, ReadKey readKey, ReadValue readValue) {
     const auto entries = cborReadMapHead(cursor, true);
     if (!entries) {
         return std::unexpected(entries.error());
@@ -290,9 +332,9 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
     if (!*entries) {
         return {};
     }
-    // Every entry takes at least two bytes, so the rest of the input bounds
-    // what a count can make us reserve; a hostile count runs out of input.
-    map.reserve(size_t(std::min<uint64_t>(**entries, cursor.remaining / 2)));
+    // No more entries than the rest of the input can hold: a hostile count
+    // runs out of input instead of memory.
+    map.reserve(size_t(std::min<uint64_t>(**entries, cursor.remaining / smallestEntry)));
     for (uint64_t entry = 0; entry < **entries; ++entry) {
         const Match<Key> key = readKey(cursor);
         if (!key) {
@@ -315,7 +357,8 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
 }
 
 template <class State> Result<void> readDeviceStates(CborCursor& cursor, OrderedMap<Uuid, State>& map) {
-    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, readDeviceKey,
+    constexpr size_t smallestEntry = deviceKeyBytes + shortestText(DeviceStateNames<State>::values);
+    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, smallestEntry, readDeviceKey,
                         readDeviceState<State>);
 }
 
@@ -325,15 +368,16 @@ constexpr std::array<ItemReader, 13> itemReaders{
     readVersion,
     readPlayer,
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.quests, "quests.QuestState", readQuestKey, readQuestState);
+        return readStateMap(cursor, record.quests, "quests.QuestState", smallestQuestEntry, readQuestKey,
+                            readQuestState);
     },
     [](CborCursor& cursor, SaveData& record) {
         return readStateMap(cursor, record.dialogueOptions, "dialogues.DialogueOptionState",
-                            cborReadDialogueOptionKey, readDialogueOptionState);
+                            smallestDialogueOptionEntry, cborReadDialogueOptionKey, readDialogueOptionState);
     },
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", readNpcKind,
-                            readNpcStartOption);
+        return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", smallestNpcEntry,
+                            readNpcKind, readNpcStartOption);
     },
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.doors); },
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.toggles); },

@@ -205,6 +205,11 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
     if (outcome) {
         outcome = files.rename(temporaryPath, savePath);
     }
+    // The rename lives in the directory: until that is on the device too, a
+    // power loss could bring back the old file, or lose both.
+    if (outcome) {
+        outcome = files.syncDirectoryOf(savePath);
+    }
     if (!outcome) {
         files.remove(temporaryPath);
     }

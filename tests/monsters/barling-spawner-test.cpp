@@ -6,6 +6,7 @@
 #include "monsters/monster-sheets.hpp"
 #include "monsters/monster-world.hpp"
 #include "state-machine/state-timer.hpp"
+#include "support/captured-log.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -115,6 +116,31 @@ TEST_F(BarlingSpawnerTest, BurstsOnceIntoFourBarlingsTheStepAfterItEnds) {
         EXPECT_EQ(looks.size(), 4u);
         EXPECT_EQ(registry.storageFor<ItemPickup>().set().size(), 0u) << "a spawner drops nothing";
     }
+}
+
+// The hit that bursts it destroys it in that very step; its hit particles
+// still show, where it stood, the step after.
+TEST_F(BarlingSpawnerTest, TheHitThatBurstsItShowsItsHitParticlesWhereItStood) {
+    wake();
+    stepUntilBeforeTheEnd(20);
+    hit();
+    const std::string log = test::capturedLog([&] {
+        step();
+        ASSERT_FALSE(registry.valid(spawner));
+        step();
+    });
+    EXPECT_EQ(log, "");
+    std::vector<Entity> particles;
+    for (const Entity entity : registry.storageFor<AnimationComponent>().set().dense()) {
+        if (registry.get<AnimationComponent>(entity).animation->name == "Hit Particles") {
+            particles.push_back(entity);
+        }
+    }
+    ASSERT_EQ(particles.size(), 1u);
+    const RigidBody& body = registry.get<RigidBody>(particles[0]);
+    EXPECT_NEAR(centreOf(body.bounds()).x, releasePoint.x, 0.5f);
+    EXPECT_NEAR(centreOf(body.bounds()).y, releasePoint.y, 0.5f);
+    EXPECT_TRUE(registry.has<TextureComponent>(particles[0]));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "actor/death.hpp"
 #include "actor/health.hpp"
 #include "actor/invincibility.hpp"
 #include "monsters/monster-operations.hpp"
@@ -106,6 +107,25 @@ TEST_F(OndBlommaTest, HitsNeitherPushItNorStopItsAttackAndAKillBeforeTheShotFire
     EXPECT_FALSE(registry.valid(flower));
     EXPECT_TRUE(shotTimes.empty());
     EXPECT_EQ(soundCount("klet-attack.wav"), 0u);
+}
+
+TEST_F(OndBlommaTest, KilledWhileItWakesItKeepsDyingAndNeverTurnsIdle) {
+    const Entity waking = spawn(EntityType::ondBlomma, 400);
+    random().scripted.clear();
+    const Vector2 at = centreOf(registry.get<RigidBody>(waking).bounds());
+    placePlayer({at.x + 120, at.y});
+    ASSERT_TRUE(holdsWithin([&] { return state(waking) == OndBlomma::spawnState; }, 5));
+    registry.get<HealthComponent>(waking).pendingDamage = 2;
+    step();
+    ASSERT_TRUE(registry.has<DeathComponent>(waking));
+    EXPECT_EQ(state(waking), noopState);
+    EXPECT_EQ(animation(waking), "Death");
+    // Through the rest of "Spawn" and the whole death, until it is gone.
+    while (registry.valid(waking)) {
+        EXPECT_EQ(animation(waking), "Death") << now();
+        EXPECT_EQ(state(waking), noopState) << now();
+        step();
+    }
 }
 
 TEST_F(OndBlommaTest, APlayerExactlyLevelInXCountsAsRightOfIt) {

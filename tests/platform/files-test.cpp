@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 #include "support/temporary-directory.hpp"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -34,6 +35,11 @@ TEST(ReadWholeFile, RefusesANulInThePathAndAnythingButAPlainFile) {
     EXPECT_EQ(readWholeFile(fifo, 100).error(), Error::NotRegularFile);
     EXPECT_EQ(checkRegularFile(fifo).error(), Error::NotRegularFile);
     EXPECT_TRUE(checkRegularFile(directory.path("file")).has_value());
+}
+
+// A disk out of blocks and one out of inodes report alike.
+TEST(ErrorFromErrno, ADiskWithNoSpaceLeftIsNamedAsSuch) {
+    EXPECT_EQ(errorName(errorFromErrno(ENOSPC)), "NoSpaceLeft");
 }
 
 } // namespace

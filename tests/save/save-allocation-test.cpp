@@ -64,5 +64,23 @@ TEST(SaveAllocationTest, AHugeAnnouncedCountAllocatesOnlyWhatTheInputCanHold) {
     }
 }
 
+// The bytes after a count bound what it may reserve only by how small one
+// entry can be: a full-size file of nothing else gets no larger allocation
+// than the file itself.
+TEST(SaveAllocationTest, AHugeCountInAFullSizeFileAllocatesLessThanTheFile) {
+    for (size_t item = 0; item < 11; ++item) {
+        test::FileBytes file;
+        file.maps[item] = {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        Bytes bytes = file.bytes();
+        bytes.resize(saveFileSizeLimit - 1, 0x00);
+        largestRequest = 0;
+        tracking = true;
+        const Result<SaveData> decoded = decodeSaveData(bytes);
+        tracking = false;
+        EXPECT_FALSE(decoded.has_value());
+        EXPECT_LT(largestRequest, bytes.size()) << "item " << item + 3;
+    }
+}
+
 } // namespace
 } // namespace zvz

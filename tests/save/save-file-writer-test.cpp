@@ -59,12 +59,18 @@ class FailingFileSystem final : public FileSystem {
         if (failing_ == Failing::rename) {
             return std::unexpected(Error::AccessDenied);
         }
+        operations.push_back("rename to " + std::string(to));
         return disk_.rename(from, to);
+    }
+    Result<void> syncDirectoryOf(std::string_view path) override {
+        operations.push_back("sync the directory of " + std::string(path));
+        return disk_.syncDirectoryOf(path);
     }
     void remove(std::string_view path) override { disk_.remove(path); }
 
     int flushes = 0;
     int closes = 0;
+    std::vector<std::string> operations; // renames and directory syncs, in order
 
   private:
     DiskFileSystem disk_;
@@ -175,6 +181,16 @@ TEST_F(SaveFileWriterTest, ReadingReportsRelativePathsUnopenableFilesAndTheSizeL
     directory.write("savefile.save", padded);
     log = test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::StreamTooLong); });
     EXPECT_EQ(log, "");
+}
+
+// Without the directory's own sync a power loss after the rename could bring
+// back the old file, or lose both.
+TEST_F(SaveFileWriterTest, TheDirectoryIsSyncedAfterTheRename) {
+    directory.write("savefile.save", oldSave);
+    FailingFileSystem files(Failing::nothing);
+    ASSERT_TRUE(writeSaveFile(test::richSave(), files, savePath).has_value());
+    EXPECT_EQ(files.operations,
+              (std::vector<std::string>{"rename to " + savePath, "sync the directory of " + savePath}));
 }
 
 } // namespace

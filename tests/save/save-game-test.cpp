@@ -1,15 +1,16 @@
 #include "actor/health.hpp"
 #include "entity-world/registry.hpp"
 #include "player/player-component.hpp"
+#include "quests/quest-progress.hpp"
 #include "rich-save.hpp"
 #include "save/save-file-reader.hpp"
-#include "quests/quest-progress.hpp"
 #include "save/save-file-writer.hpp"
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace zvz {
 namespace {
@@ -170,6 +171,39 @@ TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
     EXPECT_EQ(saved.chests, test::richSave().chests);
     EXPECT_EQ(saved.enterAreaActivators, test::richSave().enterAreaActivators);
     EXPECT_EQ(*saves.worldSave, test::richSave());
+}
+
+TEST_F(SaveGameTest, AQuestStartedAtANonFiniteTimeIsRefusedAndTheFileLeftAsItWas) {
+    for (const double startedAt :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
+        SaveData record = test::richSave();
+        record.quests.put(QuestKey::gatherGems,
+                          QuestState{.progress = {.currentStepState = {.step = 0, .startedAt = startedAt}}});
+        const std::vector<uint8_t> bytes = encodeSaveData(record);
+        const std::string file(bytes.begin(), bytes.end());
+        directory.write("savefile.save", file);
+
+        EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }),
+                  "error: Could not extract value of type quests.QuestState\n"
+                  "error: Could not load savefile: error.InvalidValue\n")
+            << startedAt;
+        EXPECT_FALSE(saves.latestSave.has_value());
+        EXPECT_FALSE(saves.worldSave.has_value());
+        EXPECT_TRUE(quests().quests.empty());
+        EXPECT_EQ(directory.read("savefile.save"), file);
+    }
+}
+
+// The temporary file leads to a device that is always full, as a disk
+// without free blocks is.
+TEST_F(SaveGameTest, AFullDiskIsNamedInTheFailureLineAndTheOldSaveStays) {
+    directory.write("savefile.save", "the previous save");
+    std::filesystem::create_symlink("/dev/full", savePath + ".tmp");
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }),
+              "error: Could not save savefile: error.NoSpaceLeft\n");
+    EXPECT_EQ(directory.read("savefile.save"), "the previous save");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(savePath + ".tmp")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace zvz {
@@ -27,6 +28,11 @@ void TemporaryDirectory::write(std::string_view relative, std::string_view conte
     const std::filesystem::path file = root_ / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string TemporaryDirectory::read(std::string_view relative) const {
+    std::ifstream file(root_ / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 } // namespace zvz

@@ -19,6 +19,8 @@ class TemporaryDirectory {
     std::string path(std::string_view relative) const;
     // Writes `content` to `relative`, creating the directories on the way.
     void write(std::string_view relative, std::string_view content) const;
+    // The whole content of `relative`; empty when it cannot be read.
+    std::string read(std::string_view relative) const;
 
   private:
     std::filesystem::path root_;
