@@ -49,11 +49,6 @@ struct SpawnComponent {
         std::string_view animation;
         Vector2 offset{};
         Entity target{};
-        // The target's place and look when the request was made, the combat
-        // module's EffectLook, which this module cannot name; null when not
-        // taken. It stands in for a target gone by the request's step, as a
-        // barling spawner is, destroyed in the step a hit bursts it.
-        std::shared_ptr<const void> look;
     };
     // Kind 2: the player's lens beam.
     struct LensBeamRequest {};
@@ -64,7 +59,7 @@ struct SpawnComponent {
         return {Materialize{std::move(entity), barling}};
     }
     static SpawnComponent effect(std::string_view animation, Vector2 offset, Entity target) {
-        return {Effect{animation, offset, target, nullptr}};
+        return {Effect{animation, offset, target}};
     }
     static SpawnComponent lensBeam() { return {LensBeamRequest{}}; }
 };

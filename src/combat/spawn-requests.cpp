@@ -35,13 +35,13 @@ std::optional<EffectLook> lookOf(Registry& registry, Entity target) {
                       .texture = registry.get<AnimationComponent>(target).texture};
 }
 
-void playEffect(Registry& registry, const SpawnComponent::Effect& request, double now) {
+void playEffect(Registry& registry, Entity requestEntity, const SpawnComponent::Effect& request, double now) {
     std::optional<EffectLook> look;
     if (registry.valid(request.target)) {
         look = lookOf(registry, request.target);
-    } else if (request.look) {
+    } else if (registry.has<EffectLook>(requestEntity)) {
         // Gone since the request was made: it plays where the target stood.
-        look = *static_cast<const EffectLook*>(request.look.get());
+        look = registry.get<EffectLook>(requestEntity);
     } else {
         logError("Could not play effect \"{}\": its target is gone", request.animation);
         return;
@@ -89,14 +89,12 @@ void spawnLensBeam(Registry& registry, double now) {
 
 } // namespace
 
-SpawnComponent effectWhereItStands(Registry& registry, std::string_view animation, Vector2 offset,
-                                   Entity target) {
-    SpawnComponent request = SpawnComponent::effect(animation, offset, target);
-    if (std::optional<EffectLook> look = lookOf(registry, target)) {
-        std::get<SpawnComponent::Effect>(request.request).look =
-            std::make_shared<const EffectLook>(std::move(*look));
+void requestEffectWhereItStands(Registry& registry, std::string_view animation, Vector2 offset, Entity target) {
+    std::optional<EffectLook> look = lookOf(registry, target);
+    const Entity request = registry.createWithComponent(SpawnComponent::effect(animation, offset, target));
+    if (look) {
+        registry.add(request, std::move(*look));
     }
-    return request;
 }
 
 bool materializeRequested(Registry& registry, const SceneEntityRequest& entity, std::optional<bool> barling,
@@ -115,11 +113,12 @@ void runSpawnRequests(Registry& registry, double now) {
     const size_t present = requests.set().size();
     for (size_t position = 0; position < present && position < requests.set().size(); ++position) {
         // A copy: carrying it out may add requests and move the values.
-        const SpawnComponent request = requests.valueOf(requests.set().dense()[position]);
+        const Entity requestEntity = requests.set().dense()[position];
+        const SpawnComponent request = requests.valueOf(requestEntity);
         if (const auto* made = std::get_if<SpawnComponent::Materialize>(&request.request)) {
             materializeRequested(registry, made->entity, made->barling, now);
         } else if (const auto* effect = std::get_if<SpawnComponent::Effect>(&request.request)) {
-            playEffect(registry, *effect, now);
+            playEffect(registry, requestEntity, *effect, now);
         } else {
             spawnLensBeam(registry, now);
         }

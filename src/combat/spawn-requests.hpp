@@ -4,7 +4,6 @@
 // out in the next one.
 #pragma once
 
-#include "actor/spawn-request.hpp"
 #include "assets/animation-set.hpp"
 #include "entity-world/entity.hpp"
 
@@ -23,19 +22,22 @@ struct SceneEntityRequest;
 void runSpawnRequests(Registry& registry, double now);
 
 // Where a one-shot effect plays and how it looks: its target's place, size,
-// animations and texture.
+// animations and texture. On an effect request's entity it stands in for a
+// target gone by the request's step, as a barling spawner is, destroyed in
+// the step a hit bursts it.
 struct EffectLook {
+    static constexpr std::string_view typeName = "spawn.EffectLook";
+
     Vector2 position{};
     Vector2 size{};
     AnimationSet set;
     Texture2D texture{};
 };
 
-// An effect request on `target` that also keeps the target's look now, so it
-// plays where the target stood even when the target is gone by then. A
-// target without animations gets a plain request.
-SpawnComponent effectWhereItStands(Registry& registry, std::string_view animation, Vector2 offset,
-                                   Entity target);
+// Asks for an effect on `target` and keeps the target's look now beside the
+// request, so it plays where the target stood even when the target is gone
+// by then. A target without animations gets a plain request.
+void requestEffectWhereItStands(Registry& registry, std::string_view animation, Vector2 offset, Entity target);
 
 // Every spawner whose next release is due releases one entity of its first
 // kind at its centre, pushed off at a random angle and collectable only

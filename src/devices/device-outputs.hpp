@@ -22,11 +22,11 @@ inline constexpr std::string_view deviceMachine = "default";
 void signalTargetsOn(const StateMachineContext& context, std::span<const EntityReference> targets);
 void signalTargetsOff(const StateMachineContext& context, std::span<const EntityReference> targets);
 
-// Plays `name` of the device's own animation set from frame 0 at the context's time.
 // Joins or leaves the group "devices". Every device is made a member, so a
 // start that is solid finds itself there already and adds nothing.
 void setSolidDevice(const StateMachineContext& context, bool solid);
 
+// Plays `name` of the device's own animation set from frame 0 at the context's time.
 void showAnimation(const StateMachineContext& context, std::string_view name, bool loop);
 
 void playDeviceSound(const StateMachineContext& context, std::string_view name);

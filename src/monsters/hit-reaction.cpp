@@ -20,7 +20,7 @@ bool onHit(const StateMachineContext& context, HitReactionOptions options) {
     }
     playMonsterSound(registry, "hit-hurt.wav");
     if (options.particles) {
-        registry.createWithComponent(effectWhereItStands(registry, "Hit Particles", {0, 0}, context.entity));
+        requestEffectWhereItStands(registry, "Hit Particles", {0, 0}, context.entity);
     }
     if (options.knockBack) {
         knockBack(registry, context.entity, *options.knockBack);
