@@ -139,6 +139,16 @@ TEST(SteeringWheel, APressHandsThePlayerTheMoverWhichLeftAndRightPushUntilIntera
     EXPECT_NEAR(world.positionOf(world.mover).x, moverRest, 1.0f);
 }
 
+TEST(SteeringWheel, TheSteeringPlayersDebugLabelReadsControl) {
+    WheelWorld world;
+    world.press(world.wheel);
+    world.step();
+    ASSERT_TRUE(world.inControl());
+    std::string label;
+    Player::stateName({&world.registry, world.now(), world.player}, label);
+    EXPECT_EQ(label.substr(0, label.find(" - ")), "control");
+}
+
 TEST(SteeringWheel, GivingBackAStaticPlatformMakesItAndItsChildrenStaticAndStillAgain) {
     WheelWorld world(platformId);
     Registry& registry = world.registry;
