@@ -12,6 +12,7 @@
 #include "player/player.hpp"
 #include "save/save-file-writer.hpp"
 #include "scene/scene-file.hpp"
+#include "support/lethal-hit.hpp"
 #include "support/saved-progress.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
@@ -70,35 +71,18 @@ class PlayerLife : public testing::Test {
         frameStart += 0.01;
         game.advanceFrame(frameStart, 0.01f);
     }
-    // Once the player stands idle, a lethal hit; then frames until the
-    // player is gone, the menu pressed before the frame numbered
-    // `pressMenuBefore`. The number of frames, 0 when it outlives 300.
+    // The frame whose step removes the player after a lethal hit, the menu
+    // pressed before the frame numbered `pressMenuBefore`.
     int framesFromLethalHitToRemoval(Game& played, std::optional<int> pressMenuBefore) {
-        double clock = frameStart;
         const auto playOne = [&] {
-            clock += 0.01;
-            played.advanceFrame(clock, 0.01f);
+            frameStart += 0.01;
+            played.advanceFrame(frameStart, 0.01f);
         };
-        const Entity player = played.player;
-        const auto& state = played.registry.get<PlayerComponent>(player);
-        for (int i = 0; i < 200 && !(state.ground.onGround &&
-                                     Player::isInState({&played.registry, 0.0, player}, Player::idleState));
-             ++i) {
-            playOne();
-        }
-        HealthComponent& health = played.registry.get<HealthComponent>(player);
-        health.pendingDamage = health.health;
-        for (int frames = 1; frames <= 300; ++frames) {
-            if (pressMenuBefore == frames) {
+        return test::framesFromLethalHitToRemoval(played, playOne, [&](int frame) {
+            if (pressMenuBefore == frame) {
                 played.registry.context<InputState>().pressed[static_cast<size_t>(GameAction::start)] = true;
             }
-            playOne();
-            if (!played.registry.valid(player)) {
-                frameStart = clock;
-                return frames;
-            }
-        }
-        return 0;
+        });
     }
     template <class Done> bool framesUntil(Done done, int limit) {
         for (int i = 0; i < limit && !done(); ++i) {
