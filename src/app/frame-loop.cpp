@@ -41,7 +41,10 @@ void Game::preUpdate() {
         // The player of a loaded scene is gone: respawn at the entry scene's
         // "start", carrying nothing; progress comes back from the save records
         // alone. A world no scene was entered into has no one to bring back.
+        // A menu opened in the dying step went with the old player, and so
+        // does the pause it set: the new player's menu starts closed.
         if (registry.hasContext<Scene>()) {
+            paused = false;
             unloadScene();
             enterScene(std::nullopt, entryScenePath, EntranceSelector::key("start"), {0.0f, 0.0f},
                        {0.0f, 0.0f}, fixedClock);

@@ -12,6 +12,7 @@
 #include "player/player-layers.hpp"
 #include "player/player-states.hpp"
 #include "player/spawn-player.hpp"
+#include "player/steering-loss.hpp"
 #include "state-machine/state-machine.hpp"
 
 #include <limits>
@@ -51,12 +52,19 @@ void takeControl(const StateMachineContext& context) {
     if (!controlled) {
         return;
     }
+    // A camera-settings entity, an activator, a broken tile: nothing to push.
+    if (!registry.has<RigidBody>(*controlled)) {
+        warnWheelTurnsAlone(registry, context.entity, context.get<Wheel>().controls, "has no body");
+        return;
+    }
     const Entity player = thePlayer(registry);
     const RigidBody& body = registry.get<RigidBody>(*controlled);
-    registry.get<PlayerStateData>(player).steering = SteeringLink{.wheel = context.entity,
-                                                                  .controlled = *controlled,
-                                                                  .savedIsStatic = body.definition.isStatic,
-                                                                  .savedCollides = body.definition.collides};
+    registry.get<PlayerStateData>(player).steering =
+        SteeringLink{.wheel = context.entity,
+                     .controlled = *controlled,
+                     .savedIsStatic = body.definition.isStatic,
+                     .savedCollides = body.definition.collides,
+                     .controlledId = context.get<Wheel>().controls};
     Wheel::playerEnterControl({&registry, context.time, player});
     Wheel::freezeControlled(registry, *controlled);
 }
@@ -142,7 +150,9 @@ void Wheel::activeState(const StateMachineContext& context) {
 void Wheel::release(const StateMachineContext& context) {
     Registry& registry = *context.registry;
     const Entity player = thePlayer(registry);
-    if (const std::optional<Entity> controlled = findControlled(context)) {
+    // A body-less entity was never taken over, or has lost what it was given.
+    const std::optional<Entity> controlled = findControlled(context);
+    if (controlled && registry.has<RigidBody>(*controlled)) {
         const std::optional<SteeringLink>& link = registry.get<PlayerStateData>(player).steering;
         if (!link) {
             panic("attempt to use null value");

@@ -13,6 +13,7 @@
 #include "monsters/forest-boss.hpp"
 #include "monsters/monster-operations.hpp"
 #include "physics/rigid-body.hpp"
+#include "platform/log.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/state-machine.hpp"
 #include "state-machine/state-timer.hpp"
@@ -294,6 +295,13 @@ void ForestBoss::moverControllerMove(const StateMachineContext& context) {
         return;
     }
     if (!registry.has<RigidBody>(moved->entity)) {
+        // A level that gave the id to something without a body, or a tile
+        // broken since: nothing to bob, said once rather than every step.
+        bool& told = arena::record(registry).movedEntityWithoutBodyTold;
+        if (!told) {
+            logWarning("Forest boss cannot move entity {}: it has no body", arena::movedDevice);
+            told = true;
+        }
         return;
     }
     const StateTimer& timer = context.get<StateTimer>();

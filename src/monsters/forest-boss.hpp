@@ -37,6 +37,8 @@ struct ForestBoss {
     Vector2 orbDashTarget{};
     std::array<Entity, forestBossOrbCount> orbs{};
     Vector2 movedEntityBase{}; // where the mover controller's device started
+    // The mover controller has said once that its device has no body.
+    bool movedEntityWithoutBodyTold = false;
     Vector2 projectileOffset{};
     double nextMinionConsumeAt = 0.0;
     std::optional<Entity> boulder; // the boulder in flight, written by the boulder chest

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "entity-world/entity.hpp"
+#include "entity-world/uuid.hpp"
 #include "physics/ground-flags.hpp"
 #include "player/dialogue-state.hpp"
 #include "player/pause-menu-selections.hpp"
@@ -53,6 +54,7 @@ struct SteeringLink {
     Entity controlled;
     bool savedIsStatic = false;
     bool savedCollides = false;
+    Uuid controlledId{}; // kept to name the steered entity once it is gone
 };
 
 // The data of the "default" machine.

@@ -1,3 +1,4 @@
+#include "player/interaction.hpp"
 #include "player/player-states.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -26,6 +27,7 @@ constexpr std::array defaultLabels{
     Label{focusState, "focus"},
     Label{castFireball, "cast_fireball"},
     Label{hurtState, "hurt"},
+    Label{controlState, "control"},
     Label{deadState, "dead"},
     Label{noopState, "destroyed"},
 };

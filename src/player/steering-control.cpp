@@ -5,6 +5,7 @@
 #include "player/interaction.hpp"
 #include "player/player-states.hpp"
 #include "player/spawn-player.hpp"
+#include "player/steering-loss.hpp"
 #include "actor/device-signal.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -26,6 +27,15 @@ void controlState(const StateMachineContext& context) {
         toIdle(context);
         return;
     }
+    const Entity controlled = steering->controlled;
+    if (!registry.valid(controlled) || !registry.has<RigidBody>(controlled)) {
+        // Burnt, killed or collected under the player's hands: the wheel
+        // keeps turning on its own and the player lets go at once.
+        warnWheelTurnsAlone(registry, steering->wheel, steering->controlledId,
+                            registry.valid(controlled) ? "has no body" : "is gone");
+        toIdle(context);
+        return;
+    }
     InputState& input = registry.context<InputState>();
     const bool interactPressed = Input::takePressed(input, input.bindings.interact);
     const bool cancelPressed = Input::takePressed(input, input.bindings.menuCancel);
@@ -41,7 +51,6 @@ void controlState(const StateMachineContext& context) {
     } else if (Input::isDown(input, GameAction::right)) {
         direction = 1.0f;
     }
-    const Entity controlled = steering->controlled;
     if (direction != 0.0f && registry.has<HorizontalDirection>(controlled)) {
         registry.get<HorizontalDirection>(controlled).facingRight = direction > 0.0f;
     }

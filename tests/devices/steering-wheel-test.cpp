@@ -1,5 +1,6 @@
 // The steering wheel in the real world step with a real player: taking the
 // mover, pushing it, giving it back by interact, cancel or a forced release.
+#include "actor/death.hpp"
 #include "actor/health.hpp"
 #include "actor/offset.hpp"
 #include "devices/chest.hpp"
@@ -14,6 +15,7 @@
 #include "player/player-states.hpp"
 #include "player/spawn-player.hpp"
 #include "scene-device-world.hpp"
+#include "support/captured-log.hpp"
 #include "support/physics-bodies.hpp"
 
 #include <cmath>
@@ -25,6 +27,7 @@ namespace {
 const Uuid moverId = *Uuid::parse("77000000-0000-4000-8000-000000000001");
 const Uuid platformId = *Uuid::parse("77000000-0000-4000-8000-000000000002");
 const Uuid nobodyId = *Uuid::parse("77000000-0000-4000-8000-0000000000ff");
+const Uuid bodilessId = *Uuid::parse("77000000-0000-4000-8000-000000000003");
 
 // The devices' world with a floor, a real player standing on it at x = 0, a
 // wheel within its reach and a mover resting on the floor to its left.
@@ -76,6 +79,14 @@ struct WheelWorld : test::SceneDeviceWorld {
         step();
     }
 
+    // Presses the wheel, steps, and returns what that step logged.
+    std::string pressWheelLogged() {
+        return test::capturedLog([&] {
+            press(wheel);
+            step();
+        });
+    }
+    Uuid idOf(Entity entity) { return registry.get<EntityId>(entity).uuid; }
     bool inControl() { return Player::isInControlState(registry); }
     bool playerIdle() { return Player::isInState({&registry, now(), player}, Player::idleState); }
     RigidBody& body(Entity entity) { return registry.get<RigidBody>(entity); }
@@ -84,6 +95,13 @@ struct WheelWorld : test::SceneDeviceWorld {
         return {dense.begin(), dense.end()};
     }
 };
+
+// The wheel's next press stops it without a word and leaves the player idle.
+void expectAQuietPressStopsTheWheel(WheelWorld& world) {
+    EXPECT_EQ(world.pressWheelLogged(), "");
+    EXPECT_EQ(world.animationOf(world.wheel), "idle");
+    EXPECT_TRUE(world.playerIdle());
+}
 
 TEST(SteeringWheel, APressHandsThePlayerTheMoverWhichLeftAndRightPushUntilInteractGivesItBack) {
     WheelWorld world;
@@ -139,6 +157,16 @@ TEST(SteeringWheel, APressHandsThePlayerTheMoverWhichLeftAndRightPushUntilIntera
     EXPECT_NEAR(world.positionOf(world.mover).x, moverRest, 1.0f);
 }
 
+TEST(SteeringWheel, TheSteeringPlayersDebugLabelReadsControl) {
+    WheelWorld world;
+    world.press(world.wheel);
+    world.step();
+    ASSERT_TRUE(world.inControl());
+    std::string label;
+    Player::stateName({&world.registry, world.now(), world.player}, label);
+    EXPECT_EQ(label.substr(0, label.find(" - ")), "control");
+}
+
 TEST(SteeringWheel, GivingBackAStaticPlatformMakesItAndItsChildrenStaticAndStillAgain) {
     WheelWorld world(platformId);
     Registry& registry = world.registry;
@@ -188,6 +216,45 @@ TEST(SteeringWheel, AWheelControllingNothingTurnsAloneAndSendsThePlayerIdleWhenI
     world.step();
     EXPECT_EQ(world.animationOf(world.wheel), "idle");
     EXPECT_TRUE(world.playerIdle());
+}
+
+// A camera-settings entity, an enter-area activator or a broken tile: an id
+// without a body, which nothing can push.
+TEST(SteeringWheel, AWheelControllingABodilessEntityTurnsAloneAfterOneWarningNamingBoth) {
+    WheelWorld world(bodilessId);
+    world.registry.createWithComponent(EntityId{bodilessId});
+    EXPECT_EQ(world.pressWheelLogged(),
+              fmt::format("warning: Steering wheel {} turns alone: entity {} has no body\n",
+                          world.idOf(world.wheel), bodilessId));
+    EXPECT_EQ(world.animationOf(world.wheel), "active");
+    EXPECT_FALSE(world.inControl());
+    world.steps(5);
+    expectAQuietPressStopsTheWheel(world);
+}
+
+// A bush burnt, a monster killed or a gem collected while the player steers it.
+TEST(SteeringWheel, TheSteeredEntityDestroyedEndsTheControlInThatStepAndTheWheelTurnsAlone) {
+    WheelWorld world;
+    world.press(world.wheel);
+    world.step();
+    ASSERT_TRUE(world.inControl());
+
+    destroyEntity(world.registry, world.mover);
+    world.held[static_cast<size_t>(GameAction::right)] = true;
+    const std::string log = test::capturedLog([&] { world.step(); });
+    EXPECT_EQ(log, fmt::format("warning: Steering wheel {} turns alone: entity {} is gone\n",
+                               world.idOf(world.wheel), moverId));
+    EXPECT_FALSE(world.inControl());
+    EXPECT_TRUE(world.playerIdle());
+    EXPECT_EQ(world.animationOf(world.wheel), "active");
+
+    // The player walks again, and the wheel's next press only stops it.
+    const float playerStart = world.positionOf(world.player).x;
+    world.steps(30);
+    world.held[static_cast<size_t>(GameAction::right)] = false;
+    EXPECT_GT(world.positionOf(world.player).x, playerStart + 4.0f);
+    world.steps(30);
+    expectAQuietPressStopsTheWheel(world);
 }
 
 // A forced release switches the wheel off from outside; the wheel's edge

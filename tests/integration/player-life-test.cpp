@@ -3,7 +3,8 @@
 // brings a fresh one back at the entry scene's "start", wherever it died,
 // with the progress of the save file, and
 // a forced hurt lasts its game time however long the pause menu holds the
-// world still in between.
+// world still in between, and a menu opened as the player dies holds
+// nothing still once it is back.
 #include "actor/health.hpp"
 #include "entity-world/input-state.hpp"
 #include "game/entrance-selector.hpp"
@@ -11,6 +12,7 @@
 #include "player/player.hpp"
 #include "save/save-file-writer.hpp"
 #include "scene/scene-file.hpp"
+#include "support/lethal-hit.hpp"
 #include "support/saved-progress.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
@@ -47,7 +49,8 @@ std::string otherScene() {
 
 class PlayerLife : public testing::Test {
   protected:
-    void start(bool withSave) {
+    void start(bool withSave) { start(game, withSave); }
+    void start(Game& started, bool withSave) {
         const std::string root = (directory.root() / "project").string();
         TestProject project = minimalProject();
         project.files["scenes/other.scene.json"] = otherScene();
@@ -58,7 +61,7 @@ class PlayerLife : public testing::Test {
             const std::vector<uint8_t> bytes = encodeSaveData(test::savedProgress());
             directory.write("savefile.save", std::string(bytes.begin(), bytes.end()));
         }
-        test::startGame(game, root, "scenes/start.scene.json", directory.path("savefile.save"));
+        test::startGame(started, root, "scenes/start.scene.json", directory.path("savefile.save"));
     }
     void TearDown() override { game.deinit(); }
 
@@ -67,6 +70,19 @@ class PlayerLife : public testing::Test {
     void frame() {
         frameStart += 0.01;
         game.advanceFrame(frameStart, 0.01f);
+    }
+    // The frame whose step removes the player after a lethal hit, the menu
+    // pressed before the frame numbered `pressMenuBefore`.
+    int framesFromLethalHitToRemoval(Game& played, std::optional<int> pressMenuBefore) {
+        const auto playOne = [&] {
+            frameStart += 0.01;
+            played.advanceFrame(frameStart, 0.01f);
+        };
+        return test::framesFromLethalHitToRemoval(played, playOne, [&](int frame) {
+            if (pressMenuBefore == frame) {
+                played.registry.context<InputState>().pressed[static_cast<size_t>(GameAction::start)] = true;
+            }
+        });
     }
     template <class Done> bool framesUntil(Done done, int limit) {
         for (int i = 0; i < limit && !done(); ++i) {
@@ -142,6 +158,44 @@ TEST_F(PlayerLife,
     // And it plays on.
     frame();
     EXPECT_EQ(movement(), "idle");
+}
+
+// The menu key taken in the very step whose state pass removes the dying
+// player: the menu it opened went with that player. A rehearsal on a game
+// of its own counts the frames from the lethal hit to that step.
+TEST_F(PlayerLife, AMenuOpenedInTheDyingStepLeavesTheRespawnedPlayerInARunningWorldWithAWorkingMenu) {
+    int framesToDeath = 0;
+    {
+        Game rehearsal;
+        start(rehearsal, false);
+        framesToDeath = framesFromLethalHitToRemoval(rehearsal, std::nullopt);
+        rehearsal.deinit();
+    }
+    ASSERT_GT(framesToDeath, 0);
+    frameStart = 100.0;
+    start(false);
+    const Entity first = game.player;
+    ASSERT_EQ(framesFromLethalHitToRemoval(game, framesToDeath), framesToDeath)
+        << "removed in the step that opened the menu";
+
+    frame();
+    ASSERT_TRUE(game.registry.valid(game.player));
+    ASSERT_NE(game.player, first);
+    EXPECT_FALSE(record().menuOpen);
+    EXPECT_FALSE(game.paused);
+    const double clock = game.fixedClock;
+    for (int i = 0; i < 3; ++i) {
+        frame();
+    }
+    EXPECT_GT(game.fixedClock, clock) << "the world steps";
+
+    pressMenu();
+    ASSERT_TRUE(framesUntil([&] { return record().menuOpen; }, 3)) << "the menu opens";
+    EXPECT_TRUE(game.paused);
+    pressMenu();
+    frame();
+    EXPECT_FALSE(record().menuOpen) << "and closes";
+    EXPECT_FALSE(game.paused);
 }
 
 TEST_F(PlayerLife, AForcedHurtLastsItsGameTimeThroughAPause) {

@@ -10,8 +10,10 @@
 #include "monsters/forest-boss-spawn.hpp"
 #include "monsters/forest-boss-world.hpp"
 #include "monsters/monster-operations.hpp"
+#include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "state-machine/dying.hpp"
+#include "support/captured-log.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -349,6 +351,19 @@ TEST_F(ForestBossTest, TheMoverControllerBobsItsDeviceEightyPixelsInTenSeconds) 
         EXPECT_NEAR(positionOf(bobbed).y, base.y - rise, 0.5f) << "at " << now();
         EXPECT_EQ(positionOf(bobbed).x, base.x);
     }
+}
+
+// A level whose entity under the bobbed id has no body, or loses it (a
+// tile broken): nothing to move, said once.
+TEST_F(ForestBossTest, TheMoverControllerSkipsABobbedEntityWithoutABodyWithOneWarning) {
+    step();
+    run(1.0);
+    const Entity bobbed = byId(arena::bobbedToggleId);
+    registry.context<PhysicsWorld>().removeEntity(bobbed);
+    const std::string log = test::capturedLog([&] { run(2.5); });
+    EXPECT_EQ(log,
+              fmt::format("warning: Forest boss cannot move entity {}: it has no body\n", arena::bobbedToggleId));
+    EXPECT_FALSE(registry.has<RigidBody>(bobbed));
 }
 
 } // namespace
