@@ -42,12 +42,12 @@ run: game
 	cd $(BUILD_DIR) && ./zevu-vuziduzu-zoz --project demo-project --assets demo-project
 
 # The README's pictures, taken from the window by the play tests that walk
-# the hero through the village and swings his sword (docs/village.png) and
+# the hero west through the village and swings his sword (docs/village.png) and
 # that put him in the forest's deep woods (docs/deep-woods.png)
 picture: configure
 	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target player-walk-tests forest-zones-play-tests
 	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest -R 'PlayerWalk.TheHeroFacesTheWayHeWalks|ForestZones.TheDeepWoodsStandUnderDarkPines' --output-on-failure
-	cp $(BUILD_DIR)/hero-facing-right.png docs/village.png
+	cp $(BUILD_DIR)/hero-facing-left.png docs/village.png
 	cp $(BUILD_DIR)/deep-woods.png docs/deep-woods.png
 
 # Every sprite sheet of the demo project at 4x in one picture: $(BUILD_DIR)/demo-contact-sheet.png

@@ -546,18 +546,20 @@ TEST_F(GeneratedScenes, ACustomDoorCarriesADoorRecordTheCustomRoadReads) {
     EXPECT_EQ(doors, 1);
 }
 
+const std::set<EntityType> monsterKinds{EntityType::klet,         EntityType::mossing,
+                                        EntityType::stening,      EntityType::barlingSpawner,
+                                        EntityType::barling,      EntityType::irrbloss,
+                                        EntityType::ondBlomma,    EntityType::testMonster1,
+                                        EntityType::testMonster2, EntityType::testFlyingMonster1,
+                                        EntityType::ancientGhost, EntityType::forestBossSpawn,
+                                        EntityType::miniBoss,     EntityType::forestBoss};
+
 // Monsters sleep until the player comes within 125 pixels; none may wake on
 // the player's arrival.
 TEST_F(GeneratedScenes, NoMonsterStandsWithinWakingReachOfAnEntrance) {
-    const std::set<EntityType> monsters{
-        EntityType::klet,         EntityType::mossing,      EntityType::stening,
-        EntityType::barlingSpawner, EntityType::barling,    EntityType::irrbloss,
-        EntityType::ondBlomma,    EntityType::testMonster1, EntityType::testMonster2,
-        EntityType::testFlyingMonster1, EntityType::ancientGhost, EntityType::forestBossSpawn,
-        EntityType::miniBoss,     EntityType::forestBoss};
     for (const auto& [id, scene] : scenes_) {
         for (const SceneEntity& monster : scene.entities) {
-            if (!monsters.contains(monster.type.type)) {
+            if (!monsterKinds.contains(monster.type.type)) {
                 continue;
             }
             for (const SceneEntity& entrance : scene.entities) {
@@ -568,6 +570,57 @@ TEST_F(GeneratedScenes, NoMonsterStandsWithinWakingReachOfAnEntrance) {
                         << pathOf(id) << ": " << entityTypeName(monster.type.type) << " near entrance "
                         << entrance.type.as<EntityEntrance>().key;
                 }
+            }
+        }
+    }
+}
+
+// The forest's zones hold their own monsters: every monster stands between
+// two monster walls that reach its height, and no pickup or device of the
+// shrine or the ruins stands between them, so nothing chases the player out
+// of the meadow into the shrine or out of the woods into the ruins.
+TEST_F(GeneratedScenes, EveryForestMonsterIsHeldInItsZoneBetweenMonsterWalls) {
+    const std::set<EntityType> zoneThings{EntityType::upgradeLens,
+                                          EntityType::deviceExplosiveWall,
+                                          EntityType::signal,
+                                          EntityType::toggle,
+                                          EntityType::timedToggle,
+                                          EntityType::delayDevice,
+                                          EntityType::button,
+                                          EntityType::doorHorizontal,
+                                          EntityType::doorVertical,
+                                          EntityType::destructibleTile,
+                                          EntityType::steeringWheel,
+                                          EntityType::mover,
+                                          EntityType::chest,
+                                          EntityType::extendingBlockZ,
+                                          EntityType::enterAreaActivator};
+    const Scene& forest = scenes_.at(sceneIdOfPath("scenes/forest.scene.json"));
+    for (const SceneEntity& monster : forest.entities) {
+        if (!monsterKinds.contains(monster.type.type)) {
+            continue;
+        }
+        SCOPED_TRACE(fmt::format("{} at {}", entityTypeName(monster.type.type), monster.position.x));
+        float west = -INFINITY;
+        float east = INFINITY;
+        for (const SceneEntity& wall : forest.entities) {
+            const float halfHeight = wall.scale.y * 8;
+            if (wall.type.type != EntityType::monsterWall ||
+                std::abs(wall.position.y - monster.position.y) > halfHeight) {
+                continue;
+            }
+            if (wall.position.x < monster.position.x) {
+                west = std::max(west, wall.position.x);
+            } else {
+                east = std::min(east, wall.position.x);
+            }
+        }
+        EXPECT_GT(west, -INFINITY) << "no monster wall west of it";
+        EXPECT_LT(east, INFINITY) << "no monster wall east of it";
+        for (const SceneEntity& thing : forest.entities) {
+            if (zoneThings.contains(thing.type.type)) {
+                EXPECT_FALSE(west < thing.position.x && thing.position.x < east)
+                    << entityTypeName(thing.type.type) << " at " << thing.position.x << " is in its reach";
             }
         }
     }

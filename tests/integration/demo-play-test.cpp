@@ -1,11 +1,12 @@
 // The demo played as a player plays it: the real game binary on the demo
 // project, on an X server of the test's own, driven by real key presses.
-// From "start" the player walks east through the village, hopping over what
-// is in the way, into the forest, and walks back west into the village. From
-// the forest's own start (with the lens of a prepared save) the walk goes on
-// through the meadow and the lens shrine, whose gate opens when the signal
-// before it is beamed, into the ruins. The arenas are walked from their
-// prepared saves: the cave out into the deep woods and back, the
+// From "start", at the village's east end, the player walks west through the
+// village, hopping over what is in the way, into the forest's meadow, and
+// walks back east into the village. From the forest's own start (with the
+// lens of a prepared save) the walk goes on westwards through the meadow and
+// the lens shrine, whose gate opens when the signal before it is beamed, into
+// the ruins. The arenas are walked from their prepared saves: the cave out
+// west into the deep woods and on west back into it, the
 // forest boss's clearing in until the boss's bar comes up. Where the player
 // is shows on the screen: the village's upper view is open sky, the meadow's
 // a roof of leaves; the shrine, the ruins, the woods and the cave each have
@@ -281,20 +282,20 @@ class DemoPlay : public testing::Test {
     std::optional<RunningProgram> game_;
 };
 
-TEST_F(DemoPlay, FromTheStartTheRoadEastLeadsIntoTheForestAndBack) {
+TEST_F(DemoPlay, FromTheStartTheRoadWestLeadsIntoTheForestAndBack) {
     launch();
     ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::village; }))
         << "the start shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
     keepPicture("demo-village.png");
 
-    ASSERT_TRUE(walkUntil(KEY_D, Scenery::forest, 600s))
-        << "walking east still shows " << nameOf(scenery()) << "\n"
+    ASSERT_TRUE(walkUntil(KEY_A, Scenery::forest, 600s))
+        << "walking west still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
     keepPicture("demo-forest.png");
 
-    ASSERT_TRUE(walkUntil(KEY_A, Scenery::village, 180s))
-        << "walking back west still shows " << nameOf(scenery()) << "\n"
+    ASSERT_TRUE(walkUntil(KEY_D, Scenery::village, 180s))
+        << "walking back east still shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
     closeCleanly();
 }
@@ -306,30 +307,30 @@ TEST_F(DemoPlay, TheForestFromItsStartThroughTheShrinesBeamedGateIntoTheRuins) {
     // real-time hold is long enough there. The release build walks it.
     GTEST_SKIP() << "too slow a game for a real-time beam under the sanitizers";
 #endif
-    // The leg after the village's: the forest's west end, with the focus
+    // The leg after the village's: the forest's east end, with the focus
     // lens of the shrine's pickup already owned (the prepared save of the
     // mini boss's arena holds it), since a walk that hops over everything
     // may hop over the pickup too.
     launch("miniboss-arena.save", "scenes/forest.scene.json");
     ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::forest; })) << game_->standardErrorSoFar();
-    ASSERT_TRUE(walkUntil(KEY_D, Scenery::shrine, 600s)) << "still " << nameOf(scenery());
+    ASSERT_TRUE(walkUntil(KEY_A, Scenery::shrine, 600s)) << "still " << nameOf(scenery());
     keepPicture("journey-shrine.png");
 
-    // The gate bars the way: back west to the signal that stands before it,
+    // The gate bars the way: back east to the signal that stands before it,
     // and E beams it, which holds the gate open for a few seconds of game
-    // time: E is let go as soon as the beam shows, and the walk east goes on
+    // time: E is let go as soon as the beam shows, and the walk west goes on
     // at once.
     int beams = 0;
-    const bool inRuins = walkUntil(KEY_D, Scenery::ruins, 600s, [&] {
+    const bool inRuins = walkUntil(KEY_A, Scenery::ruins, 600s, [&] {
         // As far as the signal, which stops the player: however slowly the
         // game runs, the view has stood still over a few looks in a row.
-        keyboard_.press(KEY_A);
+        keyboard_.press(KEY_D);
         const auto giveUp = steady_clock::now() + 60s;
         int stillLooks = 0;
         while (steady_clock::now() < giveUp && stillLooks < 3) {
             stillLooks = viewStandsStill() ? stillLooks + 1 : 0;
         }
-        keyboard_.release(KEY_A);
+        keyboard_.release(KEY_D);
         keyboard_.press(KEY_E);
         const bool beamed = waitFor([&] { return beamShows(); }, 60s);
         keyboard_.release(KEY_E);
@@ -345,7 +346,7 @@ TEST_F(DemoPlay, TheForestFromItsStartThroughTheShrinesBeamedGateIntoTheRuins) {
     closeCleanly();
 }
 
-TEST_F(DemoPlay, TheMiniBossCaveFromItsPreparedSaveLeadsWestIntoTheDeepWoodsAndBack) {
+TEST_F(DemoPlay, TheMiniBossCaveFromItsPreparedSaveLeadsWestIntoTheDeepWoodsAndOnWestBack) {
     launch("miniboss-arena.save", "scenes/miniboss-arena.scene.json");
     ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::cave; }))
         << "the start shows " << nameOf(scenery()) << "\n"
@@ -353,7 +354,8 @@ TEST_F(DemoPlay, TheMiniBossCaveFromItsPreparedSaveLeadsWestIntoTheDeepWoodsAndB
     keepPicture("journey-cave.png");
     ASSERT_TRUE(walkUntil(KEY_A, Scenery::woods, 300s)) << "still " << nameOf(scenery());
     keepPicture("journey-woods.png");
-    ASSERT_TRUE(walkUntil(KEY_D, Scenery::cave, 300s)) << "still " << nameOf(scenery());
+    // The woods' far end is their west end, where the road into the cave leaves.
+    ASSERT_TRUE(walkUntil(KEY_A, Scenery::cave, 300s)) << "still " << nameOf(scenery());
     closeCleanly();
 }
 

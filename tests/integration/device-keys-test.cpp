@@ -114,9 +114,10 @@ size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 }
 
 TEST_F(DeviceKeys, EAtAButtonOpensTheDoorItDrivesUntilTheButtonLetsGo) {
-    // The button where the player stands, the door ahead on the floor.
+    // The button where the player stands, the door ahead on the floor, west
+    // of the village's start at its east end.
     enterVillageWith({test::buttonEntry(buttonId, standing.x + 8, floorTop - 16, doorId),
-                      test::doorEntry(doorId, standing.x + 120, floorTop - 32, false)});
+                      test::doorEntry(doorId, standing.x - 120, floorTop - 32, false)});
     const Entity door = entity(doorId);
     ASSERT_TRUE(framesUntil([&] { return animationName(door) == "idle-closed"; }));
     frames(20);
@@ -168,9 +169,9 @@ TEST_F(DeviceKeys, EAtAGemsChestOpensItAndThrowsItsGemsOut) {
     EXPECT_EQ(animationName(chest), "open");
 }
 
-TEST_F(DeviceKeys, EAtAWheelHandsOverTheMoverWhichDPushesWithTheViewUntilEGivesItBack) {
+TEST_F(DeviceKeys, EAtAWheelHandsOverTheMoverWhichAPushesWithTheViewUntilEGivesItBack) {
     enterVillageWith({test::steeringWheelEntry(wheelId, standing.x + 8, floorTop - 14, moverId),
-                      test::sceneEntry(moverId, "mover", "", standing.x + 90, floorTop - 16)});
+                      test::sceneEntry(moverId, "mover", "", standing.x - 90, floorTop - 16)});
     const Entity wheel = entity(wheelId);
     const Entity mover = entity(moverId);
     ASSERT_TRUE(framesUntil([&] { return animationName(wheel) == "idle"; }));
@@ -183,16 +184,17 @@ TEST_F(DeviceKeys, EAtAWheelHandsOverTheMoverWhichDPushesWithTheViewUntilEGivesI
     EXPECT_EQ(animationName(wheel), "active");
     const float playerStart = playerCentre().x;
     const float viewStart = viewX();
-    keyboard.press(KEY_D);
+    // West, where the village has room: its start is at the east end.
+    keyboard.press(KEY_A);
     frames(60);
-    keyboard.release(KEY_D);
-    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::right); }));
+    keyboard.release(KEY_A);
+    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::left); }));
     // Left to drift to a stop, the mover is where the view settles.
     ASSERT_TRUE(framesUntil([&] { return std::abs(viewX() - centreXOf(mover)) < 0.5f; }, 400))
         << "the view goes with the mover: " << viewX() << " against " << centreXOf(mover);
     keepPicture("wheel-steering.png");
-    EXPECT_GT(xOf(mover), moverStart + 16) << "D pushes the mover east";
-    EXPECT_GT(viewX(), viewStart + 16) << "and the view with it";
+    EXPECT_LT(xOf(mover), moverStart - 16) << "A pushes the mover west";
+    EXPECT_LT(viewX(), viewStart - 16) << "and the view with it";
     EXPECT_FLOAT_EQ(playerCentre().x, playerStart) << "the player stays at the wheel, off the view's centre";
 
     tap(KEY_E, GameAction::faceRight);
@@ -202,10 +204,10 @@ TEST_F(DeviceKeys, EAtAWheelHandsOverTheMoverWhichDPushesWithTheViewUntilEGivesI
         << "the view comes back to where it stood on the player";
     frames(100);
     const float moverRest = xOf(mover);
-    keyboard.press(KEY_D);
+    keyboard.press(KEY_A);
     frames(30);
-    keyboard.release(KEY_D);
-    EXPECT_GT(playerCentre().x, playerStart + 8) << "D walks the player again";
+    keyboard.release(KEY_A);
+    EXPECT_LT(playerCentre().x, playerStart - 8) << "A walks the player again";
     EXPECT_NEAR(xOf(mover), moverRest, 1.0f);
 }
 

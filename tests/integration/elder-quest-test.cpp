@@ -1,6 +1,6 @@
 // The elder's quest taken as a player takes it, with real keys on the demo
 // village: the start-up's own steps enter the village, the X server's test
-// extension holds D until the elder is within reach and taps E beside him,
+// extension holds A until the elder is within reach and taps E beside him,
 // and the game's loop runs in this process frame by frame, drawing every
 // frame into the window. The window shows the dialogue box with the line
 // being typed out, the "Quest Accepted" banner, and the quest in the pause
@@ -97,17 +97,17 @@ TEST_F(ElderQuest, TalkingToTheElderAcceptsTheForestQuestWhichTheQuestLogThenLis
     ASSERT_FALSE(player().menuOpen);
     const double skyBrightness = meanBrightness(dialoguePanel);
 
-    // East to the elder; E as soon as he is within reach.
-    keyboard.press(KEY_D);
+    // West to the elder; E as soon as he is within reach.
+    keyboard.press(KEY_A);
     const bool reached = framesUntil([&] { return elderInReach(); }, 1500);
     keyboard.press(KEY_E);
     const bool opened = framesUntil([&] { return talk() != nullptr; });
     keyboard.release(KEY_E);
-    keyboard.release(KEY_D);
-    ASSERT_TRUE(reached) << "the elder comes within reach walking east";
+    keyboard.release(KEY_A);
+    ASSERT_TRUE(reached) << "the elder comes within reach walking west";
     ASSERT_TRUE(opened) << "E beside the elder opens the conversation";
     ASSERT_TRUE(
-        framesUntil([&] { return !actionDown(GameAction::right) && !actionDown(GameAction::faceRight); }));
+        framesUntil([&] { return !actionDown(GameAction::left) && !actionDown(GameAction::faceRight); }));
 
     // The line is typed out letter by letter on a darkened panel under the name.
     EXPECT_EQ(line(), "Hello there, Player.");

@@ -54,11 +54,11 @@ class ForestZones : public test::VillageLoop {
     RigidBody& body(Entity entity) { return game.registry.get<RigidBody>(entity); }
     Vector2 centreOf(Entity entity) { return body(entity).position(); }
 
-    // Puts the player down with its feet on `floorY`, facing right, and lets
-    // it settle there.
+    // Puts the player down with its feet on `floorY`, facing west, the way
+    // the forest goes deeper from the village, and lets it settle there.
     void putPlayer(float x, float floorY) {
         placePlayer(x, floorY);
-        game.registry.get<HorizontalDirection>(game.player).facingRight = true;
+        game.registry.get<HorizontalDirection>(game.player).facingRight = false;
         frames(50);
     }
 
@@ -89,9 +89,10 @@ class ForestZones : public test::VillageLoop {
         test::keepWindowPicture(probe, std::string(ZVZ_PICTURE_DIR) + "/" + name);
     }
 
-    // Holds D, jumping over what stands in the way, until `done` or the budget of frames is spent.
-    template <class Done> bool walkEastUntil(Done done, int budget) {
-        keyboard.press(KEY_D);
+    // Holds `key` (A or D), jumping over what stands in the way, until `done`
+    // or the budget of frames is spent.
+    template <class Done> bool walkUntil(int key, Done done, int budget) {
+        keyboard.press(key);
         bool reached = false;
         for (int i = 0; i < budget && !reached; ++i) {
             if (i % 120 == 0) {
@@ -103,9 +104,11 @@ class ForestZones : public test::VillageLoop {
             reached = done();
         }
         keyboard.release(KEY_SPACE);
-        keyboard.release(KEY_D);
+        keyboard.release(key);
         return reached;
     }
+    template <class Done> bool walkEastUntil(Done done, int budget) { return walkUntil(KEY_D, done, budget); }
+    template <class Done> bool walkWestUntil(Done done, int budget) { return walkUntil(KEY_A, done, budget); }
 };
 
 TEST_F(ForestZones, TheShrinesSignalBeamedHoldsItsGateOpenLongEnoughToWalkThrough) {
@@ -128,9 +131,9 @@ TEST_F(ForestZones, TheShrinesSignalBeamedHoldsItsGateOpenLongEnoughToWalkThroug
     }
     ASSERT_TRUE(signal.has_value());
 
-    // Just west of the signal, with the beam's reach ahead of the player.
+    // Just east of the signal, with the beam's reach ahead of the player.
     const Vector2 at = centreOf(*signal);
-    putPlayer(at.x - 16.0f - 6.0f, at.y + 16.0f);
+    putPlayer(at.x + 16.0f + 6.0f, at.y + 16.0f);
     EXPECT_GT(shareOf(shrineStone), 0.05) << "the shrine's pale stone is in view";
     ASSERT_EQ(game.registry.get<DoorDevice>(gate).state, DoorState::closed);
 
@@ -142,8 +145,8 @@ TEST_F(ForestZones, TheShrinesSignalBeamedHoldsItsGateOpenLongEnoughToWalkThroug
     frames(20);
     keepPicture("forest-lens-shrine.png");
 
-    const float beyond = centreOf(gate).x + 24.0f;
-    EXPECT_TRUE(walkEastUntil([&] { return centreOf(game.player).x > beyond; }, 380))
+    const float beyond = centreOf(gate).x - 24.0f;
+    EXPECT_TRUE(walkWestUntil([&] { return centreOf(game.player).x < beyond; }, 380))
         << "the gate stays open for the walk through";
     ASSERT_TRUE(
         framesUntil([&] { return game.registry.get<DoorDevice>(gate).state == DoorState::closed; }, 500))
@@ -156,7 +159,7 @@ TEST_F(ForestZones, TheRuinsButtonPutsOutTheStepsBrieflyAfterItsDelay) {
     const std::vector<Entity> buttons = every<Button>();
     ASSERT_EQ(buttons.size(), 1u);
     const Vector2 at = centreOf(buttons[0]);
-    putPlayer(at.x - 16.0f - 6.0f, at.y + 16.0f);
+    putPlayer(at.x + 16.0f + 6.0f, at.y + 16.0f);
     EXPECT_GT(shareOf(ruinBrick), 0.05) << "the ruins' dark brick is in view";
 
     const std::vector<Entity> blocks = every<ExtendingBlockZ>();
@@ -194,7 +197,7 @@ TEST_F(ForestZones, TheDeepWoodsStandUnderDarkPines) {
     }
     ASSERT_TRUE(spawner.has_value());
     // On the plank perch over the barlings, with the woods all round.
-    putPlayer(spawner->x + 56.0f, spawner->y + 8.0f - 80.0f);
+    putPlayer(spawner->x - 56.0f, spawner->y + 8.0f - 80.0f);
     frames(30);
     EXPECT_GT(shareOf(woodsGloom) + shareOf(pineGreen), 0.2) << "gloom and pines fill the view";
     EXPECT_LT(shareOf(shrineStone) + shareOf(ruinBrick), 0.01);
@@ -239,24 +242,24 @@ TEST_F(ForestZones, TheFerryCarriesThePlayerOverThePitWithTheViewOnItToTheStepOu
     const float pitFloor = moored.max.y;
     const float rim = pitFloor - 96.0f; // six tiles: more than a jump
 
-    // On the west rim, two tiles short of the ladder's gap.
-    putPlayer(moored.min.x - 40.0f, rim);
+    // On the east rim, two tiles short of the ladder's gap.
+    putPlayer(moored.max.x + 40.0f, rim);
     EXPECT_GT(shareOf(ruinBrick), 0.05) << "the pit is cut in the ruins' brick";
-    keyboard.press(KEY_D);
+    keyboard.press(KEY_A);
     ASSERT_TRUE(framesUntil([&] { return body(game.player).bounds().max.y > pitFloor - 1.0f; }, 300))
         << "walking on drops the player into the pit";
-    // Over the ferry's west wall onto its deck, then a step back to the wheel.
+    // Over the ferry's east wall onto its deck, then a step back to the wheel.
     keyboard.press(KEY_SPACE);
-    const bool aboard = framesUntil([&] { return centreOf(game.player).x > moored.min.x + 12.0f; }, 200);
+    const bool aboard = framesUntil([&] { return centreOf(game.player).x < moored.max.x - 12.0f; }, 200);
     keyboard.release(KEY_SPACE);
-    keyboard.release(KEY_D);
+    keyboard.release(KEY_A);
     ASSERT_TRUE(aboard);
     ASSERT_TRUE(framesUntil([&] { return body(game.player).bounds().max.y > pitFloor - 1.0f; }, 200));
     frames(20);
 
     tap(KEY_E, GameAction::faceRight);
     ASSERT_TRUE(framesUntil([&] { return Player::isInControlState(game.registry); })) << "E takes the wheel";
-    keyboard.press(KEY_D);
+    keyboard.press(KEY_A);
     float lastX = centreOf(ferry).x;
     int still = 0;
     for (int i = 0; i < 1200 && still < 30; ++i) {
@@ -265,21 +268,21 @@ TEST_F(ForestZones, TheFerryCarriesThePlayerOverThePitWithTheViewOnItToTheStepOu
         still = std::abs(x - lastX) < 0.01f ? still + 1 : 0;
         lastX = x;
     }
-    keyboard.release(KEY_D);
-    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::right); }));
-    EXPECT_GT(centreOf(ferry).x, moored.max.x + 40.0f) << "the ferry crosses the pit to the step";
+    keyboard.release(KEY_A);
+    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::left); }));
+    EXPECT_LT(centreOf(ferry).x, moored.min.x - 40.0f) << "the ferry crosses the pit to the step";
     EXPECT_NEAR(game.registry.context<Camera2D>().target.x, centreOf(ferry).x, 0.5f) << "with the view on it";
     keepPicture("forest-ferry.png");
 
     tap(KEY_E, GameAction::faceRight);
     ASSERT_TRUE(framesUntil([&] { return !Player::isInControlState(game.registry); })) << "E gives it back";
-    const float eastRim = body(ferry).bounds().max.x;
-    EXPECT_TRUE(walkEastUntil(
+    const float westRim = body(ferry).bounds().min.x;
+    EXPECT_TRUE(walkWestUntil(
         [&] {
-            return centreOf(game.player).x > eastRim + 8.0f && body(game.player).bounds().max.y <= rim + 1.0f;
+            return centreOf(game.player).x < westRim - 8.0f && body(game.player).bounds().max.y <= rim + 1.0f;
         },
         1200))
-        << "over the ferry's wall and the step onto the east rim";
+        << "over the ferry's wall and the step onto the west rim";
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // A klet of the demo's meadow fought with real keys: the start-up's own
 // steps load the demo project and enter the forest, the X server's test
-// extension walks the player east with D until the nearest klet wakes (its
-// sprite leaves the first frame of "Spawn"), then strikes it with Left Ctrl,
-// turning with A and D to face it, until it dies, and walks over what it
-// dropped: the gem counter of the HUD goes up by one. The game's loop runs
-// in this process, drawing every frame into the window; pictures of the
-// moments go to the build tree for a person to look at.
+// extension walks the player west with A, deeper into the forest, until the
+// nearest klet wakes (its sprite leaves the first frame of "Spawn"), then
+// strikes it with Left Ctrl, turning with A and D to face it, until it
+// dies, and walks over what it dropped: the gem counter of the HUD goes up
+// by one. The game's loop runs in this process, drawing every frame into
+// the window; pictures of the moments go to the build tree for a person to
+// look at.
 #include "actor/health.hpp"
 #include "app/frame-drawing.hpp"
 #include "devices/pickups.hpp"
@@ -190,10 +191,10 @@ TEST_F(KletFight, TheMeadowsKletWakesFightsDiesAndItsDropIsPickedUp) {
     const Vector2 sleeping = sourceOf(klet);
     picture("klet-fight-asleep.png");
 
-    // East until it wakes.
-    keyboard.press(KEY_D);
+    // West until it wakes.
+    keyboard.press(KEY_A);
     const bool woke = framesUntil([&] { return !asleep(klet); }, 1500);
-    keyboard.release(KEY_D);
+    keyboard.release(KEY_A);
     ASSERT_TRUE(woke) << "the klet woke as the player came near";
     ASSERT_TRUE(framesUntil([&] { return sourceOf(klet).x != sleeping.x || sourceOf(klet).y != sleeping.y; }, 100))
         << "its sprite changed";

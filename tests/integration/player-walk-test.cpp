@@ -1,6 +1,6 @@
 // The game on the demo village, played with real keys: the start-up's own
 // steps load the demo project and enter the village, the X server's test
-// extension holds D for a second and then taps the space bar on the game's
+// extension holds A for a second and then taps the space bar on the game's
 // window, and the game's loop runs in this process frame by frame (100 a
 // second, one world step each), drawing every frame into the window. The
 // window's picture before and after shows the player's sprite moved.
@@ -77,7 +77,7 @@ class PlayerWalk : public test::VillageLoop {
     PlayerStateData& movement() { return game.registry.get<PlayerStateData>(game.player); }
 };
 
-TEST_F(PlayerWalk, DHeldForASecondWalksRightAndTheSpaceBarJumps) {
+TEST_F(PlayerWalk, AHeldForASecondWalksLeftAndTheSpaceBarJumps) {
     // Standing where the village puts it, on the ground.
     Vector2 start = playerCentre();
     ASSERT_TRUE(framesUntil([&] {
@@ -88,17 +88,18 @@ TEST_F(PlayerWalk, DHeldForASecondWalksRightAndTheSpaceBarJumps) {
     const Vector2 startOnScreen = onScreen(start);
     ASSERT_GT(playerPixelsAround(startOnScreen), 0) << "the player is drawn where it stands";
 
-    keyboard.press(KEY_D);
-    ASSERT_TRUE(framesUntil([&] { return actionDown(GameAction::right); }));
+    // The village starts at its east end, with the road west ahead.
+    keyboard.press(KEY_A);
+    ASSERT_TRUE(framesUntil([&] { return actionDown(GameAction::left); }));
     frames(100);
-    keyboard.release(KEY_D);
-    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::right); }));
+    keyboard.release(KEY_A);
+    ASSERT_TRUE(framesUntil([&] { return !actionDown(GameAction::left); }));
     frames(20);
     const Vector2 walked = playerCentre();
-    EXPECT_GT(walked.x - start.x, 48.0f) << "a second of walking goes a few tiles";
+    EXPECT_GT(start.x - walked.x, 48.0f) << "a second of walking goes a few tiles";
     EXPECT_NEAR(walked.y, start.y, 0.5f) << "walking keeps to the ground";
     const Vector2 walkedOnScreen = onScreen(walked);
-    ASSERT_GT(walkedOnScreen.x - startOnScreen.x, 2.0f * around)
+    ASSERT_GT(startOnScreen.x - walkedOnScreen.x, 2.0f * around)
         << "the camera lets the player move on screen";
     EXPECT_GT(playerPixelsAround(walkedOnScreen), 0) << "the sprite stands where the body went";
     EXPECT_EQ(playerPixelsAround(startOnScreen), 0) << "and no longer where it started";
@@ -129,8 +130,10 @@ TEST_F(PlayerWalk, TheHeroFacesTheWayHeWalksAndSwingsThatWay) {
         int sign;
         const char* picture;
     };
-    for (const Way& way : {Way{KEY_D, GameAction::right, 1, "hero-facing-right.png"},
-                           Way{KEY_A, GameAction::left, -1, "hero-facing-left.png"}}) {
+    // West first: the village starts at its east end, where there is no
+    // room to walk east.
+    for (const Way& way : {Way{KEY_A, GameAction::left, -1, "hero-facing-left.png"},
+                           Way{KEY_D, GameAction::right, 1, "hero-facing-right.png"}}) {
         holdUntil(way.key, way.action);
         frames(40);
         const std::vector<int> shield = offsetsOf(shieldFace, onScreen(playerCentre()));
@@ -157,8 +160,8 @@ TEST_F(PlayerWalk, TheHeroFacesTheWayHeWalksAndSwingsThatWay) {
 }
 
 // The rooftop ladder rises through the eave: W climbs it to the top, where
-// the player stands on the roof; S there climbs back down; D walks off along
-// the roof.
+// the player stands on the roof; S there climbs back down; A walks off along
+// the roof, which reaches west of the ladder.
 TEST_F(PlayerWalk, TheRooftopLadderIsClimbedToTheTopAndLeftAlongTheRoof) {
     const std::span<const Entity> ladders = game.registry.storageFor<LadderComponent>().set().dense();
     ASSERT_EQ(ladders.size(), 1u) << "the village has its ladder";
@@ -190,11 +193,11 @@ TEST_F(PlayerWalk, TheRooftopLadderIsClimbedToTheTopAndLeftAlongTheRoof) {
     ASSERT_TRUE(framesUntil([&] { return !movement().ladder; }, 600));
     letGo(KEY_W, GameAction::up);
     frames(20);
-    holdUntil(KEY_D, GameAction::right);
+    holdUntil(KEY_A, GameAction::left);
     frames(80);
-    letGo(KEY_D, GameAction::right);
+    letGo(KEY_A, GameAction::left);
     frames(20);
-    EXPECT_GT(playerCentre().x - ladderX, 32.0f) << "D walks off along the roof";
+    EXPECT_GT(ladderX - playerCentre().x, 32.0f) << "A walks off along the roof";
     EXPECT_NEAR(playerCentre().y + 14.0f, roof, 1.0f) << "and the roof carries the player";
     EXPECT_LT(playerCentre().y, ground - 64.0f);
 }

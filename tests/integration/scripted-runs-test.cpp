@@ -17,16 +17,26 @@
 #include "dialogues/dialogue-options-states.hpp"
 #include "dialogues/npc.hpp"
 #include "entity-world/entity-id.hpp"
+#include "monsters/ancient-ghost.hpp"
+#include "monsters/barling.hpp"
 #include "monsters/forest-boss-spawn.hpp"
 #include "monsters/forest-boss.hpp"
+#include "monsters/irrbloss.hpp"
+#include "monsters/klet.hpp"
 #include "monsters/mini-boss.hpp"
 #include "monsters/mossing.hpp"
+#include "monsters/ond-blomma.hpp"
+#include "monsters/stening.hpp"
+#include "monsters/test-flying-monster.hpp"
+#include "monsters/test-monster-1.hpp"
+#include "monsters/test-monster-2.hpp"
 #include "physics/ladder.hpp"
 #include "physics/rigid-body.hpp"
 #include "player/interaction.hpp"
 #include "player/player-component.hpp"
 #include "player/player-states.hpp"
 #include "quests/quest-states.hpp"
+#include "scene/scene-file.hpp"
 #include "state-machine/state-machine.hpp"
 #include "support/scripted-player.hpp"
 #include "support/started-game.hpp"
@@ -34,8 +44,8 @@
 #include "support/window-environment.hpp"
 #include "travel/scene-transition.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -58,8 +68,10 @@ constexpr InputBindings commands{};
 constexpr uint64_t miniBossSeed = 16;
 constexpr uint64_t forestBossSeed = 11;
 constexpr uint64_t elderQuestSeed = 4;
+constexpr uint64_t forestWalkSeed = 7;
 
 constexpr std::string_view villageScene = "scenes/village.scene.json";
+constexpr std::string_view forestScene = "scenes/forest.scene.json";
 constexpr std::string_view miniBossScene = "scenes/miniboss-arena.scene.json";
 constexpr std::string_view forestBossScene = "scenes/forestboss-arena.scene.json";
 
@@ -151,8 +163,8 @@ class ScriptedRun : public testing::Test {
             return true;
         }
         hands.hold(dx < 0 ? GameAction::left : GameAction::right);
-        const bool blocked = std::abs(at - lastX_) < 0.05f && player().ground.onGround &&
-                             playerIn(Player::walkState);
+        const bool blocked =
+            std::abs(at - lastX_) < 0.05f && player().ground.onGround && playerIn(Player::walkState);
         stuckSteps_ = blocked ? stuckSteps_ + 1 : 0;
         lastX_ = at;
         if (stuckSteps_ > 10 && jumpSteps_ == 0) {
@@ -411,7 +423,8 @@ class ForestBossRun : public ScriptedRun {
         // will fall: it must land between the ferry's walls.
         const Entity ferry = *byId(ferryId);
         const float drop = centreOf(boss()).x + boulderDrop;
-        ASSERT_TRUE(steerFerry(GameAction::left, [&] { return centreOf(ferry).x < drop + 10.0f; }, 1500));
+        ASSERT_TRUE(steerFerry(
+            GameAction::left, [&] { return centreOf(ferry).x < drop + 10.0f; }, 1500));
         hands.steps(100);
         ASSERT_LT(boxOf(ferry).min.x + 4.0f, drop - 16.0f) << "the boulder falls east of the west wall";
         ASSERT_GT(boxOf(ferry).max.x - 4.0f, drop + 16.0f) << "and west of the east wall";
@@ -435,7 +448,8 @@ class ForestBossRun : public ScriptedRun {
         // Down again, and the ferry east: its west wall shoves the boulder into the boss.
         ASSERT_TRUE(walkTo(ladderX, 1.0f, 1000));
         ASSERT_TRUE(climbTo(floorY, 1000));
-        steerFerry(GameAction::right, [&] { return defeated(); }, 2000);
+        steerFerry(
+            GameAction::right, [&] { return defeated(); }, 2000);
         ASSERT_TRUE(defeated()) << "the boulder fells the boss";
         hands.steps(100);
     }
@@ -447,6 +461,117 @@ TEST_F(ForestBossRun, FromItsArenaSaveTheBoulderFellsTheBossAndTheDenOpens) {
     EXPECT_FALSE(first<ForestBoss>()) << "the boss is gone";
     EXPECT_EQ(registry().get<ToggleDevice>(*byId(denToggleId)).state, ToggleState::on);
     EXPECT_EQ(registry().get<FogOfWar>(*byId(denFogId)).state, FogOfWarState::destroyed);
+}
+
+// ---- a newcomer's walk through the forest -------------------------------------
+
+// A player new to the forest walks on and hops what stops him, turning to
+// swing at a monster that comes within reach; he must come through each zone
+// he crosses with at least two of his three hearts.
+class ForestWalkRun : public ScriptedRun {
+  protected:
+    // What the scene places of `type`, in file order.
+    std::vector<const SceneEntity*> placed(EntityType type) {
+        std::vector<const SceneEntity*> found;
+        for (const SceneEntity& entity : registry().context<Scene>().entities) {
+            if (entity.type.type == type) {
+                found.push_back(&entity);
+            }
+        }
+        return found;
+    }
+    // Every monster of the forest's kinds still standing.
+    std::vector<Entity> forestMonsters() {
+        std::vector<Entity> found;
+        const auto collect = [&]<class Kind>() {
+            for (const Entity monster : registry().storageFor<Kind>().set().dense()) {
+                if (alive(monster) && registry().has<RigidBody>(monster)) {
+                    found.push_back(monster);
+                }
+            }
+        };
+        collect.template operator()<Klet>();
+        collect.template operator()<Mossing>();
+        collect.template operator()<Stening>();
+        collect.template operator()<Barling>();
+        collect.template operator()<Irrbloss>();
+        collect.template operator()<OndBlomma>();
+        collect.template operator()<TestMonster1>();
+        collect.template operator()<TestMonster2>();
+        collect.template operator()<TestFlyingMonster1>();
+        collect.template operator()<AncientGhost>();
+        collect.template operator()<ForestBossSpawn>();
+        return found;
+    }
+    // A monster within a swing, if any.
+    std::optional<Entity> monsterInReach() {
+        for (const Entity monster : forestMonsters()) {
+            if (strikeable(boxOf(monster))) {
+                return monster;
+            }
+        }
+        return std::nullopt;
+    }
+    bool strikeable(const Box& box) { return swingReaches(box, true) || swingReaches(box, false); }
+    uint32_t hearts() { return gone() ? 0u : registry().get<HealthComponent>(game.player).health; }
+    // West until the player stands west of `x`, swinging at whatever monster
+    // comes within reach on the way.
+    bool walkWestPast(float x, int budget) {
+        const bool arrived = hands.stepsUntil(
+            [&] {
+                if (gone()) {
+                    return true;
+                }
+                if (const std::optional<Entity> monster = monsterInReach()) {
+                    strike(boxOf(*monster));
+                    return false;
+                }
+                hands.release(commands.attack);
+                return heading(x, 0.0f) || playerAt().x < x;
+            },
+            budget);
+        hands.releaseAll();
+        return arrived && !gone();
+    }
+};
+
+TEST_F(ForestWalkRun, FromTheForestsStartIntoTheShrineTheHeroKeepsTwoHearts) {
+    start(forestScene, forestWalkSeed);
+    ASSERT_EQ(hearts(), 3u);
+    // The shrine begins with its explosive wall, past the lens.
+    const std::vector<const SceneEntity*> walls = placed(EntityType::deviceExplosiveWall);
+    ASSERT_EQ(walls.size(), 1u);
+    ASSERT_LT(walls[0]->position.x, playerAt().x) << "the shrine lies west of the forest's start";
+    ASSERT_TRUE(walkWestPast(walls[0]->position.x - 32.0f, 6000)) << "the walk reaches the shrine";
+    EXPECT_GE(hearts(), 2u);
+    // The meadow's monsters stayed behind in the meadow, out of sight.
+    for (const Entity monster : forestMonsters()) {
+        EXPECT_GT(std::abs(centreOf(monster).x - playerAt().x), 160.0f)
+            << "a monster followed into the shrine";
+    }
+}
+
+TEST_F(ForestWalkRun, FromTheDeepWoodsEntranceAFewScreensInTheHeroKeepsTwoHearts) {
+    start(forestScene, forestWalkSeed);
+    // The woods begin at the easternmost of their tall monster walls, where the ruins' brick ends.
+    float entrance = -INFINITY;
+    float floor = 0.0f;
+    for (const SceneEntity* wall : placed(EntityType::monsterWall)) {
+        if (wall->scale.y >= 10.0f && wall->position.x > entrance) {
+            entrance = wall->position.x;
+            floor = wall->position.y + wall->scale.y * 8.0f;
+        }
+    }
+    ASSERT_GT(entrance, -INFINITY);
+    RigidBody& body = registry().get<RigidBody>(game.player);
+    *body.positionX = entrance + 24.0f;
+    *body.positionY = floor - 14.0f;
+    body.updateBounds();
+    hands.steps(20);
+    ASSERT_EQ(hearts(), 3u);
+    // A screen is 20 tiles wide: three screens in.
+    ASSERT_TRUE(walkWestPast(entrance - 3.0f * 320.0f, 6000)) << "the walk goes three screens in";
+    EXPECT_GE(hearts(), 2u);
 }
 
 // ---- the elder's quest --------------------------------------------------------
@@ -463,10 +588,10 @@ class ElderQuestRun : public ForestBossRun {
     const QuestState* quest() {
         return registry().context<QuestStates>().quests.find(QuestKey::defeatForestBoss);
     }
-    // East from the village's start to the elder, then E, and E again
+    // West from the village's start to the elder, then E, and E again
     // through every page and on every first reply, until `done`.
     bool talkToTheElderUntil(const std::function<bool()>& done) {
-        if (!hands.stepsUntil([&] { return heading(INFINITY, 0.0f) || elderInReach(); }, 3000)) {
+        if (!hands.stepsUntil([&] { return heading(-INFINITY, 0.0f) || elderInReach(); }, 3000)) {
             return false;
         }
         hands.releaseAll();
@@ -510,12 +635,13 @@ TEST_F(ElderQuestRun, TakenInTheVillageAndHandedInAfterTheForestBossFightGivesTh
                 {0.0f, 0.0f}, {0.0f, 0.0f});
     hands.step();
     linesHeard.clear();
-    ASSERT_TRUE(talkToTheElderUntil([&] { return quest()->isCompleted; })) << "the elder takes the quest back";
+    ASSERT_TRUE(talkToTheElderUntil([&] { return quest()->isCompleted; }))
+        << "the elder takes the quest back";
     EXPECT_TRUE(heard("Welcome back, hero!"));
     EXPECT_EQ(player().inventory.questItems[0].amount, 1u) << "his reward, the artifact";
-    EXPECT_TRUE(registry().context<DialogueOptionsStates>().isShown(DialogueOptionKey::wizard_buy_doubleJump));
+    EXPECT_TRUE(
+        registry().context<DialogueOptionsStates>().isShown(DialogueOptionKey::wizard_buy_doubleJump));
 }
-
 
 } // namespace
 } // namespace zvz
