@@ -5,6 +5,7 @@
 #include "physics/rigid-body.hpp"
 #include "physics/spatial-index.hpp"
 #include "player/player-component.hpp"
+#include "player/player-layers.hpp"
 #include "player/player-states.hpp"
 
 namespace zvz::Player {
@@ -50,10 +51,18 @@ std::optional<MoveIntent> move(const StateMachineContext& context) {
             return MoveIntent{MoveIntent::Kind::climb, *ladder};
         }
     }
+    const bool facedRight = context.get<HorizontalDirection>().facingRight;
     if (left) {
         context.get<HorizontalDirection>().facingRight = false;
     } else if (right) {
         context.get<HorizontalDirection>().facingRight = true;
+    }
+    if (context.get<HorizontalDirection>().facingRight != facedRight) {
+        // The prelude placed the layers before this turn. Left there, they
+        // would face the old way until the next prelude, and a hit taken in
+        // this step would keep them so through the whole hurt, which places
+        // nothing.
+        placeLayers(context);
     }
     if (down && context.get<PlayerComponent>().ground.onGround) {
         return MoveIntent{MoveIntent::Kind::duck, {}};

@@ -21,9 +21,19 @@ namespace {
 
 constexpr Color outlineRed{230, 41, 55, 255};
 
-void drawLayeredSprites(DrawList& drawList, Registry& registry) {
+// The blink hides the body by `Invisible` on the player alone; his layers
+// keep their own tags, which his states set, and so are left out here for as
+// long as the body is hidden: they never show without it.
+bool hiddenWithPlayer(Game& game, Entity entity) {
+    Registry& registry = game.registry;
+    return registry.valid(game.player) && registry.has<Invisible>(game.player) &&
+           (entity == game.playerArm || entity == game.playerShield || entity == game.playerWeapon ||
+            entity == game.playerLens);
+}
+
+void drawLayeredSprites(Game& game, DrawList& drawList, Registry& registry) {
     for (const Entity entity : sortedLayeredSprites(drawList, registry)) {
-        if (drawList.textures->set().contains(entity)) {
+        if (drawList.textures->set().contains(entity) && !hiddenWithPlayer(game, entity)) {
             drawSprite(drawList.bodies->valueOf(entity), drawList.textures->valueOf(entity));
         }
     }
@@ -130,7 +140,7 @@ void drawWorld(Game& game) {
     if (IsKeyPressed(KEY_C)) {
         drawList.showBodyOutlines = !drawList.showBodyOutlines;
     }
-    drawLayeredSprites(drawList, registry);
+    drawLayeredSprites(game, drawList, registry);
     drawUnlayeredSprites(drawList);
     if (drawList.showBodyOutlines) {
         drawBodyOutlines(drawList, registry);

@@ -10,7 +10,8 @@ namespace zvz {
 void drawWorld(Game& game);
 
 // Hides the invincible player every other drawn frame and shows it again
-// once the invincibility is gone. Once per drawn world frame.
+// once the invincibility is gone; the world pass leaves his arm, shield,
+// weapon and lens out while he is hidden. Once per drawn world frame.
 void blinkPlayer(Game& game);
 
 } // namespace zvz

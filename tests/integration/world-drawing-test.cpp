@@ -2,12 +2,15 @@
 // tints, queued shapes and body outlines where the camera puts them, read
 // back from a picture of the window's size.
 #include "actor/debug-draw-queue.hpp"
+#include "actor/invincibility.hpp"
 #include "integration/small-drawn-world.hpp"
 #include "monsters/forest-boss.hpp"
 #include "support/physics-bodies.hpp"
 #include "support/window-environment.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -78,6 +81,55 @@ TEST(WorldDrawing, AHiddenLayeredSpriteIsNotDrawnAndQueuedShapesLastOneFrame) {
     EXPECT_TRUE(world.registry.context<DebugDrawQueue>().commands.empty());
     const test::Picture second = world.drawn();
     EXPECT_EQ(at(second, {65, -35}), test::layerBlue);
+}
+
+// The player drawn magenta at the origin; arm, shield, weapon and lens as
+// green squares of their own in a row above him, so each shows apart.
+struct BlinkingPlayerWorld : test::SmallDrawnWorld {
+    static constexpr std::array<Vector2, 4> layerSpots{{{-24, -40}, {-8, -40}, {8, -40}, {24, -40}}};
+    Texture2D layerGreen = test::filledTexture(16, 16, test::firstGreen);
+
+    BlinkingPlayerWorld() {
+        registry.add(game.player, TextureComponent{.texture = magenta});
+        registry.add(game.player, DrawLayerComponent{.layer = 5, .order = nextDrawOrder(registry)});
+        game.playerArm = test::addSprite(registry, layerSpots[0], layerGreen, 5);
+        game.playerShield = test::addSprite(registry, layerSpots[1], layerGreen, 5);
+        game.playerWeapon = test::addSprite(registry, layerSpots[2], layerGreen, 5);
+        game.playerLens = test::addSprite(registry, layerSpots[3], layerGreen, 5);
+    }
+    ~BlinkingPlayerWorld() { UnloadTexture(layerGreen); }
+    BlinkingPlayerWorld(const BlinkingPlayerWorld&) = delete;
+    BlinkingPlayerWorld& operator=(const BlinkingPlayerWorld&) = delete;
+
+    // Which of the four layer spots show their green square.
+    static std::vector<bool> layersShown(const test::Picture& picture) {
+        std::vector<bool> shown;
+        for (const Vector2 spot : layerSpots) {
+            shown.push_back(at(picture, spot) == test::firstGreen);
+        }
+        return shown;
+    }
+};
+
+TEST(WorldDrawing, ThePlayersLayersBlinkWithHisBodyAndAHiddenLayerStaysHidden) {
+    BlinkingPlayerWorld world;
+    world.registry.add(world.game.player, Invincible{.until = 5.0, .timed = true});
+    const std::vector<bool> all(4, true);
+    const std::vector<bool> none(4, false);
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const test::Picture picture = world.drawn();
+        const bool bodyShown = at(picture, {0, 0}) == test::secondMagenta;
+        EXPECT_EQ(bodyShown, frame % 2 == 1) << "the body blinks";
+        EXPECT_EQ(BlinkingPlayerWorld::layersShown(picture), bodyShown ? all : none);
+    }
+
+    // The arm hidden on its own, as on a ladder, does not come back with the body.
+    world.registry.add(world.game.playerArm, Invisible{});
+    world.registry.remove<Invincible>(world.game.player);
+    const test::Picture after = world.drawn();
+    EXPECT_EQ(at(after, {0, 0}), test::secondMagenta);
+    EXPECT_EQ(BlinkingPlayerWorld::layersShown(after), (std::vector<bool>{false, true, true, true}));
 }
 
 TEST(WorldDrawing, QueuedShapesAreDrawnFilledOrAsOutlinesOfTheirThickness) {
