@@ -1,6 +1,7 @@
 #include "actor/death.hpp"
 #include "assets/animation-playback.hpp"
 #include "player/player-component.hpp"
+#include "player/player-layers.hpp"
 #include "player/player-sound.hpp"
 #include "player/player-states.hpp"
 #include "player/spawn-player.hpp"
@@ -52,9 +53,12 @@ void enterHurt(const StateMachineContext& context) {
     }
 }
 
-// Hurt runs no prelude: the layers stay where they were and death is
-// noticed only once the player is back in a ground state.
+// Hurt runs no prelude, so death is noticed only once the player is back in
+// a ground state. The layers still follow the body: a hit in mid-air or a
+// knock-back would otherwise leave the arm, shield and weapon hanging where
+// the hit found him.
 void hurtState(const StateMachineContext& context) {
+    placeLayers(context);
     if (StateMachine::timerDone(context)) {
         toIdle(context);
     }

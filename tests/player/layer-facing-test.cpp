@@ -1,7 +1,10 @@
 #include "actor/health.hpp"
 #include "combat/combat.hpp"
+#include "actor/death.hpp"
 #include "player/player-world.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -84,6 +87,37 @@ TEST(PlayerLayerFacing, TheLayersTurnWithTheBodyInTheStepOfTheTurnHitOrNot) {
         EXPECT_EQ(world.movement(), "walk") << "back on its way once the hurt is over";
         EXPECT_EQ(mismatches, std::vector<std::string>{});
     }
+}
+
+
+// A hit in mid-air: the body flies on through the whole hurt, and the arm,
+// shield, weapon and lens must go with it rather than hang where the hit
+// found him.
+TEST(PlayerLayerFacing, TheLayersFollowTheBodyThroughAHurtInMidAir) {
+    StandingWorld world;
+    world.afterMachines = applyDamage;
+    world.hold(GameAction::faceDown);
+    world.steps(12);
+    world.release(GameAction::faceDown);
+    world.registry.get<HealthComponent>(world.player()).pendingDamage = 1;
+    world.step();
+    ASSERT_EQ(world.movement(), "hurt");
+
+    Registry& registry = world.registry;
+    float moved = 0.0f;
+    const float hitHeight = world.body(world.player()).position().y;
+    while (world.movement() == "hurt") {
+        world.step();
+        const Vector2 body = world.body(world.player()).position();
+        moved = std::max(moved, std::abs(body.y - hitHeight));
+        for (const Entity layer : {world.spawned.arm, world.spawned.shield, world.spawned.weapon}) {
+            ASSERT_EQ(world.body(layer).position().y, body.y) << "layer " << layer.index();
+            ASSERT_EQ(world.body(layer).position().x, body.x) << "layer " << layer.index();
+        }
+        ASSERT_EQ(world.body(world.spawned.lens).position().y, body.y);
+        ASSERT_FALSE(registry.has<DeathComponent>(world.player()));
+    }
+    EXPECT_GT(moved, 4.0f) << "the body must have moved during the hurt for this to show anything";
 }
 
 } // namespace
