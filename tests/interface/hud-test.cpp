@@ -6,6 +6,9 @@
 #include "actor/notification.hpp"
 #include "assets/animations.hpp"
 #include "assets/media-registries.hpp"
+#include "dialogues/dialogue-component.hpp"
+#include "dialogues/dialogue-options-states.hpp"
+#include "dialogues/visible-options.hpp"
 #include "interface/boss-bar-layout.hpp"
 #include "interface/dialogue-box.hpp"
 #include "interface/hud.hpp"
@@ -296,6 +299,46 @@ TEST_F(Hud, TheOptionChooserNamesTheCharacterAndListsItsOptions) {
         drawOptionChooser(registry, 1, std::nullopt, items);
     });
     EXPECT_EQ(unnamed.countLit(128, 128, 200, 32), 0);
+}
+
+// What the player's conversation state puts on the screen: the chooser with
+// its highlighted option, or the page being told with its highlighted reply.
+TEST_F(Hud, TheDialogueBoxDrawsTheConversationWithItsSelectionFromThePlayersState) {
+    static constexpr std::array<DialogueOptionKey, 2> elderKeys{DialogueOptionKey::elder_wantsGems,
+                                                                DialogueOptionKey::elder_waiting};
+    DialogueOptionsStates states;
+    states.showOption(elderKeys[0]);
+    states.showOption(elderKeys[1]);
+    registry.setContext(std::move(states));
+    const Entity elder = registry.create();
+    registry.add(elder, DialogueComponent{.talkSound = "elder-talk.wav", .options = elderKeys});
+    registry.add(elder, NameComponent{"Elder"});
+
+    const auto chooserWith = [&](uint64_t selected) {
+        return draw([&] {
+            Iterator<std::string_view> titles = makeVisibleOptionIterator(registry, elder);
+            drawOptionChooser(registry, selected, "Elder", titles);
+        });
+    };
+    const Picture chooser = draw([&] { drawDialogueBox(registry, ChooseOption{.selectedIndex = 1, .npc = elder}); });
+    EXPECT_TRUE(chooser.sameIn(chooserWith(1), 0, 0, 1920, 1080));
+    EXPECT_FALSE(chooser.sameIn(chooserWith(0), 0, 0, 1920, 1080));
+
+    const DialogueOption replies = elderOption(true);
+    const auto pageWith = [&](uint64_t selected) {
+        return draw([&] {
+            Iterator<std::string_view> choices = sliceIterator<std::string_view>(replyTexts);
+            drawDialogueLines(registry, replies, {1, selected, elderLines[1].size()}, "Elder", choices);
+        });
+    };
+    const ActiveDialogue told{.option = &replies,
+                              .pageIndex = 1,
+                              .selectedIndex = 1,
+                              .shownCharacters = elderLines[1].size(),
+                              .npc = elder};
+    const Picture page = draw([&] { drawDialogueBox(registry, told); });
+    EXPECT_TRUE(page.sameIn(pageWith(1), 0, 0, 1920, 1080));
+    EXPECT_FALSE(page.sameIn(pageWith(0), 0, 0, 1920, 1080));
 }
 
 TEST_F(Hud, QuestBannerShowsItsTitleAndText) {
