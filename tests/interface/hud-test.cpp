@@ -290,6 +290,11 @@ TEST_F(Hud, TheOptionChooserNamesTheCharacterAndListsItsOptions) {
         drawOptionChooser(registry, 1, "Elder", items);
     });
     EXPECT_GT(named.countLit(128, 128, 200, 32), 0);
+    // The dialogue window spans tiles (1, 1) to (19, 7): its bottom edge is
+    // the tile row from y 384 to 448, above it lies the window's dark inside.
+    EXPECT_EQ(named.at(400, 420), sheetColour);
+    EXPECT_EQ(named.at(400, 370), black);
+    EXPECT_EQ(named.at(400, 450), black);
     EXPECT_EQ(named.at(1210, 460), sheetColour);
     // "Who are you?" is 12 bytes: 6 tiles inside, 9 with the frame, from x = 10 tiles.
     EXPECT_EQ(named.at(10 * 64 + 2, 460), sheetColour);
