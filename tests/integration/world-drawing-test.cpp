@@ -3,6 +3,7 @@
 // back from a picture of the window's size.
 #include "actor/debug-draw-queue.hpp"
 #include "actor/invincibility.hpp"
+#include "devices/fog-of-war.hpp"
 #include "integration/small-drawn-world.hpp"
 #include "monsters/forest-boss.hpp"
 #include "support/physics-bodies.hpp"
@@ -162,6 +163,37 @@ TEST(WorldDrawing, OutlinesAreWhiteForBodiesTheQuadtreeWasBuiltFromAndRedForLate
     EXPECT_EQ(playerOutline(picture, test::outlineRed), 0);
     EXPECT_GT(countOf(picture, test::outlineRed, 1140, 280, 20, 40), 0);
     EXPECT_EQ(countOf(picture, test::outlineWhite, 1140, 280, 20, 40), 0);
+}
+
+TEST(WorldDrawing, AFogCoversItsBoxInBlackAndFadesOnTheRealClock) {
+    test::SmallDrawnWorld world;
+    Registry& registry = world.registry;
+    constexpr Color black{0, 0, 0, 255};
+    // Over the blue layer, from world (48, -48) to (80, -32).
+    const Entity hiding = test::addStillBody(registry, {64, -40}, {32, 16});
+    registry.add(hiding, FogOfWar{});
+    const test::Picture hidden = world.drawn();
+    EXPECT_EQ(at(hidden, {49, -47}), black);
+    EXPECT_EQ(at(hidden, {79, -33}), black);
+    EXPECT_EQ(at(hidden, {81, -40}), test::layerBlue);
+    EXPECT_EQ(at(hidden, {64, -49}), test::layerBlue);
+    EXPECT_EQ(at(hidden, {47, -40}), test::layerBlue);
+    EXPECT_EQ(at(hidden, {64, -31}), test::layerBlue);
+
+    // Half a second before its fade ends on the frame's real clock, while
+    // game time lags far behind, the fog lets half the layer through.
+    world.game.realClock = 10.0;
+    FogOfWar& fog = registry.get<FogOfWar>(hiding);
+    fog.state = FogOfWarState::destroyed;
+    fog.isRevealing = true;
+    fog.revealEnd = 10.5;
+    const Color fading = at(world.drawn(), {64, -40});
+    EXPECT_EQ(fading.r, 0);
+    EXPECT_NEAR(fading.b, test::layerBlue.b / 2, 2);
+
+    fog.isRevealing = false;
+    fog.revealEnd = 0.0;
+    EXPECT_EQ(at(world.drawn(), {64, -40}), test::layerBlue);
 }
 
 } // namespace

@@ -6,11 +6,17 @@
 #include "actor/notification.hpp"
 #include "assets/animations.hpp"
 #include "assets/media-registries.hpp"
+#include "dialogues/dialogue-component.hpp"
+#include "dialogues/dialogue-options-states.hpp"
+#include "dialogues/visible-options.hpp"
+#include "interface/boss-bar-layout.hpp"
 #include "interface/dialogue-box.hpp"
 #include "interface/hud.hpp"
 #include "interface/item-icon.hpp"
 #include "interface/ui-drawing.hpp"
+#include "monsters/forest-boss.hpp"
 #include "player/player-component.hpp"
+#include "state-machine/state-machine.hpp"
 #include "support/loaded-project.hpp"
 #include "support/offscreen-frame.hpp"
 #include "support/temporary-directory.hpp"
@@ -41,10 +47,21 @@ constexpr Color sheetTextureColour{200, 120, 40, 255}; // every animation frame 
 [[maybe_unused]] testing::Environment* const windowAndAudio =
     testing::AddGlobalTestEnvironment(new test::WindowAndAudio(1920, 1080, "hud"));
 
+constexpr Color earlierPageMarkerColour{230, 230, 20, 255};
+constexpr Color lastPageMarkerColour{20, 230, 230, 255};
+
 // The minimal project with pictures the checks can tell apart.
 TestProject interfaceProject() {
     TestProject project = minimalProject();
-    project.files["textures/tileset-initial.png"] = pngOf(GenImageColor(440, 440, sheetColour));
+    Image sheet = GenImageColor(440, 440, sheetColour);
+    // The two page markers are the only tiles of their own colours.
+    const Rectangle earlierMarker = pageMarker.source();
+    const Rectangle lastMarker = lastPageMarker.source();
+    ImageDrawRectangle(&sheet, static_cast<int>(earlierMarker.x), static_cast<int>(earlierMarker.y), 16, 16,
+                       earlierPageMarkerColour);
+    ImageDrawRectangle(&sheet, static_cast<int>(lastMarker.x), static_cast<int>(lastMarker.y), 16, 16,
+                       lastPageMarkerColour);
+    project.files["textures/tileset-initial.png"] = pngOf(sheet);
     Image hearts = GenImageColor(24, 8, black);
     ImageDrawRectangle(&hearts, 0, 0, 8, 8, fullHeartColour);
     ImageDrawRectangle(&hearts, 16, 0, 8, 8, emptyHeartColour);
@@ -251,7 +268,7 @@ TEST_F(Hud, DialoguePagesTypeOutAndEndInTheirMarkerOrChoices) {
     EXPECT_EQ(marker(typing), black);
 
     const Picture firstPage = drawPage(replies, {0, 0, elderLines[0].size()}, replyTexts);
-    EXPECT_EQ(marker(firstPage), sheetColour);
+    EXPECT_EQ(marker(firstPage), earlierPageMarkerColour);
     EXPECT_EQ(choiceList(firstPage), black);
 
     const Picture lastPage = drawPage(replies, {1, 1, elderLines[1].size()}, replyTexts);
@@ -263,7 +280,7 @@ TEST_F(Hud, DialoguePagesTypeOutAndEndInTheirMarkerOrChoices) {
     EXPECT_EQ(choiceList(drawPage(ending, {1, 0, elderLines[1].size()}, replyTexts)), sheetColour);
     const Picture nothingToChoose = drawPage(ending, {1, 0, elderLines[1].size()}, {});
     EXPECT_EQ(choiceList(nothingToChoose), black);
-    EXPECT_EQ(marker(nothingToChoose), sheetColour);
+    EXPECT_EQ(marker(nothingToChoose), lastPageMarkerColour);
 }
 
 TEST_F(Hud, TheOptionChooserNamesTheCharacterAndListsItsOptions) {
@@ -273,6 +290,11 @@ TEST_F(Hud, TheOptionChooserNamesTheCharacterAndListsItsOptions) {
         drawOptionChooser(registry, 1, "Elder", items);
     });
     EXPECT_GT(named.countLit(128, 128, 200, 32), 0);
+    // The dialogue window spans tiles (1, 1) to (19, 7): its bottom edge is
+    // the tile row from y 384 to 448, above it lies the window's dark inside.
+    EXPECT_EQ(named.at(400, 420), sheetColour);
+    EXPECT_EQ(named.at(400, 370), black);
+    EXPECT_EQ(named.at(400, 450), black);
     EXPECT_EQ(named.at(1210, 460), sheetColour);
     // "Who are you?" is 12 bytes: 6 tiles inside, 9 with the frame, from x = 10 tiles.
     EXPECT_EQ(named.at(10 * 64 + 2, 460), sheetColour);
@@ -282,6 +304,46 @@ TEST_F(Hud, TheOptionChooserNamesTheCharacterAndListsItsOptions) {
         drawOptionChooser(registry, 1, std::nullopt, items);
     });
     EXPECT_EQ(unnamed.countLit(128, 128, 200, 32), 0);
+}
+
+// What the player's conversation state puts on the screen: the chooser with
+// its highlighted option, or the page being told with its highlighted reply.
+TEST_F(Hud, TheDialogueBoxDrawsTheConversationWithItsSelectionFromThePlayersState) {
+    static constexpr std::array<DialogueOptionKey, 2> elderKeys{DialogueOptionKey::elder_wantsGems,
+                                                                DialogueOptionKey::elder_waiting};
+    DialogueOptionsStates states;
+    states.showOption(elderKeys[0]);
+    states.showOption(elderKeys[1]);
+    registry.setContext(std::move(states));
+    const Entity elder = registry.create();
+    registry.add(elder, DialogueComponent{.talkSound = "elder-talk.wav", .options = elderKeys});
+    registry.add(elder, NameComponent{"Elder"});
+
+    const auto chooserWith = [&](uint64_t selected) {
+        return draw([&] {
+            Iterator<std::string_view> titles = makeVisibleOptionIterator(registry, elder);
+            drawOptionChooser(registry, selected, "Elder", titles);
+        });
+    };
+    const Picture chooser = draw([&] { drawDialogueBox(registry, ChooseOption{.selectedIndex = 1, .npc = elder}); });
+    EXPECT_TRUE(chooser.sameIn(chooserWith(1), 0, 0, 1920, 1080));
+    EXPECT_FALSE(chooser.sameIn(chooserWith(0), 0, 0, 1920, 1080));
+
+    const DialogueOption replies = elderOption(true);
+    const auto pageWith = [&](uint64_t selected) {
+        return draw([&] {
+            Iterator<std::string_view> choices = sliceIterator<std::string_view>(replyTexts);
+            drawDialogueLines(registry, replies, {1, selected, elderLines[1].size()}, "Elder", choices);
+        });
+    };
+    const ActiveDialogue told{.option = &replies,
+                              .pageIndex = 1,
+                              .selectedIndex = 1,
+                              .shownCharacters = elderLines[1].size(),
+                              .npc = elder};
+    const Picture page = draw([&] { drawDialogueBox(registry, told); });
+    EXPECT_TRUE(page.sameIn(pageWith(1), 0, 0, 1920, 1080));
+    EXPECT_FALSE(page.sameIn(pageWith(0), 0, 0, 1920, 1080));
 }
 
 TEST_F(Hud, QuestBannerShowsItsTitleAndText) {
@@ -347,6 +409,65 @@ TEST_F(Hud, NumbersAndTimesUseTheInterfaceFontAtTheirTile) {
     EXPECT_TRUE(number.sameIn(reference, 0, 0, 1920, 1080));
     EXPECT_GT(number.countLit(688, 80, 60, 32), 0);
     EXPECT_FALSE(number.sameIn(draw([&] { drawNumber(registry, {10.75f, 1.25f}, 13); }), 688, 80, 60, 32));
+}
+
+TEST_F(Hud, TheBossBarShowsOnceTheBossNoLongerWaitsForTheArena) {
+    const Entity boss = registry.create();
+    registry.add(boss, ForestBoss{});
+    registry.add(boss, HealthComponent{.health = 10, .maxHealth = 10});
+    const StateMachineContext context{&registry, 0.0, boss};
+    setDefaultState(context, ForestBoss::waitForArena);
+    // Across the middle of the window: the frame's white top edge at y 64,
+    // the red part from y 72.
+    const Picture waiting = drawHudFrame();
+    EXPECT_EQ(waiting.at(1000, 65), black);
+    EXPECT_EQ(waiting.at(1000, 76), black);
+
+    setDefaultState(context, noopState);
+    const Picture fighting = drawHudFrame();
+    EXPECT_EQ(fighting.at(1000, 65), (Color{255, 255, 255, 255}));
+    EXPECT_EQ(fighting.at(1000, 76), bossBarRed);
+}
+
+struct BannerKindCase {
+    NotificationKind kind;
+    std::string_view title;
+};
+
+TEST_F(Hud, EachQuestNotificationKindShowsItsOwnBannerTitle) {
+    registry.destroy(game.player);
+    const std::array<BannerKindCase, 4> cases{{
+        {NotificationKind::newQuest, "New Quest"},
+        {NotificationKind::questCompleted, "Quest Completed"},
+        {NotificationKind::questProgress, "Quest Progress"},
+        {NotificationKind::questAccepted, "Quest Accepted"},
+    }};
+    for (const BannerKindCase& banner : cases) {
+        const Entity shown = spawnNotification(registry, "Find the key", banner.kind, 0.0);
+        const Picture picture = draw([&] { drawNotifications(registry); });
+        const Picture reference = draw([&] { drawQuestBanner(registry, banner.title, "Find the key"); });
+        EXPECT_TRUE(picture.sameIn(reference, 0, 0, 1920, 1080)) << banner.title;
+        registry.destroy(shown);
+    }
+    // The titles differ where the banner shows them, so a swapped title shows.
+    const Picture completed = draw([&] { drawQuestBanner(registry, "Quest Completed", "Find the key"); });
+    const Picture progress = draw([&] { drawQuestBanner(registry, "Quest Progress", "Find the key"); });
+    EXPECT_FALSE(completed.sameIn(progress, 128, 384, 400, 32));
+}
+
+TEST_F(Hud, APanelDarkensWhatLiesBehindItToTwoFifths) {
+    constexpr Color white{255, 255, 255, 255};
+    const Picture picture = draw([&] {
+        DrawRectangle(0, 0, 1920, 1080, white);
+        drawPanel(registry, {1, 1}, {19, 7});
+    });
+    // Inside the frame tiles: 60 % black over white.
+    const Color inside = picture.at(640, 256);
+    EXPECT_NEAR(inside.r, 102, 2);
+    EXPECT_NEAR(inside.g, 102, 2);
+    EXPECT_NEAR(inside.b, 102, 2);
+    EXPECT_EQ(picture.at(100, 100), sheetColour);
+    EXPECT_EQ(picture.at(1300, 700), white);
 }
 
 } // namespace

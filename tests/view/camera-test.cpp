@@ -10,6 +10,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace zvz {
@@ -289,6 +290,83 @@ TEST(CameraGlide, AChangeOfLockedSidesGlidesThatAxisOverOneSecond) {
     EXPECT_EQ(ys.back(), -150.0f);
     for (size_t k = 1; k < ys.size(); ++k) {
         EXPECT_LE(ys[k], ys[k - 1]) << k;
+    }
+}
+
+// The player steps one pixel across the border between two areas, the
+// first locking one side and the second not, so the target never needs a
+// chase and shows the glide itself: from the first area's bound to the
+// player along (1 - cos(pi t)) / 2, t the second since the change.
+struct SideGlideCase {
+    const char* name;
+    Area first;
+    Area second;
+    Vector2 from;
+    Vector2 to;
+    bool alongX;
+    float start;
+    float end;
+};
+
+TEST(CameraGlide, LosingALockedSideGlidesThatAxisWithACosineEaseOverOneSecond) {
+    const std::vector<SideGlideCase> cases{
+        {"top",
+         {.min = {-1000, -200}, .max = {0, 200}, .right = false, .left = false},
+         {.min = {0, -200}, .max = {1000, 200}, .right = false, .top = false, .left = false},
+         {-0.5f, -150},
+         {0.5f, -150},
+         false,
+         -200 + halfView.y,
+         -150},
+        {"bottom",
+         {.min = {-1000, -200}, .max = {0, 200}, .right = false, .left = false},
+         {.min = {0, -200}, .max = {1000, 200}, .right = false, .left = false, .bottom = false},
+         {-0.5f, 150},
+         {0.5f, 150},
+         false,
+         200 - halfView.y,
+         150},
+        {"left",
+         {.min = {-200, -1000}, .max = {1000, 0}, .right = false, .top = false, .bottom = false},
+         {.min = {-200, 0}, .max = {1000, 1000}, .right = false, .top = false, .left = false, .bottom = false},
+         {-150, -0.5f},
+         {-150, 0.5f},
+         true,
+         -200 + halfView.x,
+         -150},
+        {"right",
+         {.min = {-1000, -1000}, .max = {200, 0}, .top = false, .left = false, .bottom = false},
+         {.min = {-1000, 0}, .max = {200, 1000}, .right = false, .top = false, .left = false, .bottom = false},
+         {150, -0.5f},
+         {150, 0.5f},
+         true,
+         200 - halfView.x,
+         150},
+    };
+    for (const SideGlideCase& glide : cases) {
+        CameraWorld world;
+        world.addArea(glide.first);
+        world.addArea(glide.second);
+        world.movePlayer(glide.from);
+        world.game.frameStartTime = 100.0;
+        Camera::snap(world.game);
+        world.movePlayer(glide.to);
+        const auto along = [&](Vector2 v) { return glide.alongX ? v.x : v.y; };
+        const auto across = [&](Vector2 v) { return glide.alongX ? v.y : v.x; };
+        ASSERT_EQ(along(world.target()), glide.start) << glide.name;
+
+        std::vector<Vector2> targets;
+        for (int k = 0; k <= 100; ++k) {
+            world.step();
+            targets.push_back(world.target());
+        }
+        EXPECT_EQ(across(targets[0]), across(glide.to)) << glide.name;
+        for (const int k : {0, 25, 50, 75}) {
+            const double eased = (1.0 - std::cos(std::numbers::pi * 0.01 * k)) / 2.0;
+            EXPECT_NEAR(along(targets[k]), glide.start + eased * (glide.end - glide.start), 0.05)
+                << glide.name << " after " << k << " steps";
+        }
+        EXPECT_EQ(along(targets[100]), glide.end) << glide.name;
     }
 }
 
