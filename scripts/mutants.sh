@@ -39,7 +39,7 @@ trap 'restore; rm -f "$saved"; exit 130' INT TERM
 trap 'restore; rm -f "$saved"' EXIT
 
 program_path() {
-    find "$build" -type f -executable -name "$1" -print -quit
+    find "$(cd "$build" && pwd)" -type f -executable -name "$1" -print -quit
 }
 
 # Runs every program; prints the failed tests' names, one a line, and
