@@ -233,5 +233,20 @@ TEST_F(AncientGhostTest, ADashEndsInARecoilOrAChargeByHowHardItStruck) {
     }
 }
 
+TEST_F(AncientGhostTest, LungesPushedBy300AlongTheWayItAimedAtTheStart) {
+    step();
+    AncientGhost::toStalk(at(ghost));
+    playerAt(70);
+    step();
+    ASSERT_EQ(state(ghost), AncientGhost::lungeState);
+    // The player moves round behind it; the lunge keeps its aim.
+    placePlayer({-300, -60});
+    steps(100);
+    ASSERT_EQ(state(ghost), AncientGhost::lungeState);
+    // The flying drag against the push: 150 x (1 - 0.98^100).
+    EXPECT_NEAR(velocity().x, 130.0f, 6.0f);
+    EXPECT_NEAR(velocity().y, 0.0f, 3.0f);
+}
+
 } // namespace
 } // namespace zvz
