@@ -7,6 +7,7 @@
 #include "monsters/monster-sheets.hpp"
 #include "monsters/monster-world.hpp"
 #include "physics/collisions.hpp"
+#include "physics/contact.hpp"
 #include "physics/markers.hpp"
 
 #include <cmath>
@@ -176,6 +177,75 @@ TEST_F(AncientGhostTest, AHitOnlyKnocksItBackWithoutParticles) {
     EXPECT_EQ(registry.get<HealthComponent>(ghost).health, 11u);
     EXPECT_FLOAT_EQ(velocity().x, 80.0f) << "away from the player";
     EXPECT_FLOAT_EQ(velocity().y, 0.0f);
+}
+
+
+TEST_F(AncientGhostTest, RetreatsStraightAwayFromThePlayerPushedBy150) {
+    step();
+    playerAt(40);
+    AncientGhost::toRetreat(at(ghost));
+    EXPECT_FLOAT_EQ(record().angle, halfTurn) << "the player on its right: away is to the left";
+    const float from = centre().x;
+    steps(100);
+    // The flying drag turns a push of 150 into a top speed of 75.
+    EXPECT_NEAR(velocity().x, -65.0f, 4.0f);
+    EXPECT_LT(centre().x, from - 30.0f);
+    EXPECT_FALSE(registry.get<HorizontalDirection>(ghost).facingRight);
+}
+
+TEST_F(AncientGhostTest, StalksPushedBy100ForItsFirstHalfRisingTo200) {
+    step();
+    AncientGhost::toStalk(at(ghost));
+    // Kept 90 ahead: near enough to stalk, too far to lunge.
+    const auto stalkSteps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            playerAt(90);
+            step();
+            ASSERT_EQ(state(ghost), AncientGhost::stalkState);
+        }
+    };
+    stalkSteps(150);
+    EXPECT_NEAR(velocity().x, 47.6f, 3.0f) << "a push of 100: towards a top speed of 50";
+    stalkSteps(140);
+    EXPECT_NEAR(velocity().x, 81.2f, 3.0f) << "the push rising towards 200";
+}
+
+// The largest contact speed of a step ends a dash: from 20 in a recoil,
+// from 5 back in a charge; a touch slower than 5 leaves the dash going.
+TEST_F(AncientGhostTest, ADashEndsInARecoilOrAChargeByHowHardItStruck) {
+    struct Case {
+        float impact;
+        StateFunction next;
+    };
+    const Case cases[] = {
+        {4.9f, AncientGhost::dashState},   {5.0f, AncientGhost::chargeState}, {9.0f, AncientGhost::chargeState},
+        {19.9f, AncientGhost::chargeState}, {20.0f, AncientGhost::recoilState}, {60.0f, AncientGhost::recoilState},
+    };
+    step();
+    placePlayer({200, -60});
+    for (const Case& c : cases) {
+        AncientGhost::toDash(at(ghost));
+        Contact struck = Contact::level(ghost, {1, 0}, 0.5f);
+        struck.velocityABefore = {c.impact, 0};
+        registry.get<Collisions>(ghost).contacts.push_back(struck);
+        step();
+        EXPECT_EQ(state(ghost), c.next) << c.impact;
+    }
+}
+
+TEST_F(AncientGhostTest, LungesPushedBy300AlongTheWayItAimedAtTheStart) {
+    step();
+    AncientGhost::toStalk(at(ghost));
+    playerAt(70);
+    step();
+    ASSERT_EQ(state(ghost), AncientGhost::lungeState);
+    // The player moves round behind it; the lunge keeps its aim.
+    placePlayer({-300, -60});
+    steps(100);
+    ASSERT_EQ(state(ghost), AncientGhost::lungeState);
+    // The flying drag against the push: 150 x (1 - 0.98^100).
+    EXPECT_NEAR(velocity().x, 130.0f, 6.0f);
+    EXPECT_NEAR(velocity().y, 0.0f, 3.0f);
 }
 
 } // namespace

@@ -366,5 +366,84 @@ TEST_F(ForestBossTest, TheMoverControllerSkipsABobbedEntityWithoutABodyWithOneWa
     EXPECT_FALSE(registry.has<RigidBody>(bobbed));
 }
 
+
+// Left of its body position it faces left; level with it or right of it, right.
+TEST_F(ForestBossTest, FacesThePlayerAndAPlayerExactlyAtItsXCountsAsOnItsRight) {
+    struct Case {
+        float dx;
+        bool facingRight;
+    };
+    const Case cases[] = {{-1.0f, false}, {0.0f, true}, {1.0f, true}, {-40.0f, false}};
+    step();
+    const float bossX = registry.get<RigidBody>(boss).position().x;
+    for (const Case& c : cases) {
+        playerTo(bossX + c.dx);
+        ASSERT_TRUE(ForestBoss::fight(at(boss)));
+        EXPECT_EQ(registry.get<HorizontalDirection>(boss).facingRight, c.facingRight) << c.dx;
+    }
+}
+
+TEST_F(ForestBossTest, InTheLowHealthPhaseMinionWavesComeEveryFourSeconds) {
+    enterArena();
+    bossHealth().health = 3;
+    step();
+    ASSERT_TRUE(record().lowHealthPhase);
+    const Entity controller = record().minionController;
+    const auto warned = [&] { return state(controller) == ForestBoss::minionControllerWarning; };
+    ASSERT_TRUE(holdsWithin(warned, 700));
+    ASSERT_TRUE(holdsWithin([&] { return !warned(); }, 200));
+    const double firstWarning = now();
+    ASSERT_TRUE(holdsWithin(warned, 700));
+    // 3 s of cooldown after the 1 s warning and the spawn step.
+    EXPECT_NEAR(now() - firstWarning, 3.0, 0.05);
+}
+
+// The draw picks the shot's start: 50, 34 or 18 pixels below the body position.
+TEST_F(ForestBossTest, AShotStartsAtTheHeightItsDrawPicks) {
+    struct Case {
+        uint64_t draw;
+        float below;
+    };
+    const Case cases[] = {{0, 50.0f}, {1, 34.0f}, {2, 18.0f}};
+    enterArena();
+    const Entity controller = record().projectileController;
+    for (const Case& c : cases) {
+        random().scripted.assign({c.draw});
+        ForestBoss::chooseProjectileOffset(at(controller));
+        EXPECT_EQ(record().projectileOffset.y, c.below) << c.draw;
+        ForestBoss::fireProjectile(at(controller));
+        const auto& shots = registry.storageFor<Projectile>().set().dense();
+        ASSERT_FALSE(shots.empty());
+        const Vector2 start = registry.get<RigidBody>(shots.back()).position();
+        const Vector2 from = registry.get<RigidBody>(boss).position();
+        EXPECT_FLOAT_EQ(start.x, from.x) << c.draw;
+        EXPECT_FLOAT_EQ(start.y, from.y + c.below) << c.draw;
+    }
+}
+
+TEST_F(ForestBossTest, AHitWhileAMinionLeapsOutSendsItWalkingAtOnce) {
+    const Entity made = minion(-600);
+    step();
+    ASSERT_EQ(state(made), ForestBossSpawn::spawningState);
+    health(made).pendingDamage = 1;
+    step();
+    EXPECT_EQ(state(made), ForestBossSpawn::walkState) << "not waiting for \"Spawn\" to end";
+    EXPECT_EQ(animation(made), "Walk");
+    EXPECT_EQ(health(made).health, 1u);
+    EXPECT_EQ(soundCount("hit-hurt.wav"), 1u);
+}
+
+TEST_F(ForestBossTest, TheMoverControllerLetsItsDeviceRestOnceTheBossIsGone) {
+    step();
+    run(2.5);
+    const Entity bobbed = byId(arena::bobbedToggleId);
+    destroyEntity(registry, boss);
+    step();
+    const Vector2 left = positionOf(bobbed);
+    run(2.5);
+    EXPECT_EQ(positionOf(bobbed).y, left.y) << "no longer bobbed";
+    EXPECT_EQ(positionOf(bobbed).x, left.x);
+}
+
 } // namespace
 } // namespace zvz

@@ -130,5 +130,28 @@ TEST_F(IrrblossTest, AHitKnocksItBackAndHoldsItASecondAndAHitWhileWakingAngersIt
     EXPECT_EQ(soundCount("hit-hurt.wav"), 2u);
 }
 
+
+TEST_F(IrrblossTest, ChasesPushedBy300TowardsATopSpeedOf150) {
+    wake();
+    // Kept 90 ahead: angry, and too far to close in.
+    const auto chaseSteps = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            playerAt(90);
+            step();
+        }
+    };
+    chaseSteps(1);
+    ASSERT_TRUE(record().aggressive);
+    for (int i = 0; i < 300 && state(wisp) != Irrbloss::chaseState; ++i) {
+        chaseSteps(1);
+    }
+    ASSERT_EQ(state(wisp), Irrbloss::chaseState);
+    chaseSteps(100);
+    // The flying drag (-2 x velocity) against the push: 150 x (1 - 0.98^100)
+    // from a start of a few pixels per second.
+    EXPECT_NEAR(velocity().x, 130.0f, 6.0f);
+    EXPECT_NEAR(velocity().y, 0.0f, 2.0f);
+}
+
 } // namespace
 } // namespace zvz

@@ -252,5 +252,61 @@ TEST_F(KletTest, DiesAfterItsDeathAnimationAndDropsFromTheWeightedTable) {
     EXPECT_EQ(registry.storageFor<ItemPickup>().set().size(), 1u);
 }
 
+
+// The rock leaves 16 pixels behind the klet, thrown up and forward at 225.
+TEST(KletRock, LeavesSixteenPixelsBehindItThrownUpAndForward) {
+    struct Case {
+        const char* side;
+        float dx;
+        float behind;
+        Vector2 velocity;
+    };
+    const Case cases[] = {
+        {"player on the right", 99.0f, -16.0f, {69.53f, -213.99f}},
+        {"player on the left", -99.0f, 16.0f, {-69.53f, -213.99f}},
+    };
+    for (const Case& c : cases) {
+        test::MonsterWorld world;
+        const Entity monster = world.spawn(EntityType::klet, 0);
+        const auto playerBeside = [&] {
+            const Vector2 centre = centreOf(world.registry.get<RigidBody>(monster).bounds());
+            world.placePlayer({centre.x + c.dx, centre.y - 1.0f});
+        };
+        std::optional<Entity> rock;
+        for (int i = 0; i < 400 && !rock; ++i) {
+            playerBeside();
+            world.step();
+            for (const Entity entity : world.registry.storageFor<Projectile>().set().dense()) {
+                rock = entity;
+            }
+        }
+        ASSERT_TRUE(rock) << c.side;
+        const Vector2 from = world.registry.get<RigidBody>(monster).position();
+        const RigidBody& body = world.registry.get<RigidBody>(*rock);
+        EXPECT_NEAR(body.position().x - from.x, c.behind, 1e-3f) << c.side;
+        EXPECT_NEAR(body.position().y - from.y, 0.0f, 1e-3f) << c.side;
+        EXPECT_NEAR(body.velocity().x, c.velocity.x, 0.05f) << c.side;
+        EXPECT_NEAR(body.velocity().y, c.velocity.y, 0.05f) << c.side;
+        EXPECT_FLOAT_EQ(body.bounds().max.x - body.bounds().min.x, 14.0f) << c.side;
+    }
+}
+
+TEST_F(KletTest, HopsAt150PixelsPerSecondUpAndTheWayItFaces) {
+    struct Case {
+        uint64_t facingDraw;
+        Vector2 velocity;
+    };
+    const Case cases[] = {{0, {46.35f, -142.66f}}, {1, {-46.35f, -142.66f}}};
+    wake(120);
+    for (const Case& c : cases) {
+        random().scripted.assign({c.facingDraw});
+        Klet::toJump(at(klet));
+        const Vector2 velocity = registry.get<RigidBody>(klet).velocity();
+        EXPECT_NEAR(velocity.x, c.velocity.x, 0.05f) << c.facingDraw;
+        EXPECT_NEAR(velocity.y, c.velocity.y, 0.05f) << c.facingDraw;
+        EXPECT_EQ(animation(klet), "Jump");
+    }
+}
+
 } // namespace
 } // namespace zvz

@@ -290,5 +290,23 @@ TEST_F(MiniBossCentreTest, KilledWhileTheColumnsBurnItTakesColumnsAndShotsWithIt
     EXPECT_FALSE(registry.has<Invisible>(stone));
 }
 
+// The flame shots come from beside the trap on the far side of the middle
+// from the player; a player exactly at the middle counts as on the left.
+TEST_F(MiniBossCentreTest, ShootsFromBesideTheTrapAcrossTheMiddleFromThePlayer) {
+    struct Case {
+        float playerX;
+        float bossX;
+    };
+    const Case cases[] = {{-1.0f, World::rightTrap.x - 24.0f},
+                          {0.0f, World::rightTrap.x - 24.0f},
+                          {1.0f, World::leftTrap.x + 24.0f}};
+    for (const Case& c : cases) {
+        placePlayer({c.playerX, standingY});
+        MiniBoss::moveBesideTrap(at(boss));
+        EXPECT_EQ(bossPosition().x, c.bossX) << c.playerX;
+        EXPECT_TRUE(registry.get<HorizontalDirection>(boss).facingRight) << c.playerX;
+    }
+}
+
 } // namespace
 } // namespace zvz

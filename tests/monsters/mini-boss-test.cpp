@@ -240,5 +240,18 @@ TEST_F(MiniBossTest, WithoutAFireStoneInTheSceneItDiesRevealingNothing) {
     EXPECT_FALSE(registry.valid(boss));
 }
 
+
+// A walk's patrol force of 250 per unit mass settles, against the ground's
+// drag, at 25 pixels per second the way the draw faced it.
+TEST_F(MiniBossTest, WalksAt25PixelsPerSecond) {
+    placePlayer({bossX + 60, standingY});
+    random().scripted = {1};
+    ASSERT_TRUE(holdsWithin([&] { return state(boss) == MiniBoss::walkState; }, 10));
+    placePlayer({-800, standingY});
+    steps(50);
+    ASSERT_EQ(state(boss), MiniBoss::walkState);
+    EXPECT_NEAR(registry.get<RigidBody>(boss).velocity().x, -25.0f, 1.5f);
+}
+
 } // namespace
 } // namespace zvz

@@ -1,7 +1,9 @@
 #include "actor/invincibility.hpp"
 #include "monsters/monster-operations.hpp"
 #include "monsters/monster-world.hpp"
+#include "physics/spatial-index.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -131,6 +133,23 @@ TEST_F(Sight, AnIntangiblePlayerIsNeitherSeenNorNearUntilItsIntangibilityBegins)
     registry.get<Intangible>(game.player).from = now();
     EXPECT_FALSE(sees());
     EXPECT_EQ(distanceToPlayer(at(klet)), std::numeric_limits<float>::infinity());
+}
+
+
+// A body across the level's middle lines fits none of the tree's quarters
+// and lies in its overflow list; it hides the player all the same.
+TEST(SightBlockers, AWallInTheTreesOverflowListBlocks) {
+    test::MonsterWorld world;
+    const Entity monster = world.spawn(EntityType::klet, -40);
+    world.placePlayer({40, test::MonsterWorld::standingY});
+    const Entity wall = world.registry.create();
+    world.registry.context<PhysicsWorld>().collisionGroups.add(wall, "ground");
+    world.registry.context<PhysicsWorld>().addBody(wall, {0, test::MonsterWorld::standingY}, 1.0f,
+                                                   BodyDef{rectangleShape({8, 32}), 1.0f, 0.0f, true, true});
+    world.step();
+    const auto& overflow = world.registry.context<SpatialIndex>().tree.overflow;
+    ASSERT_TRUE(std::ranges::any_of(overflow, [&](const OverflowEntry& entry) { return entry.entity == wall; }));
+    EXPECT_FALSE(canSeePlayer(world.at(monster), fullTurn));
 }
 
 } // namespace

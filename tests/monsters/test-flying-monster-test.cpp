@@ -79,5 +79,19 @@ TEST_F(TestFlyingMonsterTest, OnceThePlayerCameWithin100ItChasesForGoodReAimingE
     EXPECT_EQ(registry.storageFor<SpawnComponent>().set().size(), 0u);
 }
 
+TEST_F(TestFlyingMonsterTest, ChasesPushedBy100TowardsATopSpeedOf50) {
+    step();
+    playerAt(90, 0);
+    step();
+    ASSERT_EQ(state(flyer), TestFlyingMonster1::chaseState);
+    // Kept 90 to its right; the flying drag (-2 x velocity) against the push:
+    // 50 x (1 - 0.98^100) after a second.
+    for (int i = 0; i < 100; ++i) {
+        playerAt(90, 0);
+        step();
+    }
+    EXPECT_NEAR(velocity().x, 43.4f, 2.5f);
+}
+
 } // namespace
 } // namespace zvz

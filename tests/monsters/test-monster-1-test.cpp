@@ -95,5 +95,24 @@ TEST_F(TestMonster1Test, DiesWithoutADeathAnimationInTheStepItsHealthRunsOut) {
     EXPECT_EQ(soundCount("klet-death.wav"), 1u);
 }
 
+
+// On the ground's drag a patrol settles at a tenth of its force per unit mass:
+// 300 while it wanders, 600 once it chases.
+TEST_F(TestMonster1Test, WandersAt30AndChasesAt60PixelsPerSecond) {
+    steps(100);
+    ASSERT_EQ(state(monster), TestMonster1::initialState);
+    EXPECT_NEAR(velocity().x, 30.0f, 1.5f) << "wandering";
+    playerAt(90);
+    step();
+    ASSERT_EQ(state(monster), TestMonster1::chaseState);
+    // Kept 100 ahead: chased, never near enough to wind up.
+    for (int i = 0; i < 100; ++i) {
+        playerAt(100);
+        step();
+        ASSERT_EQ(state(monster), TestMonster1::chaseState);
+    }
+    EXPECT_NEAR(velocity().x, 60.0f, 3.0f) << "chasing";
+}
+
 } // namespace
 } // namespace zvz
