@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace zvz {
 namespace {
@@ -28,6 +29,7 @@ struct WallCase {
     bool isFlipped;
     int activateFrames;
     float firstOffsetX; // of the first effect, when there are any
+    bool throwsExplosions; // the animation reaches its sixth frame
 };
 
 class ExplosiveWallTest : public testing::TestWithParam<WallCase> {};
@@ -51,6 +53,7 @@ TEST_P(ExplosiveWallTest, APressExplodesItAndItsEndSwitchesTheTargetsOnAndRemove
         << "saved as destroyed from the start of the explosion";
 
     std::vector<SpawnComponent::Effect> effects;
+    std::optional<int> thrownAtStep;
     int steps = 0;
     for (; registry.has<RigidBody>(wall) && steps < 200; ++steps) {
         // A press while exploding is not taken.
@@ -58,6 +61,9 @@ TEST_P(ExplosiveWallTest, APressExplodesItAndItsEndSwitchesTheTargetsOnAndRemove
         EXPECT_FALSE(world.edgeNextStep(target)) << steps;
         world.step();
         const std::vector<SpawnComponent::Effect> made = effectsOn(registry, wall);
+        if (!made.empty() && !thrownAtStep) {
+            thrownAtStep = steps;
+        }
         effects.insert(effects.end(), made.begin(), made.end());
     }
     // The animation runs 0.1 s a frame; the wall goes in the step its end is reached.
@@ -66,10 +72,13 @@ TEST_P(ExplosiveWallTest, APressExplodesItAndItsEndSwitchesTheTargetsOnAndRemove
     EXPECT_TRUE(registry.has<Invisible>(wall));
     EXPECT_FALSE(registry.context<PhysicsWorld>().collisionGroups.isMember(wall, "devices"));
 
-    if (wallCase.activateFrames <= static_cast<int>(explosionFrame)) {
+    if (!wallCase.throwsExplosions) {
         EXPECT_TRUE(effects.empty());
     } else {
         ASSERT_EQ(effects.size(), explosionCount);
+        // The sixth frame (index 5) shows half a second into the animation.
+        ASSERT_TRUE(thrownAtStep);
+        EXPECT_NEAR(*thrownAtStep, 50, 1);
         EXPECT_EQ(effects[0].animation, "explosion");
         EXPECT_FLOAT_EQ(effects[0].offset.x, wallCase.firstOffsetX);
         EXPECT_NEAR(effects[0].offset.y, -15.0f, 1e-6f);
@@ -85,8 +94,9 @@ TEST_P(ExplosiveWallTest, APressExplodesItAndItsEndSwitchesTheTargetsOnAndRemove
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, ExplosiveWallTest,
-                         testing::Values(WallCase{false, 8, 10.0f}, WallCase{true, 8, -10.0f},
-                                         WallCase{false, 4, 10.0f}));
+                         testing::Values(WallCase{false, 8, 10.0f, true}, WallCase{true, 8, -10.0f, true},
+                                         WallCase{false, 6, 10.0f, true}, WallCase{false, 5, 10.0f, false},
+                                         WallCase{false, 4, 10.0f, false}));
 
 TEST(ExplosiveWall, MirroredOffsetsMoveYByLessThanAMillionth) {
     for (size_t index = 0; index < explosionCount; ++index) {

@@ -26,6 +26,11 @@ class CharacterPath : public testing::Test {
     // The texts of the list under the last line.
     std::vector<std::string> replies() {
         std::vector<std::string> texts;
+        // A conversation that ended too early fails this test, not the whole program.
+        if (world.active() == nullptr) {
+            ADD_FAILURE() << "no conversation is open";
+            return texts;
+        }
         Iterator<std::string_view> items = dialogueWindowItems(world.registry, *world.active());
         while (const std::optional<std::string_view> text = items.next()) {
             texts.emplace_back(*text);

@@ -102,5 +102,18 @@ TEST(DialogueEffects, SetDialogueChangesTheCharactersStartOptionAndItsRecordedOn
               DialogueOptionKey::crafter_start2);
 }
 
+TEST(DialogueEffects, TakingMorePotionsThanHeldEmptiesTheSlotAndKeepsTheSelection) {
+    TalkWorld world;
+    Inventory& inventory = world.record().inventory;
+    inventory.usables[0].amount = 1;
+    inventory.selectedUsableItem = UsableItem::healthPotion;
+    const std::string log = test::capturedLog([&] {
+        runDialogueEffect(world.registry, Effect{Effect::TakeItem{items::healthPotions(3)}}, world.clock);
+    });
+    EXPECT_EQ(log, "error: player has less gems than what we want to lose\n");
+    EXPECT_EQ(inventory.usables[0].amount, 0);
+    EXPECT_EQ(inventory.selectedUsableItem, UsableItem::healthPotion);
+}
+
 } // namespace
 } // namespace zvz

@@ -2,9 +2,12 @@
 // steps of the world's interaction, dialogue and quest stages and the
 // player's own states. Each script opens a conversation and checks what the
 // player reads, hears and gets.
+#include "entity-world/random-source.hpp"
 #include "talk-world.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace zvz {
 namespace {
@@ -169,6 +172,42 @@ TEST_F(DialogueFlow, ASequenceThatEndsTheConversationStillRunsTheRestInOrder) {
     EXPECT_TRUE(std::holds_alternative<NoDialogue>(world.dialogue()));
     EXPECT_EQ(world.record().inventory.resources[0].amount, 5);
     EXPECT_TRUE(world.registry.context<DialogueOptionsStates>().isShown(DialogueOptionKey::elder_waiting));
+}
+
+TEST_F(DialogueFlow, SkippingALineShowsItWholeAndTheCharacterStopsTalking) {
+    const Entity elder = talkTo(NpcKind::elder);
+    ASSERT_LT(world.active()->shownCharacters, world.line().size());
+    EXPECT_EQ(world.registry.get<AnimationComponent>(elder).animation->name, "Talking");
+    world.press(confirm);
+    EXPECT_EQ(world.shownText(), "Hello there, Player.");
+    EXPECT_EQ(world.registry.get<AnimationComponent>(elder).animation->name, "Idle");
+}
+
+TEST_F(DialogueFlow, TheVoicesPitchSpreadsOverItsWholeRange) {
+    const Entity elder = world.addCharacter(NpcKind::elder, 8);
+    std::seed_seq seed{47u};
+    world.registry.context<RandomSource>().random = RandomGenerator(seed);
+    ActiveDialogue talk{.nextCharacterAt = 0.0, .npc = elder};
+    constexpr uint64_t letters = 900;
+    for (uint64_t letter = 0; letter < letters; ++letter) {
+        updateNpcTalkAnimation(talk, world.registry, elder, letters, 100.0);
+    }
+    ASSERT_EQ(world.voices().size(), 301u); // letter 1 and every third
+    const auto [lowest, highest] = std::ranges::minmax(world.voices(), {}, &test::Voice::pitch);
+    EXPECT_GE(lowest.pitch, 0.85f);
+    EXPECT_LT(lowest.pitch, 0.87f);
+    EXPECT_GT(highest.pitch, 1.13f);
+    EXPECT_LT(highest.pitch, 1.15f);
+}
+
+TEST_F(DialogueFlow, ALateStepKeepsTheLettersOnTheirOwnCadence) {
+    const Entity elder = world.addCharacter(NpcKind::elder, 8);
+    ActiveDialogue talk{.shownCharacters = 0, .nextCharacterAt = 1.0, .npc = elder};
+    updateNpcTalkAnimation(talk, world.registry, elder, 10, 1.03);
+    EXPECT_EQ(talk.shownCharacters, 1u);
+    EXPECT_DOUBLE_EQ(talk.nextCharacterAt, 1.05) << "from the letter's due time, not from the late step";
+    updateNpcTalkAnimation(talk, world.registry, elder, 10, 1.05);
+    EXPECT_EQ(talk.shownCharacters, 2u);
 }
 
 } // namespace

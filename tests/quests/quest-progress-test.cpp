@@ -5,6 +5,7 @@
 #include "support/captured-log.hpp"
 #include "talk-world.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace zvz {
@@ -107,6 +108,42 @@ TEST_F(Quests, AdvancingAQuestNobodyStartedOrPastItsStepsIsLoggedAndChangesNothi
     EXPECT_EQ(state(QuestKey::defeatForestBoss), before);
     EXPECT_TRUE(world.notifications().empty());
 }
+
+struct ConditionCase {
+    const char* name;
+    QuestCondition condition;
+    uint16_t gems;
+    bool defeatedForestBoss;
+    double secondsSinceStepStart;
+    bool holds;
+};
+
+class QuestConditionTest : public testing::TestWithParam<ConditionCase> {};
+
+TEST_P(QuestConditionTest, HoldsExactlyWhenThePlayerHasWhatItAsks) {
+    const ConditionCase& tested = GetParam();
+    TalkWorld world;
+    world.record().inventory.resources[0].amount = tested.gems;
+    world.record().progression.defeatedForestBoss = tested.defeatedForestBoss;
+    const std::array<QuestCondition, 1> conditions{tested.condition};
+    const QuestStep step{.conditions = conditions, .onStart = {}, .onComplete = {}};
+    const QuestStepState started{.step = 0, .startedAt = 100.0};
+    EXPECT_EQ(stepConditionsHold(world.registry, step, started, 100.0 + tested.secondsSinceStepStart),
+              tested.holds);
+}
+
+using Condition = QuestCondition;
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, QuestConditionTest,
+    testing::Values(
+        ConditionCase{"ManualNever", Condition{Condition::Manual{}}, 99, true, 1000.0, false},
+        ConditionCase{"TimerOneStepEarly", Condition{Condition::Timer{10.0}}, 0, false, 9.99, false},
+        ConditionCase{"TimerOnTheSecond", Condition{Condition::Timer{10.0}}, 0, false, 10.0, true},
+        ConditionCase{"FourGemsOfFive", Condition{Condition::HasItem{items::gems(5)}}, 4, false, 0, false},
+        ConditionCase{"FiveGemsOfFive", Condition{Condition::HasItem{items::gems(5)}}, 5, false, 0, true},
+        ConditionCase{"BossStanding", Condition{Condition::DefeatedForestBoss{}}, 0, false, 0, false},
+        ConditionCase{"BossDefeated", Condition{Condition::DefeatedForestBoss{}}, 0, true, 0, true}),
+    [](const testing::TestParamInfo<ConditionCase>& named) { return std::string(named.param.name); });
 
 } // namespace
 } // namespace zvz
