@@ -136,6 +136,17 @@ TEST_F(Interaction, ADeviceInReachTakesTheInteractPressOverAFireballCastInTheSam
     EXPECT_EQ(world.registry.storageFor<Fireball>().set().size(), 0u);
 }
 
+TEST_F(Interaction, WithTheLensADeviceInReachStillTakesTheInteractPress) {
+    world.steps(3);
+    world.record().upgrades.hasFocusLens = true;
+    const Entity device = addDevice(playerCentre(), true);
+    world.step();
+    world.hold(interactKey);
+    world.step();
+    EXPECT_EQ(world.registry.get<DeviceComponent>(device).kind, SignalKind::press);
+    EXPECT_EQ(world.movement(), "idle") << "no focus";
+}
+
 TEST_F(Interaction, GoingThroughAnExitEndsTheStepBeforeTheDirectionsTurnThePlayer) {
     world.step();
     addExit(playerCentre(), {16, 32}, false);
@@ -250,6 +261,27 @@ TEST_F(Interaction, SteeringPushesTheControlledBodyAndInteractHandsTheWheelBack)
     EXPECT_FALSE(Player::isInControlState(world.registry));
     EXPECT_EQ(world.registry.get<DeviceComponent>(wheel).kind, SignalKind::press);
 }
+
+class HandBack : public testing::TestWithParam<GameAction> {};
+
+// Interact and menu cancel (the jump button) each give the wheel back.
+TEST_P(HandBack, EitherCommandGivesTheWheelBackAndIdles) {
+    PlayerWorld world;
+    world.steps(3);
+    const Entity wheel = world.registry.create();
+    world.registry.add(wheel, DeviceComponent{.isInteractable = true});
+    const Entity mover = world.registry.create();
+    world.registry.context<PhysicsWorld>().addBody(mover, {-200, 0}, 1.0f,
+                                                   BodyDef{rectangleShape({64, 32}), 1.0f, 0.0f, false, false});
+    world.registry.get<PlayerStateData>(world.player()).steering = SteeringLink{.wheel = wheel, .controlled = mover};
+    StateMachine::transition(world.context(), "default", {nullptr, Player::controlState, nullptr});
+    world.hold(GetParam());
+    world.step();
+    EXPECT_FALSE(Player::isInControlState(world.registry));
+    EXPECT_EQ(world.registry.get<DeviceComponent>(wheel).kind, SignalKind::press);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HandBack, testing::Values(interactKey, GameAction::faceDown));
 
 TEST_F(Interaction, ReleaseControlSwitchesTheWheelOffAndRunsTheMachinesOnceMore) {
     world.steps(3);
