@@ -124,28 +124,37 @@ TEST_F(Interaction, InteractWithNothingNearLosesThePressAndTheJumpOfTheStepStill
     EXPECT_FALSE(Input::isPressed(world.input(), interactKey));
 }
 
-TEST_F(Interaction, ADeviceInReachTakesTheInteractPressOverAFireballCastInTheSameStep) {
+// What else the interact press, or a press in the same step, could start.
+struct RivalOfInteract {
+    const char* name;
+    bool hasFireBall;
+    bool hasFocusLens;
+    bool fireballHeld;
+};
+
+class InteractInReach : public Interaction, public testing::WithParamInterface<RivalOfInteract> {};
+
+TEST_P(InteractInReach, PressesTheDeviceRatherThanCastingOrFocusing) {
+    const RivalOfInteract& rival = GetParam();
     world.steps(3);
-    world.record().upgrades.hasFireBall = true;
+    world.record().upgrades.hasFireBall = rival.hasFireBall;
+    world.record().upgrades.hasFocusLens = rival.hasFocusLens;
     const Entity device = addDevice(playerCentre(), true);
     world.step();
     world.hold(interactKey);
-    world.hold(GameAction::faceUp);
+    if (rival.fireballHeld) {
+        world.hold(GameAction::faceUp);
+    }
     world.step();
     EXPECT_EQ(world.registry.get<DeviceComponent>(device).kind, SignalKind::press);
     EXPECT_EQ(world.registry.storageFor<Fireball>().set().size(), 0u);
-}
-
-TEST_F(Interaction, WithTheLensADeviceInReachStillTakesTheInteractPress) {
-    world.steps(3);
-    world.record().upgrades.hasFocusLens = true;
-    const Entity device = addDevice(playerCentre(), true);
-    world.step();
-    world.hold(interactKey);
-    world.step();
-    EXPECT_EQ(world.registry.get<DeviceComponent>(device).kind, SignalKind::press);
     EXPECT_EQ(world.movement(), "idle") << "no focus";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rivals, InteractInReach,
+                         testing::Values(RivalOfInteract{"fireball", true, false, true},
+                                         RivalOfInteract{"lens", false, true, false}),
+                         [](const testing::TestParamInfo<RivalOfInteract>& rival) { return rival.param.name; });
 
 TEST_F(Interaction, GoingThroughAnExitEndsTheStepBeforeTheDirectionsTurnThePlayer) {
     world.step();
