@@ -287,9 +287,11 @@ TEST_P(HandBack, EitherCommandGivesTheWheelBackAndIdles) {
     world.hold(GetParam());
     world.step();
     EXPECT_FALSE(Player::isInControlState(world.registry));
+    EXPECT_EQ(world.movement(), "idle");
     EXPECT_EQ(world.registry.get<DeviceComponent>(wheel).kind, SignalKind::press);
 }
 
+// Menu cancel is bound to the jump button.
 INSTANTIATE_TEST_SUITE_P(Commands, HandBack, testing::Values(interactKey, GameAction::faceDown));
 
 TEST_F(Interaction, ReleaseControlSwitchesTheWheelOffAndRunsTheMachinesOnceMore) {
