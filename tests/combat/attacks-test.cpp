@@ -160,6 +160,20 @@ TEST_F(AttackTest, EachTargetIsHitOnceInTheAttacksLifeAndAtMost32InAll) {
     }
 }
 
+TEST_F(AttackTest, ATargetStayingInTheSwingTakesItsDamageOnce) {
+    const Entity owner = monster({-200, 0});
+    const Entity struck = target({0, 0});
+    world.settle();
+    attack(owner, HitFilter::hittable(), {-10, -10}, {10, 10});
+    updateAttacks(registry, 0.0);
+    EXPECT_EQ(pending(struck), 1u);
+    registry.get<HealthComponent>(struck).pendingDamage = 0;
+    for (const double now : {0.01, 0.02, 0.5}) {
+        updateAttacks(registry, now);
+        EXPECT_EQ(pending(struck), 0u) << now;
+    }
+}
+
 TEST_F(AttackTest, TheFirstHitOfAStepSetsPendingDamageScaledByTheMultiplier) {
     const Entity owner = monster({-200, 0});
     const Entity halved = target({0, 0}, 0.5f);

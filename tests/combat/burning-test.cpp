@@ -1,5 +1,6 @@
 #include "actor/invincibility.hpp"
 #include "fire-world.hpp"
+#include "physics/markers.hpp"
 #include "physics/rigid-body.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -79,6 +80,22 @@ TEST(Burning, AFireFollowsItsEntityAndEndsInTheStepItStartsDyingOrIsGone) {
     EXPECT_TRUE(!world.registry.valid(dying) || world.registry.has<DeathComponent>(dying));
     EXPECT_FALSE(world.registry.valid(fire));
     EXPECT_FALSE(world.registry.valid(damaging)) << "a fire whose entity was destroyed outright ends quietly";
+}
+
+TEST(Burning, AFireIsAOneByOneFreeBodyThatNothingBumpsInto) {
+    FireWorld world;
+    const Entity target = world.flammable({30, -20}, 3, nullptr);
+    const Entity fire = burn(world.contextOf(target), 1.5).entity;
+    const RigidBody& body = world.registry.get<RigidBody>(fire);
+    const Bounds bounds = body.bounds();
+    EXPECT_FLOAT_EQ(bounds.max.x - bounds.min.x, 1.0f);
+    EXPECT_FLOAT_EQ(bounds.max.y - bounds.min.y, 1.0f);
+    EXPECT_FLOAT_EQ((bounds.min.x + bounds.max.x) / 2, 30.0f) << "centred on what burns";
+    EXPECT_FLOAT_EQ((bounds.min.y + bounds.max.y) / 2, -20.0f);
+    EXPECT_FALSE(body.definition.collides);
+    EXPECT_FALSE(body.definition.isStatic);
+    EXPECT_TRUE(world.registry.has<NoGravity>(fire));
+    EXPECT_TRUE(world.registry.has<NoAirDrag>(fire));
 }
 
 } // namespace

@@ -89,6 +89,29 @@ TEST_F(ContactDamageTest, ShieldedProjectilesVanishWithOneSoundAndOneFromBehindH
     EXPECT_TRUE(hasHit(behind));
 }
 
+struct UnblockableTouch {
+    bool callPlayerHurt;
+    std::vector<double> hurts;
+};
+
+class UnblockableTouchTest : public ContactDamageTest, public testing::WithParamInterface<UnblockableTouch> {};
+
+// A body the guard may not block hurts through the shield, and forces a hurt
+// only when it says so.
+TEST_P(UnblockableTouchTest, HurtsThroughTheGuardAndForcesAHurtOnlyWhenAsked) {
+    world.journal().guard = {{-10, -6}, {-2, 4}};
+    const Entity monster =
+        toucher({-4, 0}, DamageOnTouch{.hurtDuration = 0.25, .callPlayerHurt = GetParam().callPlayerHurt, .damage = 1});
+    applyContactDamage(registry, world.player, 0.0);
+    EXPECT_EQ(playerPending(), 1u);
+    EXPECT_TRUE(hasHit(monster));
+    EXPECT_EQ(world.soundCount("shield-block.wav"), 0u);
+    EXPECT_EQ(world.journal().hurts, GetParam().hurts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnblockableTouchTest,
+                         testing::Values(UnblockableTouch{false, {}}, UnblockableTouch{true, {0.25}}));
+
 TEST(DestroyOnTouch, EachKindVanishesOnWhatItNamesUnlessThePlayerIsIntangible) {
     struct Case {
         DestroyOnTouch::Kind kind;

@@ -90,5 +90,27 @@ TEST(Fireball, EndsOnAFlammableThatStopsItOnASolidTileOnALevelWallAndOutsideTheL
     }
 }
 
+TEST(Fireball, AWallMetInTheSameStepAsAFlammableSparesWhatTheQueryFindsAfterIt) {
+    FireballWorld world;
+    const Entity wall = world.addStillBody({70, 0}, {16, 320});
+    world.registry.add(wall, Ground{});
+    const Entity behind = world.flammable({70, 0}, 3, noteIgnition, false);
+    world.step();
+    // The fireball's box as it first reaches both: their left edges line up.
+    const Bounds reach{{58, -4}, {66, 4}};
+    bool wallFirst = false;
+    for (const QueryHit& hit : world.registry.context<SpatialIndex>().query(reach)) {
+        if (hit.entity == wall || hit.entity == behind) {
+            wallFirst = hit.entity == wall;
+            break;
+        }
+    }
+    const Entity flying = world.fireball({0, 0}, true);
+    world.stepUntil([&] { return !world.registry.valid(flying); }, 400);
+    EXPECT_FALSE(world.registry.valid(flying));
+    EXPECT_EQ(world.burnt().size(), wallFirst ? 0u : 1u);
+    EXPECT_TRUE(wallFirst) << "laid out so that the wall comes first";
+}
+
 } // namespace
 } // namespace zvz

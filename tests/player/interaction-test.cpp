@@ -4,8 +4,10 @@
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "actor/notification.hpp"
+#include "physics/spatial-index.hpp"
 #include "player-world.hpp"
 #include "player/activated-exit.hpp"
+#include "player/fireball.hpp"
 #include "player/interaction.hpp"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,20 @@ class Interaction : public testing::Test {
 
     Vector2 playerCentre() { return centreOf(world.body().bounds()); }
 
+    // Which of two entities the query of the interaction square meets first.
+    Entity firstFoundOf(Entity one, Entity other) {
+        const Vector2 c = playerCentre();
+        const Bounds square{{c.x - interactionReach, c.y - interactionReach},
+                            {c.x + interactionReach, c.y + interactionReach}};
+        for (const QueryHit& hit : world.registry.context<SpatialIndex>().query(square)) {
+            if (hit.kind == QueryHit::Kind::body && (hit.entity == one || hit.entity == other)) {
+                return hit.entity;
+            }
+        }
+        ADD_FAILURE() << "neither is in reach";
+        return one;
+    }
+
     // A press seen by the next step, then a step with the key up.
     void press(GameAction action) {
         world.hold(action);
@@ -82,9 +98,10 @@ TEST_F(Interaction, TheNearestInteractableDeviceInReachIsTheTargetTheFirstFoundO
     const Entity right = addDevice({c.x + 12, c.y}, true);
     const Entity left = addDevice({c.x - 12, c.y}, true);
     world.step();
-    // Both at 12: the first the query finds.
+    // Both at 12: the first the query finds, whichever side that is.
     ASSERT_TRUE(world.record().interactionTarget.has_value());
     EXPECT_TRUE(*world.record().interactionTarget == right || *world.record().interactionTarget == left);
+    EXPECT_EQ(*world.record().interactionTarget, firstFoundOf(right, left));
     const Entity nearer = addDevice({c.x + 5, c.y}, true);
     world.step();
     EXPECT_EQ(world.record().interactionTarget, nearer);
@@ -105,6 +122,51 @@ TEST_F(Interaction, InteractWithNothingNearLosesThePressAndTheJumpOfTheStepStill
     world.step();
     EXPECT_LT(*world.body().velocityY, 0.0f);
     EXPECT_FALSE(Input::isPressed(world.input(), interactKey));
+}
+
+// What else the interact press, or a press in the same step, could start.
+struct RivalOfInteract {
+    const char* name;
+    bool hasFireBall;
+    bool hasFocusLens;
+    bool fireballHeld;
+};
+
+class InteractInReach : public Interaction, public testing::WithParamInterface<RivalOfInteract> {};
+
+TEST_P(InteractInReach, PressesTheDeviceRatherThanCastingOrFocusing) {
+    const RivalOfInteract& rival = GetParam();
+    world.steps(3);
+    world.record().upgrades.hasFireBall = rival.hasFireBall;
+    world.record().upgrades.hasFocusLens = rival.hasFocusLens;
+    const Entity device = addDevice(playerCentre(), true);
+    world.step();
+    world.hold(interactKey);
+    if (rival.fireballHeld) {
+        world.hold(GameAction::faceUp);
+    }
+    world.step();
+    EXPECT_EQ(world.registry.get<DeviceComponent>(device).kind, SignalKind::press);
+    EXPECT_EQ(world.registry.storageFor<Fireball>().set().size(), 0u);
+    EXPECT_EQ(world.movement(), "idle") << "no focus";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rivals, InteractInReach,
+                         testing::Values(RivalOfInteract{"fireball", true, false, true},
+                                         RivalOfInteract{"lens", false, true, false}),
+                         [](const testing::TestParamInfo<RivalOfInteract>& rival) { return rival.param.name; });
+
+TEST_F(Interaction, GoingThroughAnExitEndsTheStepBeforeTheDirectionsTurnThePlayer) {
+    world.step();
+    addExit(playerCentre(), {16, 32}, false);
+    world.step();
+    ASSERT_TRUE(world.registry.get<HorizontalDirection>(world.player()).facingRight);
+    world.hold(enterKey);
+    world.hold(GameAction::left);
+    world.step();
+    EXPECT_EQ(world.record().pendingTransition, (ToScene{sceneB, arrival}));
+    EXPECT_TRUE(world.registry.get<HorizontalDirection>(world.player()).facingRight);
+    EXPECT_EQ(world.movement(), "idle");
 }
 
 TEST_F(Interaction, ALockedExitSaysLockedAtEveryPressAndAnOpenOneTakesNothing) {
@@ -209,6 +271,29 @@ TEST_F(Interaction, SteeringPushesTheControlledBodyAndInteractHandsTheWheelBack)
     EXPECT_EQ(world.registry.get<DeviceComponent>(wheel).kind, SignalKind::press);
 }
 
+class HandBack : public testing::TestWithParam<GameAction> {};
+
+// Interact and menu cancel (the jump button) each give the wheel back.
+TEST_P(HandBack, EitherCommandGivesTheWheelBackAndIdles) {
+    PlayerWorld world;
+    world.steps(3);
+    const Entity wheel = world.registry.create();
+    world.registry.add(wheel, DeviceComponent{.isInteractable = true});
+    const Entity mover = world.registry.create();
+    world.registry.context<PhysicsWorld>().addBody(mover, {-200, 0}, 1.0f,
+                                                   BodyDef{rectangleShape({64, 32}), 1.0f, 0.0f, false, false});
+    world.registry.get<PlayerStateData>(world.player()).steering = SteeringLink{.wheel = wheel, .controlled = mover};
+    StateMachine::transition(world.context(), "default", {nullptr, Player::controlState, nullptr});
+    world.hold(GetParam());
+    world.step();
+    EXPECT_FALSE(Player::isInControlState(world.registry));
+    EXPECT_EQ(world.movement(), "idle");
+    EXPECT_EQ(world.registry.get<DeviceComponent>(wheel).kind, SignalKind::press);
+}
+
+// Menu cancel is bound to the jump button.
+INSTANTIATE_TEST_SUITE_P(Commands, HandBack, testing::Values(interactKey, GameAction::faceDown));
+
 TEST_F(Interaction, ReleaseControlSwitchesTheWheelOffAndRunsTheMachinesOnceMore) {
     world.steps(3);
     const Entity wheel = addDevice({200, 0}, true);
@@ -227,6 +312,33 @@ TEST_F(Interaction, ReleaseControlSwitchesTheWheelOffAndRunsTheMachinesOnceMore)
     // The extra pass ran the control state, whose wheel is still held: the
     // player stays in control until the wheel lets go.
     EXPECT_TRUE(Player::isInControlState(world.registry));
+}
+
+// A stand-in wheel that lets the player go once it is switched off, as a
+// steered wheel does when something outside forces the release.
+void letGoWhenSwitchedOff(const StateMachineContext& wheel) {
+    Registry& registry = *wheel.registry;
+    const DeviceComponent& device = registry.get<DeviceComponent>(wheel.entity);
+    if (device.kind == SignalKind::off && device.stamp > 0) {
+        Player::toIdle({&registry, wheel.time, *findPlayer(registry)});
+    }
+}
+
+TEST_F(Interaction, AForcedReleaseEndsTheControlInTheStepItHappens) {
+    world.steps(3);
+    const Entity wheel = addDevice({200, 0}, true);
+    setDefaultState({&world.registry, world.clock, wheel}, letGoWhenSwitchedOff);
+    const Entity mover = world.registry.create();
+    world.registry.context<PhysicsWorld>().addBody(mover, {-200, 0}, 1.0f,
+                                                   BodyDef{rectangleShape({64, 32}), 1.0f, 0.0f, true, false});
+    world.registry.get<PlayerStateData>(world.player()).steering = SteeringLink{.wheel = wheel, .controlled = mover};
+    StateMachine::transition(world.context(), "default", {nullptr, Player::controlState, nullptr});
+    world.step();
+    ASSERT_TRUE(Player::isInControlState(world.registry));
+
+    Player::releaseControl(world.registry, world.clock);
+    EXPECT_FALSE(Player::isInControlState(world.registry));
+    EXPECT_EQ(world.movement(), "idle");
 }
 
 } // namespace

@@ -25,8 +25,16 @@ void countPresses(const StateMachineContext& context) {
 // The lens stages of the world step around the player's machines: spawn
 // requests (the beam among them), then the lens devices; the frame counter
 // moves on after the machines, as signals need.
+// The test sheet's frame counts with "Lens Activate" of `frames` frames.
+std::map<std::string_view, int> sheetWithLensActivate(int frames) {
+    std::map<std::string_view, int> counts = test::playerSheetFrames();
+    counts["Lens Activate"] = frames;
+    return counts;
+}
+
 struct LensWorld : test::PlayerWorld {
-    LensWorld() {
+    explicit LensWorld(int lensActivateFrames = 12)
+        : PlayerWorld({0, floorTop - 14}, sheetWithLensActivate(lensActivateFrames)) {
         beforeMachines = [](Registry& world, double now) {
             runSpawnRequests(world, now);
             destroySpawnRequests(world);
@@ -93,6 +101,44 @@ TEST(LensBeam, EachBeamPressesALensDeviceOnceAndOnlyWhenItIsOff) {
     world.focusThrough();
     world.stepUntil([&] { return world.beams() == 0; }, 300);
     EXPECT_EQ(world.presses(lens), 2) << "a second focus presses it again";
+}
+
+class ShortLensActivate : public testing::TestWithParam<int> {};
+
+// With ten frames or fewer the beam is due as the focus times out: it is
+// asked for in that step all the same and appears in the next.
+TEST_P(ShortLensActivate, SendsItsBeamInTheStepTheFocusEnds) {
+    LensWorld world(GetParam());
+    world.hold(GameAction::faceRight);
+    world.step();
+    const double focused = world.clock;
+    ASSERT_EQ(world.movement(), "focus");
+    world.stepUntil([&] { return world.movement() != "focus"; }, 300);
+    EXPECT_NEAR(world.clock - focused, 0.1 * GetParam(), 0.015);
+    world.step();
+    EXPECT_EQ(world.beams(), 1u);
+    EXPECT_EQ(std::ranges::count(world.sounds(), "LensBeam.wav"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameCounts, ShortLensActivate, testing::Values(1, 4, 10));
+
+TEST(LensBeam, TheFocusedPlayerTurnsWithoutWalkingAndTheBeamLeavesTheWayHeLooks) {
+    LensWorld world;
+    ASSERT_TRUE(world.registry.get<HorizontalDirection>(world.player()).facingRight);
+    world.hold(GameAction::faceRight);
+    world.step();
+    ASSERT_EQ(world.movement(), "focus");
+    const float x = world.body().position().x;
+    world.hold(GameAction::left);
+    world.steps(30);
+    EXPECT_EQ(world.movement(), "focus");
+    EXPECT_FALSE(world.registry.get<HorizontalDirection>(world.player()).facingRight);
+    EXPECT_NEAR(world.body().position().x, x, 0.01f) << "the lens holds the player where he stands";
+    world.release(GameAction::left);
+    world.stepUntil([&] { return world.beams() > 0; }, 300);
+    const Entity beam = world.registry.storageFor<LensBeam>().set().dense()[0];
+    EXPECT_FALSE(world.registry.get<HorizontalDirection>(beam).facingRight);
+    EXPECT_NEAR(world.registry.get<RigidBody>(beam).position().x, world.body().position().x - 19, 0.01f);
 }
 
 TEST(LensBeam, LettingGoBeforeTheBeamIsDueEndsTheFocusWithoutOne) {

@@ -87,12 +87,13 @@ inline NamedAnimations sheetAnimations(AnimationSheet which, const std::map<std:
     return named;
 }
 
-// The Animations record with the player's and the pickups' sheets filled in.
-inline Animations playerAnimations() {
+// The Animations record with the player's and the pickups' sheets filled in,
+// the player's frame counts as `frames` says.
+inline Animations playerAnimations(const std::map<std::string_view, int>& frames = playerSheetFrames()) {
     Animations animations;
     // The layer pieces are looked up by name in the set, sheet field or not.
     animations.sets[static_cast<size_t>(AnimationSheet::pyssling)] =
-        sheetAnimations(AnimationSheet::pyssling, playerSheetFrames(),
+        sheetAnimations(AnimationSheet::pyssling, frames,
                         {"IdleV2 Arm", "IdleV2 Shield", "IdleV2 Weapon", "WalkV3 Arm", "WalkV3 Shield",
                          "WalkV3 Weapon", "Duck Arm", "Duck Shield", "Duck Weapon", "AttackV2 Arm",
                          "AttackV2 Shield", "SwordV2_1", "SwordV2_2", "Charge Attack", "Lens Idle"});
@@ -119,7 +120,8 @@ struct PlayerWorld : StepLoops<PlayerWorld> {
     ActionFlags live{};
     PlayerEntities spawned;
 
-    explicit PlayerWorld(Vector2 spawnAt = {0, floorTop - 14}) {
+    explicit PlayerWorld(Vector2 spawnAt = {0, floorTop - 14},
+                         const std::map<std::string_view, int>& sheetFrames = playerSheetFrames()) {
         PhysicsWorld::create(registry, {640, 320});
         addFloor(registry, floorTop);
         registerPlayerHooks(registry);
@@ -133,7 +135,7 @@ struct PlayerWorld : StepLoops<PlayerWorld> {
         sheet.id = 9;
         textures.put(playerSheetTexture, sheet);
         registry.setContext(std::move(textures));
-        registry.setContext(playerAnimations());
+        registry.setContext(playerAnimations(sheetFrames));
         AssetHooks hooks;
         hooks.playAnimation = playAnimation;
         hooks.playSound = [](Registry& owner, std::string_view name) {
