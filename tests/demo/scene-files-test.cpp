@@ -4,6 +4,7 @@
 // entrance entity, tilemaps to a level, characters to an entity type, and
 // every animation set of the index reads. The places a player arrives at
 // stand on the floor, clear of walls and of the way back out.
+#include "assetgen/tileset.hpp"
 #include "assets/animation-set.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/json-file.hpp"
@@ -195,21 +196,27 @@ class SolidCells {
     std::vector<bool> solid_;
 };
 
-std::optional<SolidCells> solidCellsOf(const Scene& scene, const std::map<std::string, std::string>& index) {
+// The level a scene's first tilemap entity names, as the game reads it.
+std::optional<Tilemap> levelOf(const Scene& scene, const std::map<std::string, std::string>& index) {
     for (const SceneEntity& entity : scene.entities) {
         if (const auto* tilemap = std::get_if<EntityTilemap>(&entity.type.payload)) {
             const auto path = index.find(key(tilemap->tilemapId));
             if (path == index.end()) {
                 return std::nullopt;
             }
-            const auto level = readJsonFile((projectDirectory / path->second).string(), readLevelDocument);
+            auto level = readJsonFile((projectDirectory / path->second).string(), readLevelDocument);
             if (!level) {
                 return std::nullopt;
             }
-            return SolidCells(*level);
+            return std::move(*level);
         }
     }
     return std::nullopt;
+}
+
+std::optional<SolidCells> solidCellsOf(const Scene& scene, const std::map<std::string, std::string>& index) {
+    const std::optional<Tilemap> level = levelOf(scene, index);
+    return level ? std::optional<SolidCells>(SolidCells(*level)) : std::nullopt;
 }
 
 TEST_F(GeneratedScenes, EverySceneReadsAndCarriesTheIdItIsIndexedUnder) {
@@ -296,6 +303,44 @@ TEST_F(GeneratedScenes, TheLockedExitIsTheVillageDoorToTheWizardAndTheWizardsDoo
         return exit != nullptr && exit->entrance.value.sceneId == village.id;
     };
     EXPECT_TRUE(std::ranges::any_of(house.entities, leadsToVillage));
+}
+
+// The road leaves the village at its west end, into the forest: every
+// signpost in the village points west, and one stands by the road's end.
+TEST_F(GeneratedScenes, TheVillageSignpostsPointWestAlongTheRoadIntoTheForest) {
+    const Scene& village = scenes_.at(sceneIdOfPath("scenes/village.scene.json"));
+    const Scene& forest = scenes_.at(sceneIdOfPath("scenes/forest.scene.json"));
+    const std::optional<Tilemap> level = levelOf(village, index_);
+    ASSERT_TRUE(level.has_value());
+    const auto back = std::ranges::find(level->layers, std::string("Back"), &TilemapLayer::name);
+    ASSERT_NE(back, level->layers.end());
+    const auto showsSign = [](const Tile& tile, demo::TilePosition sign) {
+        if (!tile.source) {
+            return false;
+        }
+        const demo::TilePosition place{static_cast<int>(tile.source->gridPosition.x),
+                                       static_cast<int>(tile.source->gridPosition.y)};
+        return place == demo::backdropOverSkyPlace(sign, demo::tiles::sky) ||
+               place == demo::backdropOverSkyPlace(sign, demo::tiles::skyHigh);
+    };
+    const float left = -static_cast<float>(level->grid.columns()) * 8;
+    std::vector<float> westSigns;
+    for (const auto& row : back->tiles) {
+        for (size_t column = 0; column < row.size(); ++column) {
+            EXPECT_FALSE(showsSign(row[column], demo::tiles::sign))
+                << "an east-pointing sign at column " << column;
+            if (showsSign(row[column], demo::tiles::signWest)) {
+                westSigns.push_back(left + (static_cast<float>(column) + 0.5f) * 16);
+            }
+        }
+    }
+    const auto road = std::ranges::find_if(village.entities, [&](const SceneEntity& entity) {
+        const auto* exit = std::get_if<EntityExit>(&entity.type.payload);
+        return exit != nullptr && exit->sceneId == forest.id;
+    });
+    ASSERT_NE(road, village.entities.end());
+    EXPECT_TRUE(std::ranges::any_of(westSigns, [&](float x) { return std::abs(x - road->position.x) <= 48; }))
+        << "no west-pointing sign by the road into the forest";
 }
 
 // Through an exit the player arrives at the target entrance shifted by where
