@@ -548,6 +548,69 @@ TEST_F(GeneratedScenes, EachBossArenaHasThePointsItsBossMovesBetween) {
     }
 }
 
+// The deep woods lead west into the mini boss's cave: the way from the woods
+// and back comes in on its east side, past the boss, and the gate, the
+// passage and the way on to the forest boss leave from its west side. The
+// boss jumps to its four corner points and faces east from them, and the
+// volley comes from beside the trap on the far side from the player, so
+// those points keep to the west and the left trap to the west of the right.
+TEST_F(GeneratedScenes, TheMiniBossCaveIsCrossedWestwardFromTheWoodsToTheForestBoss) {
+    const Scene& cave = scenes_.at(sceneIdOfPath("scenes/miniboss-arena.scene.json"));
+    const Scene& forest = scenes_.at(sceneIdOfPath("scenes/forest.scene.json"));
+    const Scene& clearing = scenes_.at(sceneIdOfPath("scenes/forestboss-arena.scene.json"));
+    const auto boss = std::ranges::find(cave.entities, EntityType::miniBoss,
+                                        [](const SceneEntity& entity) { return entity.type.type; });
+    ASSERT_NE(boss, cave.entities.end());
+    const float bossX = boss->position.x;
+    const auto exitTo = [&](const Scene& target) -> const SceneEntity* {
+        for (const SceneEntity& entity : cave.entities) {
+            const auto* exit = std::get_if<EntityExit>(&entity.type.payload);
+            if (exit != nullptr && exit->sceneId == target.id) {
+                return &entity;
+            }
+        }
+        return nullptr;
+    };
+    const auto pointAt = [&](const std::string& wanted) -> std::optional<float> {
+        for (const SceneEntity& entity : cave.entities) {
+            const auto* point = std::get_if<EntityPoint>(&entity.type.payload);
+            if (point != nullptr && point->key == wanted) {
+                return entity.position.x;
+            }
+        }
+        return std::nullopt;
+    };
+    const SceneEntity* toWoods = exitTo(forest);
+    const SceneEntity* toClearing = exitTo(clearing);
+    const SceneEntity* fromWoods = entranceWithKey(cave, "from-forest");
+    const SceneEntity* fromClearing = entranceWithKey(cave, "from-bossarena");
+    const SceneEntity* gate = nullptr;
+    for (const SceneEntity& entity : cave.entities) {
+        gate = entity.type.type == EntityType::doorVertical ? &entity : gate;
+    }
+    for (const SceneEntity* place : {toWoods, toClearing, fromWoods, fromClearing, gate}) {
+        ASSERT_NE(place, nullptr);
+    }
+    EXPECT_GT(toWoods->position.x, bossX) << "the way back to the woods";
+    EXPECT_GT(fromWoods->position.x, bossX) << "the arrival from the woods";
+    EXPECT_LT(gate->position.x, bossX) << "the gate";
+    EXPECT_LT(fromClearing->position.x, gate->position.x) << "the arrival from the forest boss";
+    EXPECT_LT(toClearing->position.x, gate->position.x) << "the way on to the forest boss";
+
+    const std::optional<float> centre = pointAt("center");
+    ASSERT_TRUE(centre);
+    for (const char* corner : {"top_left", "top_left_2", "bottom_left_2", "bottom_left"}) {
+        const std::optional<float> x = pointAt(corner);
+        ASSERT_TRUE(x) << corner;
+        EXPECT_LT(*x, *centre) << corner;
+    }
+    const std::optional<float> leftTrap = pointAt("trap_flame_left");
+    const std::optional<float> rightTrap = pointAt("trap_flame_right");
+    ASSERT_TRUE(leftTrap && rightTrap);
+    EXPECT_LT(*leftTrap, *centre);
+    EXPECT_GT(*rightTrap, *centre);
+}
+
 // The demo shows every kind a scene can place, save the two that make
 // nothing ("player" and "npc"); a custom entity counts as the kind its type
 // names.
