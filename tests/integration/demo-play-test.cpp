@@ -6,7 +6,7 @@
 // lens of a prepared save) the walk goes on westwards through the meadow and
 // the lens shrine, whose gate opens when the signal before it is beamed, into
 // the ruins. The arenas are walked from their prepared saves: the cave out
-// west into the deep woods and on west back into it, the
+// east into the deep woods and on west back into it, the
 // forest boss's clearing in until the boss's bar comes up. Where the player
 // is shows on the screen: the village's upper view is open sky, the meadow's
 // a roof of leaves; the shrine, the ruins, the woods and the cave each have
