@@ -6,7 +6,8 @@
 #   demo-project  the generated demo project (ZVZ_DEMO_PROJECT_DIR), generated first
 #   demo-saves    the demo's prepared saves (ZVZ_DEMO_SAVES_DIR), written first
 #   demo-colours  the demo generator's headers, for the backdrop colours that
-#                 tell the demo's places apart on screen
+#                 tell the demo's places apart on screen and the places of
+#                 its tiles
 #   pictures      where screenshots go (ZVZ_PICTURE_DIR, the build directory)
 function(zvz_add_inputs target)
   foreach(input IN LISTS ARGN)

@@ -392,11 +392,16 @@ void barrelTile(Canvas& c) {
     c.rect(2, 12, 12, 1, rgb(0x4a4e5a));
 }
 
-void signTile(Canvas& c) {
+// A signpost whose board ends in a point on the side the road leads to.
+void signTile(Canvas& c, bool pointsWest) {
     c.rect(7, 8, 2, 8, woodDark);
     c.rect(2, 3, 12, 6, wood);
     c.rect(4, 5, 8, 1, woodDark);
-    c.triangle(14.0f, 3.0f, 14.0f, 9.0f, 16.0f, 6.0f, wood);
+    if (pointsWest) {
+        c.triangle(2.0f, 3.0f, 0.0f, 6.0f, 2.0f, 9.0f, wood);
+    } else {
+        c.triangle(14.0f, 3.0f, 14.0f, 9.0f, 16.0f, 6.0f, wood);
+    }
 }
 
 void groundDecor(Canvas& c, int kind) {
@@ -644,7 +649,8 @@ std::vector<TileArt> tileArt() {
         {lampTop, TileKind::decoration, [](Canvas& c) { lampTile(c, true); }},
         {lampPost, TileKind::decoration, [](Canvas& c) { lampTile(c, false); }},
         {barrel, TileKind::decoration, barrelTile},
-        {sign, TileKind::decoration, signTile},
+        {sign, TileKind::decoration, [](Canvas& c) { signTile(c, false); }},
+        {signWest, TileKind::decoration, [](Canvas& c) { signTile(c, true); }},
         {wallPlank, TileKind::decoration, [](Canvas& c) { wallTile(c, 0); }},
         {wallWindow, TileKind::decoration, [](Canvas& c) { wallTile(c, 1); }},
         {doorTop, TileKind::decoration, [](Canvas& c) { doorTile(c, true); }},

@@ -5,7 +5,7 @@
 //         $  wall with a sign   d  door (two tall)    /  \  R  roof slopes and roof
 //         k  chimney            T  tree crown         t  tree trunk
 //         f  fence              l  lamp (two tall)    o  barrel
-//         i  signpost
+//         i  signpost pointing east  <  signpost pointing west
 //         n  shrine wall        u  shrine wall rune   P  shrine pillar
 //         b  ruined brick wall (broken along its top)
 //         N  dark pine crown    j  dark trunk         q  woods' gloom
@@ -98,6 +98,8 @@ std::optional<TilePosition> backTile(const Map& map, int column, int row) {
         return barrel;
     case 'i':
         return sign;
+    case '<':
+        return signWest;
     case 'n':
         return shrineWall;
     case 'u':
@@ -208,7 +210,7 @@ bool knownSymbol(std::string_view legend, char c) {
     return legend.find(c) != std::string_view::npos;
 }
 
-constexpr std::string_view backLegend = ".chwW-$d/\\RkTtfloinuPbNjqK";
+constexpr std::string_view backLegend = ".chwW-$d/\\RkTtfloi<nuPbNjqK";
 constexpr std::string_view groundLegend = ".#s=^xBH+";
 constexpr std::string_view frontLegend = ".\"*pmov";
 

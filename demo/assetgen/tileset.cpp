@@ -2,9 +2,6 @@
 
 #include "assetgen/project-output.hpp"
 
-#include <algorithm>
-#include <iterator>
-
 namespace zvz::demo {
 
 bool isSolidTile(TilePosition tile) {
@@ -39,16 +36,12 @@ bool isLadderTile(TilePosition tile) {
 }
 
 TilePosition backdropOverSky(TilePosition backdrop, TilePosition sky) {
-    constexpr int firstRow = 12;
-    const auto found = std::ranges::find(tiles::backdrops, backdrop);
-    if (found == std::end(tiles::backdrops) || (sky != tiles::sky && sky != tiles::skyHigh)) {
+    const std::optional<TilePosition> place = backdropOverSkyPlace(backdrop, sky);
+    if (!place) {
         fail("no tile shows ({}, {}) over the sky tile ({}, {})", backdrop.column, backdrop.row, sky.column,
              sky.row);
     }
-    const auto count = static_cast<int>(std::size(tiles::backdrops));
-    const int index =
-        static_cast<int>(found - std::begin(tiles::backdrops)) + (sky == tiles::skyHigh ? count : 0);
-    return {index % tilesetColumns, firstRow + index / tilesetColumns};
+    return *place;
 }
 
 } // namespace zvz::demo

@@ -5,6 +5,10 @@
 // positions, ladders on the ladder column, decoration everywhere else.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 namespace zvz::demo {
 
 struct TilePosition {
@@ -93,6 +97,7 @@ constexpr TilePosition lampTop{15, 3};
 constexpr TilePosition lampPost{16, 3};
 constexpr TilePosition barrel{17, 3};
 constexpr TilePosition sign{18, 3};
+constexpr TilePosition signWest{19, 3};
 constexpr TilePosition wallPlank{1, 4};
 constexpr TilePosition wallWindow{2, 4};
 constexpr TilePosition doorTop{3, 4};
@@ -125,11 +130,11 @@ constexpr TilePosition gloom{8, 11};
 
 // Every backdrop that may stand before the sky, in a fixed order.
 inline constexpr TilePosition backdrops[] = {
-    cloudLeft,      cloud,     cloudRight,  hillTop,  hill,       canopyTop,     canopy,
-    canopyBottom,   trunk,     trunkBase,   fence,    lampTop,    lampPost,      barrel,
-    sign,           wallPlank, wallWindow,  doorTop,  doorBottom, roofSlopeLeft, roofFill,
-    roofSlopeRight, chimney,   wallBeam,    wallShop, caveBack,   shrineWall,    shrineRune,
-    shrinePillar,   ruinWall,  ruinWallTop, pineTop,  pine,       darkTrunk,     gloom};
+    cloudLeft,  cloud,     cloudRight, hillTop,       hill,         canopyTop,      canopy,      canopyBottom,
+    trunk,      trunkBase, fence,      lampTop,       lampPost,     barrel,         sign,        wallPlank,
+    wallWindow, doorTop,   doorBottom, roofSlopeLeft, roofFill,     roofSlopeRight, chimney,     wallBeam,
+    wallShop,   caveBack,  shrineWall, shrineRune,    shrinePillar, ruinWall,       ruinWallTop, pineTop,
+    pine,       darkTrunk, gloom,      signWest};
 
 // Interface tiles, drawn at four times their size by the game's menus.
 constexpr TilePosition panelTopLeft{20, 21};
@@ -152,5 +157,18 @@ constexpr TilePosition lastPageMarker{15, 20};
 // by the graphics device for the whole scene, and the sky layer alone costs
 // as much as the others. Stops the generator for any other pair.
 TilePosition backdropOverSky(TilePosition backdrop, TilePosition sky);
+
+// Where that tile lies, or nothing for a pair the tileset has no tile for.
+constexpr std::optional<TilePosition> backdropOverSkyPlace(TilePosition backdrop, TilePosition sky) {
+    constexpr int firstRow = 12;
+    const auto found = std::ranges::find(tiles::backdrops, backdrop);
+    if (found == std::end(tiles::backdrops) || (sky != tiles::sky && sky != tiles::skyHigh)) {
+        return std::nullopt;
+    }
+    const auto count = static_cast<int>(std::size(tiles::backdrops));
+    const int index =
+        static_cast<int>(found - std::begin(tiles::backdrops)) + (sky == tiles::skyHigh ? count : 0);
+    return TilePosition{index % tilesetColumns, firstRow + index / tilesetColumns};
+}
 
 } // namespace zvz::demo

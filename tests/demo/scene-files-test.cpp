@@ -4,6 +4,7 @@
 // entrance entity, tilemaps to a level, characters to an entity type, and
 // every animation set of the index reads. The places a player arrives at
 // stand on the floor, clear of walls and of the way back out.
+#include "assetgen/tileset.hpp"
 #include "assets/animation-set.hpp"
 #include "assets/entity-type.hpp"
 #include "assets/json-file.hpp"
@@ -195,21 +196,27 @@ class SolidCells {
     std::vector<bool> solid_;
 };
 
-std::optional<SolidCells> solidCellsOf(const Scene& scene, const std::map<std::string, std::string>& index) {
+// The level a scene's first tilemap entity names, as the game reads it.
+std::optional<Tilemap> levelOf(const Scene& scene, const std::map<std::string, std::string>& index) {
     for (const SceneEntity& entity : scene.entities) {
         if (const auto* tilemap = std::get_if<EntityTilemap>(&entity.type.payload)) {
             const auto path = index.find(key(tilemap->tilemapId));
             if (path == index.end()) {
                 return std::nullopt;
             }
-            const auto level = readJsonFile((projectDirectory / path->second).string(), readLevelDocument);
+            auto level = readJsonFile((projectDirectory / path->second).string(), readLevelDocument);
             if (!level) {
                 return std::nullopt;
             }
-            return SolidCells(*level);
+            return std::move(*level);
         }
     }
     return std::nullopt;
+}
+
+std::optional<SolidCells> solidCellsOf(const Scene& scene, const std::map<std::string, std::string>& index) {
+    const std::optional<Tilemap> level = levelOf(scene, index);
+    return level ? std::optional<SolidCells>(SolidCells(*level)) : std::nullopt;
 }
 
 TEST_F(GeneratedScenes, EverySceneReadsAndCarriesTheIdItIsIndexedUnder) {
@@ -296,6 +303,44 @@ TEST_F(GeneratedScenes, TheLockedExitIsTheVillageDoorToTheWizardAndTheWizardsDoo
         return exit != nullptr && exit->entrance.value.sceneId == village.id;
     };
     EXPECT_TRUE(std::ranges::any_of(house.entities, leadsToVillage));
+}
+
+// The road leaves the village at its west end, into the forest: every
+// signpost in the village points west, and one stands by the road's end.
+TEST_F(GeneratedScenes, TheVillageSignpostsPointWestAlongTheRoadIntoTheForest) {
+    const Scene& village = scenes_.at(sceneIdOfPath("scenes/village.scene.json"));
+    const Scene& forest = scenes_.at(sceneIdOfPath("scenes/forest.scene.json"));
+    const std::optional<Tilemap> level = levelOf(village, index_);
+    ASSERT_TRUE(level.has_value());
+    const auto back = std::ranges::find(level->layers, std::string("Back"), &TilemapLayer::name);
+    ASSERT_NE(back, level->layers.end());
+    const auto showsSign = [](const Tile& tile, demo::TilePosition sign) {
+        if (!tile.source) {
+            return false;
+        }
+        const demo::TilePosition place{static_cast<int>(tile.source->gridPosition.x),
+                                       static_cast<int>(tile.source->gridPosition.y)};
+        return place == demo::backdropOverSkyPlace(sign, demo::tiles::sky) ||
+               place == demo::backdropOverSkyPlace(sign, demo::tiles::skyHigh);
+    };
+    const float left = -static_cast<float>(level->grid.columns()) * 8;
+    std::vector<float> westSigns;
+    for (const auto& row : back->tiles) {
+        for (size_t column = 0; column < row.size(); ++column) {
+            EXPECT_FALSE(showsSign(row[column], demo::tiles::sign))
+                << "an east-pointing sign at column " << column;
+            if (showsSign(row[column], demo::tiles::signWest)) {
+                westSigns.push_back(left + (static_cast<float>(column) + 0.5f) * 16);
+            }
+        }
+    }
+    const auto road = std::ranges::find_if(village.entities, [&](const SceneEntity& entity) {
+        const auto* exit = std::get_if<EntityExit>(&entity.type.payload);
+        return exit != nullptr && exit->sceneId == forest.id;
+    });
+    ASSERT_NE(road, village.entities.end());
+    EXPECT_TRUE(std::ranges::any_of(westSigns, [&](float x) { return std::abs(x - road->position.x) <= 48; }))
+        << "no west-pointing sign by the road into the forest";
 }
 
 // Through an exit the player arrives at the target entrance shifted by where
@@ -501,6 +546,69 @@ TEST_F(GeneratedScenes, EachBossArenaHasThePointsItsBossMovesBetween) {
             EXPECT_EQ(points.count(wanted), 1u) << name << ": " << wanted;
         }
     }
+}
+
+// The deep woods lead west into the mini boss's cave: the way from the woods
+// and back comes in on its east side, past the boss, and the gate, the
+// passage and the way on to the forest boss leave from its west side. The
+// boss jumps to its four corner points and faces east from them, and the
+// volley comes from beside the trap on the far side from the player, so
+// those points keep to the west and the left trap to the west of the right.
+TEST_F(GeneratedScenes, TheMiniBossCaveIsCrossedWestwardFromTheWoodsToTheForestBoss) {
+    const Scene& cave = scenes_.at(sceneIdOfPath("scenes/miniboss-arena.scene.json"));
+    const Scene& forest = scenes_.at(sceneIdOfPath("scenes/forest.scene.json"));
+    const Scene& clearing = scenes_.at(sceneIdOfPath("scenes/forestboss-arena.scene.json"));
+    const auto boss = std::ranges::find(cave.entities, EntityType::miniBoss,
+                                        [](const SceneEntity& entity) { return entity.type.type; });
+    ASSERT_NE(boss, cave.entities.end());
+    const float bossX = boss->position.x;
+    const auto exitTo = [&](const Scene& target) -> const SceneEntity* {
+        for (const SceneEntity& entity : cave.entities) {
+            const auto* exit = std::get_if<EntityExit>(&entity.type.payload);
+            if (exit != nullptr && exit->sceneId == target.id) {
+                return &entity;
+            }
+        }
+        return nullptr;
+    };
+    const auto pointAt = [&](const std::string& wanted) -> std::optional<float> {
+        for (const SceneEntity& entity : cave.entities) {
+            const auto* point = std::get_if<EntityPoint>(&entity.type.payload);
+            if (point != nullptr && point->key == wanted) {
+                return entity.position.x;
+            }
+        }
+        return std::nullopt;
+    };
+    const SceneEntity* toWoods = exitTo(forest);
+    const SceneEntity* toClearing = exitTo(clearing);
+    const SceneEntity* fromWoods = entranceWithKey(cave, "from-forest");
+    const SceneEntity* fromClearing = entranceWithKey(cave, "from-bossarena");
+    const SceneEntity* gate = nullptr;
+    for (const SceneEntity& entity : cave.entities) {
+        gate = entity.type.type == EntityType::doorVertical ? &entity : gate;
+    }
+    for (const SceneEntity* place : {toWoods, toClearing, fromWoods, fromClearing, gate}) {
+        ASSERT_NE(place, nullptr);
+    }
+    EXPECT_GT(toWoods->position.x, bossX) << "the way back to the woods";
+    EXPECT_GT(fromWoods->position.x, bossX) << "the arrival from the woods";
+    EXPECT_LT(gate->position.x, bossX) << "the gate";
+    EXPECT_LT(fromClearing->position.x, gate->position.x) << "the arrival from the forest boss";
+    EXPECT_LT(toClearing->position.x, gate->position.x) << "the way on to the forest boss";
+
+    const std::optional<float> centre = pointAt("center");
+    ASSERT_TRUE(centre);
+    for (const char* corner : {"top_left", "top_left_2", "bottom_left_2", "bottom_left"}) {
+        const std::optional<float> x = pointAt(corner);
+        ASSERT_TRUE(x) << corner;
+        EXPECT_LT(*x, *centre) << corner;
+    }
+    const std::optional<float> leftTrap = pointAt("trap_flame_left");
+    const std::optional<float> rightTrap = pointAt("trap_flame_right");
+    ASSERT_TRUE(leftTrap && rightTrap);
+    EXPECT_LT(*leftTrap, *centre);
+    EXPECT_GT(*rightTrap, *centre);
 }
 
 // The demo shows every kind a scene can place, save the two that make

@@ -6,7 +6,7 @@
 // lens of a prepared save) the walk goes on westwards through the meadow and
 // the lens shrine, whose gate opens when the signal before it is beamed, into
 // the ruins. The arenas are walked from their prepared saves: the cave out
-// west into the deep woods and on west back into it, the
+// east into the deep woods and on west back into it, the
 // forest boss's clearing in until the boss's bar comes up. Where the player
 // is shows on the screen: the village's upper view is open sky, the meadow's
 // a roof of leaves; the shrine, the ruins, the woods and the cave each have
@@ -346,13 +346,14 @@ TEST_F(DemoPlay, TheForestFromItsStartThroughTheShrinesBeamedGateIntoTheRuins) {
     closeCleanly();
 }
 
-TEST_F(DemoPlay, TheMiniBossCaveFromItsPreparedSaveLeadsWestIntoTheDeepWoodsAndOnWestBack) {
+TEST_F(DemoPlay, TheMiniBossCaveFromItsPreparedSaveLeadsEastBackIntoTheDeepWoodsAndWestAgain) {
     launch("miniboss-arena.save", "scenes/miniboss-arena.scene.json");
     ASSERT_TRUE(waitFor([&] { return scenery() == Scenery::cave; }))
         << "the start shows " << nameOf(scenery()) << "\n"
         << game_->standardErrorSoFar();
     keepPicture("journey-cave.png");
-    ASSERT_TRUE(walkUntil(KEY_A, Scenery::woods, 300s)) << "still " << nameOf(scenery());
+    // The start is at the cave's east side, where the way from the woods comes in.
+    ASSERT_TRUE(walkUntil(KEY_D, Scenery::woods, 300s)) << "still " << nameOf(scenery());
     keepPicture("journey-woods.png");
     // The woods' far end is their west end, where the road into the cave leaves.
     ASSERT_TRUE(walkUntil(KEY_A, Scenery::cave, 300s)) << "still " << nameOf(scenery());

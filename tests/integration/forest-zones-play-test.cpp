@@ -210,7 +210,8 @@ TEST_F(ForestZones, TheMiniBossArenaStartsInItsCave) {
     frames(30);
     EXPECT_GT(shareOf(caveRock), 0.05) << "the cave's dark rock fills the view";
     const float startX = centreOf(game.player).x;
-    EXPECT_TRUE(walkEastUntil([&] { return centreOf(game.player).x > startX + 64.0f; }, 400))
+    // The way from the woods comes in on the cave's east side.
+    EXPECT_TRUE(walkWestUntil([&] { return centreOf(game.player).x < startX - 64.0f; }, 400))
         << "the way into the arena is open";
     keepPicture("miniboss-arena.png");
 }

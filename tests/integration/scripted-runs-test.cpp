@@ -276,13 +276,27 @@ TEST_F(MiniBossRun, FromItsArenaSaveTheBossFallsAndItsFireStoneGivesTheFireball)
     hands.releaseAll();
     EXPECT_FALSE(registry().has<Invisible>(stone)) << "its fall reveals the stone";
 
-    ASSERT_TRUE(walkTo(centreOf(stone).x, 2.0f, 1000));
+    const float stoneX = centreOf(stone).x;
+    ASSERT_TRUE(walkTo(stoneX, 2.0f, 1000));
     ASSERT_TRUE(hands.stepsUntil([&] { return player().upgrades.hasFireBall; }, 200))
         << "walking onto the stone gives the fireball";
     // Taking the stone turns the gate's toggle and clears the passage's fog.
     hands.steps(10);
     EXPECT_EQ(registry().get<ToggleDevice>(*byId(gateToggleId)).state, ToggleState::on);
     EXPECT_EQ(registry().get<FogOfWar>(*byId(passageFogId)).state, FogOfWarState::destroyed);
+
+    // The way on to the forest boss leaves west, through the opened gate
+    // into the passage beyond it.
+    const std::optional<Entity> gateDoor = first<DoorDevice>();
+    ASSERT_TRUE(gateDoor);
+    EXPECT_EQ(registry().get<DoorDevice>(*gateDoor).state, DoorState::open);
+    const auto& placed = registry().context<Scene>().entities;
+    const auto gate = std::ranges::find(placed, EntityType::doorVertical,
+                                        [](const SceneEntity& entity) { return entity.type.type; });
+    ASSERT_NE(gate, placed.end());
+    const float beyondGate = gate->position.x - 24.0f;
+    EXPECT_LT(beyondGate, stoneX);
+    EXPECT_TRUE(walkTo(beyondGate, 4.0f, 1500)) << "the hero goes on west past the gate";
 }
 
 // ---- the forest boss ---------------------------------------------------------
