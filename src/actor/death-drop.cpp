@@ -3,6 +3,7 @@
 #include "actor/death.hpp"
 #include "actor/service-hooks.hpp"
 #include "actor/spawn-request.hpp"
+#include "entity-world/lent-lists.hpp"
 #include "entity-world/random-source.hpp"
 #include "entity-world/registry.hpp"
 #include "platform/panic.hpp"
@@ -16,8 +17,6 @@ namespace {
 
 // 2^-23: keeps the point below the sum however r x sum rounds.
 constexpr float belowSum = 0x1p-23f;
-// Room for the usual step; more drops grow the list.
-constexpr size_t usualDrops = 100;
 
 DropTemplate chooseTemplate(Registry& registry, const DeathDrop& drop) {
     if (drop.kind != DeathDrop::Kind::weighted) {
@@ -70,8 +69,7 @@ void spawnDeathDrops(Registry& registry) {
         &registry.storageFor<DeathDrop>(), &registry.storageFor<DeathComponent>(), bodyStorage};
     const std::array<TypeId, 3> types{typeIdOf<DeathDrop>, typeIdOf<DeathComponent>, bodies.bodyType};
     MultiViewIterator walk(storages, types);
-    std::vector<Entity> dropped;
-    dropped.reserve(usualDrops);
+    EntityLists::Lent dropped(registry);
     while (const std::optional<Entity> entity = walk.next()) {
         const DeathDrop drop = registry.getCopy<DeathDrop>(*entity);
         const DropTemplate chosen = chooseTemplate(registry, drop);
@@ -79,9 +77,9 @@ void spawnDeathDrops(Registry& registry) {
         const Vector2 position = bodies.bodyCentre(registry, *entity);
         registry.createWithComponent(SpawnComponent::materialize(
             {id, SceneEntityRequest::constantType(chosen.data), position, {0.0f, 0.0f}}));
-        dropped.push_back(*entity);
+        dropped->push_back(*entity);
     }
-    for (const Entity entity : dropped) {
+    for (const Entity entity : *dropped) {
         registry.remove<DeathDrop>(entity);
     }
 }

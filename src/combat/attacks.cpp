@@ -41,7 +41,7 @@ bool meetsShield(Registry& registry, const AttackComponent& attack, Entity targe
 
 void strike(Registry& registry, AttackComponent& attack) {
     const Bounds area = areaOf(registry, attack);
-    const std::vector<QueryHit> hits = registry.context<SpatialIndex>().query(area);
+    const QueryHits hits = registry.context<SpatialIndex>().lentQuery(area);
     for (const QueryHit& hit : hits) {
         const Entity target = hit.entity;
         // A body destroyed earlier in this step may still be in the tree.

@@ -3,6 +3,7 @@
 #include "actor/invincibility.hpp"
 #include "assets/animation-playback.hpp"
 #include "combat/combat.hpp"
+#include "entity-world/lent-lists.hpp"
 #include "entity-world/registry.hpp"
 
 #include <vector>
@@ -39,9 +40,10 @@ void expireInvincibility(Registry& registry, double now) {
 
 void applyDamage(Registry& registry, double now) {
     // A copy: hit callbacks may add or take away health anywhere.
+    EntityLists::Lent entities(registry);
     const std::span<const Entity> members = registry.storageFor<HealthComponent>().set().dense();
-    const std::vector<Entity> entities(members.begin(), members.end());
-    for (auto entity = entities.rbegin(); entity != entities.rend(); ++entity) {
+    entities->assign(members.begin(), members.end());
+    for (auto entity = entities->rbegin(); entity != entities->rend(); ++entity) {
         if (!registry.valid(*entity) || !registry.has<HealthComponent>(*entity) ||
             registry.has<DeathComponent>(*entity)) {
             continue;

@@ -15,7 +15,7 @@ namespace {
 // The first hit that is a solid tile or a static boundary wall decides. Only
 // those count: a monster, an item or a device never destroys the body.
 bool touchesGround(Registry& registry, const Bounds& bounds) {
-    for (const QueryHit& hit : registry.context<SpatialIndex>().query(bounds)) {
+    for (const QueryHit& hit : registry.context<SpatialIndex>().lentQuery(bounds)) {
         if (hit.kind == QueryHit::Kind::tile) {
             return true;
         }

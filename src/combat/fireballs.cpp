@@ -34,7 +34,7 @@ void burnTouched(Registry& registry, Entity fireball, double now) {
         endFireball(registry, fireball);
         return;
     }
-    for (const QueryHit& hit : registry.context<SpatialIndex>().query(bounds)) {
+    for (const QueryHit& hit : registry.context<SpatialIndex>().lentQuery(bounds)) {
         // The level's walls stop it as its solid tiles do.
         if (hit.kind == QueryHit::Kind::tile || (registry.valid(hit.entity) && registry.has<Ground>(hit.entity))) {
             endFireball(registry, fireball);

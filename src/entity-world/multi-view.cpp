@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace zvz {
 
@@ -10,9 +11,14 @@ MultiViewIterator::MultiViewIterator(std::span<const ComponentStorage* const> st
     : count(storages.size()) {
     std::array<size_t, maxTypes> order{};
     std::iota(order.begin(), order.begin() + count, 0);
-    std::stable_sort(order.begin(), order.begin() + count, [&](size_t a, size_t b) {
-        return storages[a]->set().size() < storages[b]->set().size();
-    });
+    // An insertion sort: stable, and with at most three types it needs no
+    // buffer, where std::stable_sort asks the heap for one on every view.
+    for (size_t k = 1; k < count; ++k) {
+        for (size_t m = k; m > 0 && storages[order[m]]->set().size() < storages[order[m - 1]]->set().size();
+             --m) {
+            std::swap(order[m], order[m - 1]);
+        }
+    }
     for (size_t k = 0; k < count; ++k) {
         sets[k] = &storages[order[k]]->set();
         types[k] = typeIds[order[k]];

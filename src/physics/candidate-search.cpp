@@ -12,8 +12,14 @@ namespace zvz {
 
 std::vector<CandidateTask> planCandidateTasks(size_t bodies) {
     std::vector<CandidateTask> tasks;
+    planCandidateTasks(bodies, tasks);
+    return tasks;
+}
+
+void planCandidateTasks(size_t bodies, std::vector<CandidateTask>& tasks) {
+    tasks.clear();
     if (bodies < minimumBodiesForPool) {
-        return tasks;
+        return;
     }
     const size_t count = std::min(bodies / bodiesPerTask, maximumTasks);
     const size_t per = bodies / count;
@@ -21,7 +27,6 @@ std::vector<CandidateTask> planCandidateTasks(size_t bodies) {
         const size_t start = per * i;
         tasks.push_back({start, i + 1 == count ? bodies - start : per});
     }
-    return tasks;
 }
 
 void CandidateSearch::indexSharedBoxes(const Quadtree& tree) {
@@ -423,9 +428,11 @@ void CandidateSearch::run(const Quadtree& tree, const CandidatePairs& pairs) {
 void CandidateSearch::runTasks(const Quadtree& tree) {
     const size_t bodies = tree.ids.size();
     lists_.resize(bodies);
+    // Planned into the kept list: a fresh one every substep would be a heap
+    // allocation each time.
     tasks_.clear();
     if (threading == Threading::pool) {
-        tasks_ = planCandidateTasks(bodies);
+        planCandidateTasks(bodies, tasks_);
     }
     if (tasks_.empty()) {
         tasks_.push_back({0, bodies});

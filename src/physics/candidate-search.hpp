@@ -50,6 +50,8 @@ inline constexpr size_t maximumTasks = 20;
 // alone); otherwise k = min(bodies / 15, 20) tasks of bodies / k bodies each,
 // the last one taking the rest.
 std::vector<CandidateTask> planCandidateTasks(size_t bodies);
+// The same plan written into `tasks`, whose earlier contents it replaces.
+void planCandidateTasks(size_t bodies, std::vector<CandidateTask>& tasks);
 
 class CandidateSearch {
   public:

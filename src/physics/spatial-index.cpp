@@ -172,32 +172,55 @@ bool SpatialIndex::candidatePairsHold() {
 }
 
 std::vector<QueryHit> SpatialIndex::query(const Bounds& rect) const {
+    std::vector<QueryHit> hits;
+    queryInto(rect, hits);
+    return hits;
+}
+
+QueryHits SpatialIndex::lentQuery(const Bounds& rect) const {
+    std::vector<QueryHit> hits;
+    if (!spareHits_.empty()) {
+        hits = std::move(spareHits_.back());
+        spareHits_.pop_back();
+    }
+    queryInto(rect, hits);
+    return QueryHits(*this, std::move(hits));
+}
+
+void SpatialIndex::queryInto(const Bounds& rect, std::vector<QueryHit>& hits) const {
     if (tree.nodesUsed() == 0) {
         panic("spatial query before the quadtree was built");
     }
-    std::vector<QueryHit> hits;
+    hits.clear();
     if (!isFinite(rect)) {
-        return hits;
+        return;
     }
-    std::vector<Candidate> bodies;
+    queryBodies_.clear();
     if (overlapsStrictly(rect, tree.nodes[0].rect)) {
-        tree.queryNode(std::nullopt, rect, 0, bodies);
-        tree.queryDescendants(std::nullopt, rect, 0, bodies);
+        tree.queryNode(std::nullopt, rect, 0, queryBodies_);
+        tree.queryDescendants(std::nullopt, rect, 0, queryBodies_);
     }
-    tree.queryOverflow(rect, bodies);
-    const std::vector<TileHit> tiles = grid.contacts(rect);
-    hits.reserve(bodies.size() + tiles.size());
-    for (const Candidate& body : bodies) {
+    tree.queryOverflow(rect, queryBodies_);
+    queryTiles_.clear();
+    grid.appendContacts(rect, queryTiles_);
+    hits.reserve(queryBodies_.size() + queryTiles_.size());
+    for (const Candidate& body : queryBodies_) {
         // The tree is as old as the last step: its callers must never meet a
         // handle that has gone stale since, nor a body that was taken away.
         if (registry->valid(body.entity) && registry->has<RigidBody>(body.entity)) {
             hits.push_back({body.entity, {}, QueryHit::Kind::body, body.normal, body.depth});
         }
     }
-    for (const TileHit& tile : tiles) {
+    for (const TileHit& tile : queryTiles_) {
         hits.push_back({{}, tile.tile, QueryHit::Kind::tile, tile.normal, tile.depth});
     }
-    return hits;
+}
+
+QueryHits::QueryHits(const SpatialIndex& index, std::vector<QueryHit> hits)
+    : index_(&index), hits_(std::move(hits)) {}
+
+QueryHits::~QueryHits() {
+    index_->spareHits_.push_back(std::move(hits_));
 }
 
 bool SpatialIndex::validate() const {

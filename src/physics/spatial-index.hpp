@@ -33,6 +33,29 @@ struct QueryHit {
     float depth = 0.0f;
 };
 
+struct SpatialIndex;
+
+// The hits of one query in a buffer lent by the index, handed back when this
+// goes out of scope: the queries of every step reuse the same few buffers
+// instead of asking the heap for new ones, and a query made while the hits
+// of another are still being read gets a buffer of its own.
+class QueryHits {
+  public:
+    QueryHits(const SpatialIndex& index, std::vector<QueryHit> hits);
+    ~QueryHits();
+    QueryHits(const QueryHits&) = delete;
+    QueryHits& operator=(const QueryHits&) = delete;
+
+    const QueryHit* begin() const { return hits_.data(); }
+    const QueryHit* end() const { return hits_.data() + hits_.size(); }
+    size_t size() const { return hits_.size(); }
+    bool empty() const { return hits_.empty(); }
+
+  private:
+    const SpatialIndex* index_;
+    std::vector<QueryHit> hits_;
+};
+
 // How a substep brings the tree up to date: a rebuild under a root rectangle
 // (the first substep) or a refresh of the boxes (the other seven). The
 // physics step refreshes the items itself, in the pass that computes their
@@ -96,6 +119,9 @@ struct SpatialIndex {
     // `RigidBody` is left out. The tree must have been built (by the first
     // physics step); a rectangle with a non-finite corner gives no hits.
     std::vector<QueryHit> query(const Bounds& rect) const;
+    // The same hits in a buffer lent from the index, for the systems that
+    // query every step. The index is used from one thread at a time.
+    QueryHits lentQuery(const Bounds& rect) const;
 
     bool validate() const;
 
@@ -105,6 +131,11 @@ struct SpatialIndex {
     bool mayTouchSolidTiles(size_t item) const { return item >= nearSolid_.size() || nearSolid_[item] != 0; }
 
   private:
+    friend class QueryHits;
+
+    // Writes the hits of `rect` into `hits`, which it empties first.
+    void queryInto(const Bounds& rect, std::vector<QueryHit>& hits) const;
+
     // Finds the pairs again from every body's reach over the substeps left
     // in this step and the whole next one: bodies that move little keep
     // their pairs from step to step.
@@ -129,6 +160,11 @@ struct SpatialIndex {
     std::vector<Bounds> boxScratch_;
     std::vector<ContactRole> roleScratch_;
     RepeatedPairs repeatedPairs_;
+    // The queries' scratch, kept from call to call: the bodies and tiles
+    // found, and the buffers handed back by `QueryHits`.
+    mutable std::vector<Candidate> queryBodies_;
+    mutable std::vector<TileHit> queryTiles_;
+    mutable std::vector<std::vector<QueryHit>> spareHits_;
 };
 
 } // namespace zvz

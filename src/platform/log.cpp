@@ -1,7 +1,6 @@
 #include "platform/log.hpp"
 
 #include <cstdio>
-#include <string>
 #include <unistd.h>
 
 namespace zvz {
@@ -36,14 +35,20 @@ std::string_view levelColour(LogLevel level) {
 void writeLogLine(LogLevel level, std::string_view message) {
     static const bool colour = isatty(STDERR_FILENO) == 1;
     // One write per line keeps lines whole when the audio thread logs too.
-    std::string line;
-    line.reserve(message.size() + 24);
+    fmt::memory_buffer line;
+    const auto append = [&line](std::string_view text) {
+        line.append(text.data(), text.data() + text.size());
+    };
     if (colour) {
-        line.append(levelColour(level)).append(levelWord(level)).append("\x1b[0m");
+        append(levelColour(level));
+        append(levelWord(level));
+        append("\x1b[0m");
     } else {
-        line.append(levelWord(level));
+        append(levelWord(level));
     }
-    line.append(": ").append(message).append("\n");
+    append(": ");
+    append(message);
+    append("\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fmt/format.h>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -13,16 +14,24 @@ enum class LogLevel { error, warning, info };
 
 void writeLogLine(LogLevel level, std::string_view message);
 
+// The message is formatted into a buffer on the stack (the heap only for a
+// long one), so that a warning the world step gives does not allocate.
+template <class... Args> void logLine(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
+    fmt::memory_buffer message;
+    fmt::format_to(std::back_inserter(message), format, std::forward<Args>(args)...);
+    writeLogLine(level, std::string_view(message.data(), message.size()));
+}
+
 template <class... Args> void logError(fmt::format_string<Args...> format, Args&&... args) {
-    writeLogLine(LogLevel::error, fmt::format(format, std::forward<Args>(args)...));
+    logLine(LogLevel::error, format, std::forward<Args>(args)...);
 }
 
 template <class... Args> void logWarning(fmt::format_string<Args...> format, Args&&... args) {
-    writeLogLine(LogLevel::warning, fmt::format(format, std::forward<Args>(args)...));
+    logLine(LogLevel::warning, format, std::forward<Args>(args)...);
 }
 
 template <class... Args> void logInfo(fmt::format_string<Args...> format, Args&&... args) {
-    writeLogLine(LogLevel::info, fmt::format(format, std::forward<Args>(args)...));
+    logLine(LogLevel::info, format, std::forward<Args>(args)...);
 }
 
 } // namespace zvz

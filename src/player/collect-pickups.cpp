@@ -38,7 +38,7 @@ void collectPickups(Registry& registry, double now) {
         return;
     }
     const Bounds bounds = registry.get<RigidBody>(*player).bounds();
-    for (const QueryHit& hit : registry.context<SpatialIndex>().query(bounds)) {
+    for (const QueryHit& hit : registry.context<SpatialIndex>().lentQuery(bounds)) {
         if (hit.kind != QueryHit::Kind::body || !collectable(registry, hit.entity)) {
             continue;
         }

@@ -50,7 +50,7 @@ void updateInteractionTarget(Registry& registry, Entity player, PlayerComponent&
     Nearest nearest{.from = bodyCentre(registry, player), .entity = std::nullopt};
     const Bounds square{{nearest.from.x - interactionReach, nearest.from.y - interactionReach},
                         {nearest.from.x + interactionReach, nearest.from.y + interactionReach}};
-    for (const QueryHit& hit : registry.context<SpatialIndex>().query(square)) {
+    for (const QueryHit& hit : registry.context<SpatialIndex>().lentQuery(square)) {
         if (hit.kind != QueryHit::Kind::body || !registry.valid(hit.entity) ||
             !isInteractable(registry, hit.entity)) {
             continue;

@@ -19,7 +19,7 @@ constexpr float walkPush = 72000.0f;
 std::optional<Entity> ladderToClimb(const StateMachineContext& context, bool up, bool down) {
     Registry& registry = *context.registry;
     const Bounds player = context.get<RigidBody>().bounds();
-    for (const QueryHit& hit : registry.context<SpatialIndex>().query(player)) {
+    for (const QueryHit& hit : registry.context<SpatialIndex>().lentQuery(player)) {
         if (hit.kind != QueryHit::Kind::body || !registry.valid(hit.entity) ||
             !registry.has<LadderComponent>(hit.entity)) {
             continue;

@@ -7,7 +7,12 @@
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <tsl/ordered_map.h>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -94,38 +99,163 @@ void checkLevelTiles(Registry& registry) {
     }
 }
 
-Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
-                          const std::function<const Image&(const Uuid&)>& tilesetImage) {
-    const uint64_t columns = layer.grid.columns();
-    const uint64_t rows = layer.grid.rows();
-    Image composed = GenImageColor(static_cast<int>(tileSize.x * layer.grid.size.x),
-                                   static_cast<int>(tileSize.y * layer.grid.size.y), transparentBlack);
-    for (uint64_t x = 0; x < columns; ++x) {
-        for (uint64_t y = 0; y < rows; ++y) {
+std::pair<int, int> layerImageSize(Vector2 tileSize, const TilemapLayer& layer) {
+    return {static_cast<int>(tileSize.x * layer.grid.size.x),
+            static_cast<int>(tileSize.y * layer.grid.size.y)};
+}
+
+namespace {
+
+// The library's own drawing, tile by tile over a cleared image: for tiles
+// of fractional size, whose cells the library places by truncation.
+void drawTilesOneByOne(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
+                       const std::function<const Image&(const Uuid&)>& tilesetImage) {
+    const size_t bytes = static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height) * 4;
+    if (bytes != 0) {
+        std::memset(canvas.data, 0, bytes);
+    }
+    for (uint64_t x = 0; x < layer.grid.columns(); ++x) {
+        for (uint64_t y = 0; y < layer.grid.rows(); ++y) {
             const Tile& tile = layer.tiles[y][x];
             if (!tile.source) {
                 continue;
             }
             const Rectangle destination{static_cast<float>(x) * tileSize.x,
                                         static_cast<float>(y) * tileSize.y, tileSize.x, tileSize.y};
-            ImageDraw(&composed, tilesetImage(tile.source->tileset),
+            ImageDraw(&canvas, tilesetImage(tile.source->tileset),
                       tilesetRectangle(tileSize, tile.source->gridPosition), destination, WHITE);
         }
     }
+}
+
+// One line of a tile's pixels over transparent black, as the library's
+// alpha blending leaves them: a clear pixel stays transparent black, an
+// opaque one is copied, and a partly clear one keeps its colour with an
+// alpha one higher (the blend divides by 256 where 255 was meant).
+void copyTileLine(const Color* from, Color* to, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        Color pixel = from[i];
+        if (pixel.a == 0) {
+            pixel = transparentBlack;
+        } else if (pixel.a != 255) {
+            ++pixel.a;
+        }
+        to[i] = pixel;
+    }
+}
+
+bool isComposedDirectly(const Image* tileset) {
+    return tileset->format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+}
+
+} // namespace
+
+// Line by line over the whole image, each pixel written once: tiles of
+// RGBA tilesets are copied with the blend's result over transparent black
+// (cells never overlap, so nothing else lies under a tile), empty cells and
+// the margin a fractional grid leaves are cleared, and the tiles of
+// tilesets in other formats are left to the library's drawing afterwards,
+// over their cleared cells.
+void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
+                             const std::function<const Image&(const Uuid&)>& tilesetImage) {
+    const uint64_t columns = layer.grid.columns();
+    const uint64_t rows = layer.grid.rows();
+    const auto width = static_cast<uint64_t>(canvas.width);
+    const auto height = static_cast<uint64_t>(canvas.height);
+    const bool wholePixels = tileSize.x >= 1.0f && tileSize.y >= 1.0f &&
+                             tileSize.x == std::floor(tileSize.x) && tileSize.y == std::floor(tileSize.y);
+    const auto tileWidth = wholePixels ? static_cast<uint64_t>(tileSize.x) : 0;
+    const auto tileHeight = wholePixels ? static_cast<uint64_t>(tileSize.y) : 0;
+    if (!wholePixels || columns * tileWidth > width || rows * tileHeight > height) {
+        drawTilesOneByOne(canvas, tileSize, layer, tilesetImage);
+        return;
+    }
+    // Each cell's tileset, asked for in the drawing's order: column by column.
+    std::vector<const Image*> sources(columns * rows, nullptr);
+    for (uint64_t x = 0; x < columns; ++x) {
+        for (uint64_t y = 0; y < rows; ++y) {
+            if (const Tile& tile = layer.tiles[y][x]; tile.source) {
+                sources[y * columns + x] = &tilesetImage(tile.source->tileset);
+            }
+        }
+    }
+    auto* const pixels = static_cast<Color*>(canvas.data);
+    for (uint64_t y = 0; y < rows; ++y) {
+        for (uint64_t line = 0; line < tileHeight; ++line) {
+            Color* out = pixels + (y * tileHeight + line) * width;
+            for (uint64_t x = 0; x < columns; ++x, out += tileWidth) {
+                const Image* source = sources[y * columns + x];
+                if (!source || !isComposedDirectly(source)) {
+                    std::fill_n(out, tileWidth, transparentBlack);
+                    continue;
+                }
+                // The library's reading: the rectangle's corner truncated.
+                const Rectangle from = tilesetRectangle(tileSize, layer.tiles[y][x].source->gridPosition);
+                const auto fromX = static_cast<uint64_t>(static_cast<int>(from.x));
+                const auto fromY = static_cast<uint64_t>(static_cast<int>(from.y)) + line;
+                copyTileLine(static_cast<const Color*>(source->data) +
+                                 fromY * static_cast<uint64_t>(source->width) + fromX,
+                             out, tileWidth);
+            }
+            std::fill_n(out, width - columns * tileWidth, transparentBlack);
+        }
+    }
+    std::fill_n(pixels + rows * tileHeight * width, (height - rows * tileHeight) * width, transparentBlack);
+    for (uint64_t x = 0; x < columns; ++x) {
+        for (uint64_t y = 0; y < rows; ++y) {
+            const Image* source = sources[y * columns + x];
+            if (source && !isComposedDirectly(source)) {
+                const Rectangle destination{static_cast<float>(x) * tileSize.x,
+                                            static_cast<float>(y) * tileSize.y, tileSize.x, tileSize.y};
+                ImageDraw(&canvas, *source,
+                          tilesetRectangle(tileSize, layer.tiles[y][x].source->gridPosition), destination,
+                          WHITE);
+            }
+        }
+    }
+}
+
+Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
+                          const std::function<const Image&(const Uuid&)>& tilesetImage) {
+    const auto [width, height] = layerImageSize(tileSize, layer);
+    const size_t bytes =
+        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+    // Allocated as the library allocates, for UnloadImage to free.
+    Image composed{std::malloc(std::max<size_t>(bytes, 1)), width, height, 1,
+                   PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    if (composed.data == nullptr) {
+        panic("out of memory composing a layer image");
+    }
+    composeTilemapLayerInto(composed, tileSize, layer, tilesetImage);
     return composed;
+}
+
+Image LayerCanvas::imageOf(int width, int height) {
+    const size_t count = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    if (count > capacity_) {
+        // Left uninitialised: the composition writes every pixel.
+        pixels_.reset(new Color[count]);
+        capacity_ = count;
+    }
+    return Image{pixels_.get(), width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
 }
 
 Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLayer& layer,
                            int32_t drawIndex) {
     TilesetImages tilesets;
-    Image composed = composeTilemapLayer(
-        tileSize, layer, [&](const Uuid& tileset) -> const Image& { return tilesets.imageOf(registry, tileset); });
+    if (!registry.hasContext<LayerCanvas>()) {
+        registry.setContext(LayerCanvas{});
+    }
+    const auto [width, height] = layerImageSize(tileSize, layer);
+    Image composed = registry.context<LayerCanvas>().imageOf(width, height);
+    composeTilemapLayerInto(composed, tileSize, layer, [&](const Uuid& tileset) -> const Image& {
+        return tilesets.imageOf(registry, tileset);
+    });
     const Texture2D texture = LoadTextureFromImage(composed);
     if (!IsTextureValid(texture)) {
         logImageToTextureFailed(Error::LoadTexture);
         exitWithoutTeardown(statusBakeFailed);
     }
-    UnloadImage(composed);
     tilesets.release();
     createLayerEntity(registry, texture, drawIndex);
     return texture;

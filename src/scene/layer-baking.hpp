@@ -11,7 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <raylib.h>
+#include <string_view>
+#include <utility>
 
 namespace zvz {
 
@@ -30,11 +33,39 @@ bool tilesLieInTheirTilesets(const TilemapLayer& layer, Vector2 tileSize,
 // "Could not load level: error.InvalidLevel".
 void checkLevelTiles(Registry& registry);
 
+// The width and height of `layer`'s image: the tile size times the layer
+// grid's size, each product truncated.
+std::pair<int, int> layerImageSize(Vector2 tileSize, const TilemapLayer& layer);
+
 // Composes `layer` on the processor from the tileset images that
-// `tilesetImage` gives, each tile at its cell. The tiles must have passed
-// `tilesLieInTheirTilesets`. The caller unloads the image.
+// `tilesetImage` gives, each tile at its cell, over transparent black, into
+// `canvas`: an RGBA image of `layerImageSize` whose pixels need not be
+// cleared first, for every one is written. The tiles must have passed
+// `tilesLieInTheirTilesets`. Tilesets are asked for column by column, top
+// to bottom, each tile in turn.
+void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
+                             const std::function<const Image&(const Uuid&)>& tilesetImage);
+
+// The same composition into a new image, which the caller unloads.
 Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
                           const std::function<const Image&(const Uuid&)>& tilesetImage);
+
+// The pixels every layer is composed in, kept from bake to bake and from
+// scene to scene: a fresh image for each layer would be zeroed and faulted
+// in anew (four layers of 7.6 MB in the forest). A context record, made on
+// first use; it only grows.
+class LayerCanvas {
+  public:
+    static constexpr std::string_view typeName = "scene.LayerCanvas";
+
+    // An RGBA image of that size over the kept pixels, which keep whatever
+    // the last layer left in them. Not to be unloaded.
+    Image imageOf(int width, int height);
+
+  private:
+    std::unique_ptr<Color[]> pixels_;
+    size_t capacity_ = 0;
+};
 
 // Composes `layer` (its own grid gives the size and the cells) from the tiles
 // of its tilesets, uploads it and makes its layer entity on `drawIndex`. The

@@ -1,3 +1,4 @@
+#include "entity-world/lent-lists.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/state-machine.hpp"
 #include "state-machine/timed-functions.hpp"
@@ -34,21 +35,21 @@ void updateStateMachines(Registry& registry, double time) {
     TypedStorage<TimedFunctions>& timedFunctions = registry.storageFor<TimedFunctions>();
     // Both lists are taken as they are now: a nested pass, or an entity
     // created or destroyed by a state function, leaves them intact.
-    const std::vector<Entity> withMachines(stateMachines.set().dense().begin(),
-                                           stateMachines.set().dense().end());
-    std::vector<Entity> timedOnly;
+    EntityLists::Lent withMachines(registry);
+    EntityLists::Lent timedOnly(registry);
+    withMachines->assign(stateMachines.set().dense().begin(), stateMachines.set().dense().end());
     for (const Entity entity : timedFunctions.set().dense()) {
         if (!stateMachines.set().contains(entity)) {
-            timedOnly.push_back(entity);
+            timedOnly->push_back(entity);
         }
     }
 
-    for (const Entity entity : timedOnly) {
+    for (const Entity entity : *timedOnly) {
         if (stillHas(registry, timedFunctions, entity)) {
             TimedFunctions::run({&registry, time, entity});
         }
     }
-    for (const Entity entity : withMachines) {
+    for (const Entity entity : *withMachines) {
         if (!stillHas(registry, stateMachines, entity)) {
             continue;
         }

@@ -1,5 +1,6 @@
 #include "state-machine/timed-functions.hpp"
 
+#include "entity-world/lent-lists.hpp"
 #include "state-machine/dying.hpp"
 
 #include <vector>
@@ -25,12 +26,11 @@ void TimedFunctions::run(const StateMachineContext& context) {
     const bool alive = registry.valid(entity) && !registry.has<DeathComponent>(entity);
     TimedFunctions* timed = &registry.get<TimedFunctions>(entity);
     const size_t count = timed->entries.size();
-    std::vector<Uuid> finished;
-    finished.reserve(count);
+    UuidLists::Lent finished(registry);
     for (size_t position = 0; position < count && position < timed->entries.size(); ++position) {
         const auto entry = timed->entries.nth(position);
         if (!alive && entry->second.cancelOnDeath) {
-            finished.push_back(entry->first);
+            finished->push_back(entry->first);
             continue;
         }
         if (context.time < entry->second.due) {
@@ -38,7 +38,7 @@ void TimedFunctions::run(const StateMachineContext& context) {
         }
         const Uuid key = entry->first;
         entry->second.function(context);
-        finished.push_back(key);
+        finished->push_back(key);
         // The function may have destroyed the entity (its entries went with
         // it) or moved the storage's values by adding TimedFunctions elsewhere.
         if (!registry.valid(entity) || !registry.has<TimedFunctions>(entity)) {
@@ -46,7 +46,7 @@ void TimedFunctions::run(const StateMachineContext& context) {
         }
         timed = &registry.get<TimedFunctions>(entity);
     }
-    for (const Uuid& key : finished) {
+    for (const Uuid& key : *finished) {
         timed->entries.unordered_erase(key);
     }
 }

@@ -74,7 +74,7 @@ std::optional<Exit> exitHoldingPlayer(Registry& registry) {
     const SpatialIndex& index = registry.context<SpatialIndex>();
     for (size_t position = 0; position < exits.set().size(); ++position) {
         const Exit& exit = exits.valueAt(position);
-        for (const QueryHit& hit : index.query(exit.area)) {
+        for (const QueryHit& hit : index.lentQuery(exit.area)) {
             if (hit.kind == QueryHit::Kind::body && registry.has<PlayerComponent>(hit.entity)) {
                 return exit;
             }

@@ -37,6 +37,14 @@ TEST(CandidateSearch, TasksAsTheBodyCountAsks) {
     }
 }
 
+TEST(CandidateSearch, TasksPlannedIntoAKeptListReplaceItsContents) {
+    std::vector<CandidateTask> kept{{7, 7}, {14, 7}};
+    for (const size_t bodies : {100u, 31u, 0u, 3000u}) {
+        planCandidateTasks(bodies, kept);
+        EXPECT_EQ(kept, planCandidateTasks(bodies)) << bodies << " bodies";
+    }
+}
+
 bool sameContact(const Contact& a, const Contact& b) {
     return a.kind == b.kind && a.bodyA == b.bodyA && a.bodyB == b.bodyB &&
            sameFloat(a.normal.x, b.normal.x) && sameFloat(a.normal.y, b.normal.y) &&

@@ -83,6 +83,33 @@ TEST(SpatialIndex, OutsideTheRootStillFindsOverflowAndTiles) {
     EXPECT_TRUE(level.index->query(box(-INFINITY, -5, 5, 5)).empty());
 }
 
+TEST(SpatialIndex, LentQueryGivesTheSameHitsAndANestedQueryItsOwnBuffer) {
+    const SmallLevel level;
+    const Bounds all = box(-200, -200, 200, 200);
+    const Bounds one = box(30, 35, 45, 45);
+    const auto entitiesOf = [](const auto& hits) {
+        std::vector<std::pair<Entity, QueryHit::Kind>> seen;
+        for (const QueryHit& hit : hits) {
+            seen.emplace_back(hit.entity, hit.kind);
+        }
+        return seen;
+    };
+    const QueryHit* firstBuffer = nullptr;
+    {
+        const QueryHits outer = level.index->lentQuery(all);
+        EXPECT_EQ(entitiesOf(outer), entitiesOf(level.index->query(all)));
+        const QueryHits inner = level.index->lentQuery(one);
+        EXPECT_EQ(entitiesOf(inner), entitiesOf(level.index->query(one)));
+        EXPECT_EQ(entitiesOf(outer), entitiesOf(level.index->query(all))) << "untouched by the inner query";
+        firstBuffer = outer.begin();
+    }
+    // The buffer handed back last is lent again, refilled.
+    const QueryHits again = level.index->lentQuery(all);
+    EXPECT_EQ(again.begin(), firstBuffer);
+    EXPECT_EQ(entitiesOf(again), entitiesOf(level.index->query(all)));
+    EXPECT_TRUE(level.index->lentQuery(box(40, 0, 60, 1)).empty());
+}
+
 TEST(SpatialIndex, BodiesDestroyedOrTakenAwaySinceTheStepAreLeftOut) {
     SmallLevel level;
     level.registry.destroy(level.quadrant[0]);
