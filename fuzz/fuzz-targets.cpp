@@ -6,6 +6,9 @@
 #include "assets/game-font.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-value.hpp"
+#include "fuzz/project-readers.hpp"
+#include "fuzz/scene-play.hpp"
+#include "platform/environment.hpp"
 #include "platform/panic.hpp"
 #include "quests/quest.hpp"
 #include "save/save-file-reader.hpp"
@@ -125,7 +128,17 @@ void saveDecoder(std::span<const uint8_t> bytes) {
     }
 }
 
-constexpr std::array<Target, 7> all{{
+// A ".env" file as the start-up reads it, then a variable looked up in it.
+void envFile(std::span<const uint8_t> bytes) {
+    if (bytes.size() > maxEnvFileBytes) {
+        return;
+    }
+    const EnvFile parsed =
+        parseEnvFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    static_cast<void>(getEnv(parsed, Environment{}, "QM_OVERRIDE_SCENE"));
+}
+
+constexpr std::array<Target, 15> all{{
     {"scene", scene},
     {"level", level},
     {"entity-type", entityType},
@@ -133,6 +146,14 @@ constexpr std::array<Target, 7> all{{
     {"json-value", jsonValue},
     {"save-decoder", saveDecoder},
     {"font-file", fontFile},
+    {"scene-play", scenePlay},
+    {"project-file", projectFile},
+    {"asset-index", assetIndex},
+    {"texture-description", textureDescription},
+    {"sound-description", soundDescription},
+    {"music-description", musicDescription},
+    {"font-description", fontDescription},
+    {"env-file", envFile},
 }};
 
 } // namespace
