@@ -16,7 +16,7 @@ XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 TEST_ENV := ALSA_CONFIG_PATH="$(CURDIR)/tests/null-alsa.conf"
 
 ifdef CI
-CMAKE_FLAGS += -DZVZ_WERROR=ON
+override CMAKE_FLAGS += -DZVZ_WERROR=ON
 endif
 
 .PHONY: setup configure build game run test contact-sheet picture clean
