@@ -1,9 +1,11 @@
 // One world step of 0.01 seconds through Game::update on a level of 2,560 x
 // 640 pixels with 200 klets and 200 mossings, all awake (walking, idling,
-// hopping), the player far off: once with their own states, once with the
+// hopping), the player at the east end, where the nearest klets strike and
+// throw rocks at him: once with their own states, once with the
 // same monsters standing in the final state. The difference of the two is
 // the monster systems' share of a step. Reports "ns_per_step" and
-// "allocations_per_step" (operator new calls in one step).
+// "allocations_per_step" (operator new calls in one step), split by steps
+// that made entities (rocks, strikes) and quiet ones (timed-steps.hpp).
 #include "actor/invincibility.hpp"
 #include "monsters/klet.hpp"
 #include "monsters/monster-world.hpp"

@@ -2,7 +2,8 @@
 // nothing in it but the player, and on worlds of 200 to 2,000 entities a
 // third of which follow a parent by an offset, a third of which are
 // characters and a third pickups, all animated and standing still. Reports
-// "ns_per_step" and "allocations_per_step" (operator new calls in one step).
+// "ns_per_step" and "allocations_per_step" (operator new calls in one step),
+// with the share of quiet steps (timed-steps.hpp): all of them here.
 #include "actor/offset.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"

@@ -2,9 +2,8 @@
 
 #include "actor/health.hpp"
 #include "actor/service-hooks.hpp"
+#include "entity-world/lent-lists.hpp"
 #include "platform/panic.hpp"
-
-#include <vector>
 
 namespace zvz {
 
@@ -67,15 +66,16 @@ bool mayBeDestroyed(Registry& registry, Entity entity) {
 
 void removeDeadEntities(Registry& registry, double now) {
     // Everything due is collected before the first destruction, which takes
-    // entries out of the storage being walked.
-    std::vector<Entity> due;
+    // entries out of the storage being walked; the list is lent, so a step
+    // that destroys something asks the heap for nothing.
+    EntityLists::Lent due(registry);
     TypedStorage<DeathComponent>& dying = registry.storageFor<DeathComponent>();
     for (const Entity entity : dying.set().dense()) {
         if (isDue(dying.valueOf(entity), now) && mayBeDestroyed(registry, entity)) {
-            due.push_back(entity);
+            due->push_back(entity);
         }
     }
-    for (const Entity entity : due) {
+    for (const Entity entity : *due) {
         if (!registry.valid(entity) || !registry.has<DeathComponent>(entity)) {
             continue;
         }

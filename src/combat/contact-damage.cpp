@@ -5,10 +5,9 @@
 #include "actor/service-hooks.hpp"
 #include "combat/combat.hpp"
 #include "combat/shield.hpp"
+#include "entity-world/lent-lists.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/rigid-body.hpp"
-
-#include <vector>
 
 namespace zvz {
 
@@ -19,7 +18,8 @@ void applyContactDamage(Registry& registry, Entity player, double now) {
         return;
     }
     const Bounds playerBounds = registry.get<RigidBody>(player).bounds();
-    std::vector<Entity> destroyed;
+    // Lent: a step in which the shield stops a rock asks the heap for nothing.
+    EntityLists::Lent destroyed(registry);
     bool blocked = false;
     for (const Entity entity : registry.view<DamageOnTouch, RigidBody>()) {
         if (registry.has<DeathComponent>(entity) || !registry.get<DamageOnTouch>(entity).active) {
@@ -33,7 +33,7 @@ void applyContactDamage(Registry& registry, Entity player, double now) {
         // The guard rectangle already faces where the player looks.
         if (registry.get<DamageOnTouch>(entity).blockable && guardCovers(registry, player, bounds)) {
             if (registry.has<DestroyOnTouch>(entity)) {
-                destroyed.push_back(entity);
+                destroyed->push_back(entity);
             }
             blocked = true;
             continue;
@@ -52,7 +52,7 @@ void applyContactDamage(Registry& registry, Entity player, double now) {
             touched.callback(registry);
         }
     }
-    for (const Entity entity : destroyed) {
+    for (const Entity entity : *destroyed) {
         if (registry.valid(entity)) {
             destroyEntity(registry, entity);
         }

@@ -2,12 +2,11 @@
 #include "actor/death.hpp"
 #include "actor/invincibility.hpp"
 #include "combat/combat.hpp"
+#include "entity-world/lent-lists.hpp"
 #include "entity-world/registry.hpp"
 #include "physics/rigid-body.hpp"
 #include "physics/spatial-index.hpp"
 #include "platform/panic.hpp"
-
-#include <vector>
 
 namespace zvz {
 namespace {
@@ -36,7 +35,8 @@ bool touchesGround(Registry& registry, const Bounds& bounds) {
 void destroyTouchingBodies(Registry& registry, Entity player, double now) {
     const bool intangible = registry.has<Intangible>(player) && registry.get<Intangible>(player).holdsAt(now);
     const Bounds playerBounds = registry.get<RigidBody>(player).bounds();
-    std::vector<Entity> destroyed;
+    // Lent: a step in which a rock breaks asks the heap for nothing.
+    EntityLists::Lent destroyed(registry);
     for (const Entity entity : registry.view<DestroyOnTouch, RigidBody>()) {
         const Bounds bounds = registry.get<RigidBody>(entity).bounds();
         const bool touchesPlayer = !intangible && overlapsStrictly(bounds, playerBounds);
@@ -55,10 +55,10 @@ void destroyTouchingBodies(Registry& registry, Entity player, double now) {
             panicUnreachable();
         }
         if (destroys) {
-            destroyed.push_back(entity);
+            destroyed->push_back(entity);
         }
     }
-    for (const Entity entity : destroyed) {
+    for (const Entity entity : *destroyed) {
         destroyEntity(registry, entity);
     }
 }

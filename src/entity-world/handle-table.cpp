@@ -9,6 +9,7 @@ namespace zvz {
 HandleTable::HandleTable() : slots(initialLength) {}
 
 Entity HandleTable::create() {
+    ++created;
     if (freeHead != Entity::nullIndex) {
         const uint32_t index = freeHead;
         const uint32_t released = slots[index];

@@ -28,6 +28,10 @@ class HandleTable {
     // Frees `entity`'s slot and raises its version; the handle must be valid.
     void release(Entity entity);
 
+    // Handles handed out over the table's life, reused indices included: a
+    // caller that reads it before and after a pass learns whether the pass
+    // made entities.
+    uint64_t createdCount() const { return created; }
     // Indices handed out so far; also the next never-used index.
     uint32_t appendCursor() const { return cursor; }
     // The handle stored at `index` (live or released), for `index` below the cursor.
@@ -85,6 +89,7 @@ class HandleTable {
     std::vector<uint32_t> slots;
     uint32_t cursor = 0;
     uint32_t freeHead = Entity::nullIndex;
+    uint64_t created = 0;
 };
 
 } // namespace zvz

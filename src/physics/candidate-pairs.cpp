@@ -1,6 +1,7 @@
 #include "physics/candidate-pairs.hpp"
 
 #include "physics/build-stamp.hpp"
+#include "physics/doubling-buffers.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -56,8 +57,8 @@ void CandidatePairs::build(std::span<const Bounds> reaches, std::span<const Cont
         panic(fmt::format("candidate pairs: {} roles for {} reaches", roles.size(), reaches.size()));
     }
     buildStamp_ = newBuildStamp();
-    reaches_.assign(reaches.begin(), reaches.end());
-    roles_.assign(roles.begin(), roles.end());
+    assignDoubling(reaches_, reaches.begin(), reaches.end());
+    assignDoubling(roles_, roles.begin(), roles.end());
     const size_t count = reaches_.size();
 
     // Sweep along the axis on which the reaches' centres spread more.
@@ -95,7 +96,7 @@ void CandidatePairs::build(std::span<const Bounds> reaches, std::span<const Cont
         }
     }
 
-    offsets_.assign(count + 1, 0);
+    assignDoubling(offsets_, count + 1, uint32_t{0});
     for (const uint64_t pair : found_) {
         ++offsets_[(pair >> 32) + 1];
         ++offsets_[(pair & UINT32_MAX) + 1];
@@ -107,7 +108,7 @@ void CandidatePairs::build(std::span<const Bounds> reaches, std::span<const Cont
     }
     partners_.resize(offsets_[count]);
     std::vector<uint32_t>& next = next_;
-    next.assign(offsets_.begin(), offsets_.end() - 1);
+    assignDoubling(next, offsets_.begin(), offsets_.end() - 1);
     for (const uint64_t pair : found_) {
         const auto a = static_cast<uint32_t>(pair >> 32);
         const auto b = static_cast<uint32_t>(pair & UINT32_MAX);

@@ -1,5 +1,6 @@
 #include "physics/candidate-search.hpp"
 
+#include "physics/doubling-buffers.hpp"
 #include "platform/panic.hpp"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void CandidateSearch::indexSharedBoxes(const Quadtree& tree) {
             std::min(SortedBoxBlock::capacity, tree.overflow.size() - first),
             [&](size_t slot) -> const Bounds& { return tree.overflow[first + slot].box; });
     }
-    nodeBlock_.assign(tree.nodesUsed(), noBlock);
+    assignDoubling(nodeBlock_, tree.nodesUsed(), noBlock);
     size_t blocks = 0;
     for (size_t n = 0; n < tree.nodesUsed(); ++n) {
         const QuadtreeNode& node = tree.nodes[n];
@@ -391,7 +392,7 @@ void CandidateSearch::indexOverflowMeetings(const Quadtree& tree) {
         return;
     }
     indexedOverflow_ = tree.overflow.size();
-    overflowOf_.assign(tree.ids.size(), noNode);
+    assignDoubling(overflowOf_, tree.ids.size(), noNode);
     overflowMeetings_.clear();
     for (size_t o = 0; o < tree.overflowItems.size(); ++o) {
         overflowOf_[tree.overflowItems[o]] = static_cast<uint32_t>(o);
@@ -444,7 +445,7 @@ void CandidateSearch::runTasks(const Quadtree& tree) {
         // tasks from allocating.
         found_.resize(std::max(found_.size(), tasks_.size()));
         for (std::vector<Found>& found : found_) {
-            found.reserve(2 * pairs_->mostPartners());
+            reserveDoubling(found, 2 * pairs_->mostPartners());
         }
     }
     // The second pass always fits: widening gives every task room for what it counted.

@@ -1,5 +1,6 @@
 #include "physics/collision-groups.hpp"
 
+#include "physics/doubling-buffers.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -190,7 +191,7 @@ void CollisionMasks::take(const CollisionGroups& groups, std::span<const Entity>
     }
     groups_ = &groups;
     revision_ = groups.revision_;
-    entities_.assign(entities.begin(), entities.end());
+    assignDoubling(entities_, entities.begin(), entities.end());
     byIndex_.clear();
     // One bit per group: with more groups than bits every pair goes to the groups themselves.
     if (groups.groups_.size() > 64) {

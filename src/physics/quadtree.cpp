@@ -1,6 +1,7 @@
 #include "physics/quadtree.hpp"
 
 #include "physics/build-stamp.hpp"
+#include "physics/doubling-buffers.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -68,10 +69,10 @@ void Quadtree::beginRebuild(Bounds root, std::span<const Entity> bodies) {
     nodes.clear();
     overflow.clear();
     overflowItems.clear();
-    ids.assign(bodies.begin(), bodies.end());
+    assignDoubling(ids, bodies.begin(), bodies.end());
     buildStamp = newBuildStamp();
-    itemNodes.assign(bodies.size(), noNode);
-    listings.assign(bodies.size(), ItemListing{});
+    assignDoubling(itemNodes, bodies.size(), noNode);
+    assignDoubling(listings, bodies.size(), ItemListing{});
     // The pool keeps its capacity from rebuild to rebuild; the budget only
     // saves a few growth steps, since the pool grows whenever a tree needs more.
     nodes.reserve(nodeCountFor(bodies.size()));
@@ -83,7 +84,7 @@ void Quadtree::rebuild(Bounds root, std::span<const Entity> bodies, std::span<co
         panic(fmt::format("quadtree: {} boxes for {} bodies", boxes.size(), bodies.size()));
     }
     beginRebuild(root, bodies);
-    items.assign(boxes.begin(), boxes.end());
+    assignDoubling(items, boxes.begin(), boxes.end());
     distributeItems();
 }
 

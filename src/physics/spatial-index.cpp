@@ -1,6 +1,7 @@
 #include "physics/spatial-index.hpp"
 
 #include "entity-world/registry.hpp"
+#include "physics/doubling-buffers.hpp"
 #include "physics/rigid-body.hpp"
 #include "platform/panic.hpp"
 
@@ -128,7 +129,7 @@ void SpatialIndex::findCandidatePairs() {
             enclosing(boxScratch_[tree.overflowItems[entry]], tree.overflow[entry].box);
     }
     candidatePairs.build(boxScratch_, roleScratch_);
-    pairedIds_.assign(tree.ids.begin(), tree.ids.end());
+    assignDoubling(pairedIds_, tree.ids.begin(), tree.ids.end());
     pairedGrid_ = grid;
     treeRebuilt_ = false;
     nearSolid_.resize(boxScratch_.size());
@@ -203,7 +204,7 @@ void SpatialIndex::queryInto(const Bounds& rect, std::vector<QueryHit>& hits) co
     tree.queryOverflow(rect, queryBodies_);
     queryTiles_.clear();
     grid.appendContacts(rect, queryTiles_);
-    hits.reserve(queryBodies_.size() + queryTiles_.size());
+    reserveDoubling(hits, queryBodies_.size() + queryTiles_.size());
     for (const Candidate& body : queryBodies_) {
         // The tree is as old as the last step: its callers must never meet a
         // handle that has gone stale since, nor a body that was taken away.

@@ -8,8 +8,13 @@
 #include "entity-world/uuid.hpp"
 #include "state-machine/state-machine-context.hpp"
 
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <tsl/ordered_map.h>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace zvz {
 
@@ -23,8 +28,15 @@ struct TimedFunctions {
     static constexpr std::string_view typeName = "state-machine.TimedFunctions";
 
     // Keyed by a fresh random Uuid per entry, which identifies the entry only.
-    // Removing an entry moves the last one into its place.
-    tsl::ordered_map<Uuid, TimedFunctionEntry> entries;
+    // Removing an entry moves the last one into its place. The entries sit in
+    // a vector rather than the map's default deque: an empty map then holds
+    // no memory and a move takes the buffers over, where a deque allocates
+    // its block table and first block on construction and again on every
+    // move (a new entity's first entry, the storage growing).
+    using Entries = tsl::ordered_map<Uuid, TimedFunctionEntry, std::hash<Uuid>, std::equal_to<Uuid>,
+                                     std::allocator<std::pair<Uuid, TimedFunctionEntry>>,
+                                     std::vector<std::pair<Uuid, TimedFunctionEntry>>>;
+    Entries entries;
 
     // Schedules `function` for the context's entity at `time + delay`, giving
     // it a TimedFunctions first if need be; returns the entry's key. A stale
@@ -37,5 +49,9 @@ struct TimedFunctions {
     // meanwhile wait for the next run. The entity must have a TimedFunctions.
     static void run(const StateMachineContext& context);
 };
+
+// The storage moves its values when it grows; a throwing move would have it
+// copy each one instead, every map asking the heap anew.
+static_assert(std::is_nothrow_move_constructible_v<TimedFunctions>);
 
 } // namespace zvz

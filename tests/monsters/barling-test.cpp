@@ -25,8 +25,7 @@ class BarlingTest : public testing::Test, protected test::MonsterWorld {
     BarlingTest() { test::addMonsterSheets(registry); }
 
     Entity makeBarling(BarlingVariant variant, float x, std::optional<bool> hurtOnSpawn = false) {
-        Uuid id;
-        id.bytes[15] = ++spawned;
+        const Uuid id = nextSpawnId();
         materializeEntity(registry,
                           SceneEntity{id, {EntityType::barling, EntityBarling{variant}}, {x, standingBarlingY}, {1, 1}},
                           hurtOnSpawn, now());

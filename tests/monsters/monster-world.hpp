@@ -66,10 +66,20 @@ struct MonsterWorld : SceneSteppedWorld, StepLoops<MonsterWorld> {
     // complement is the facing: 0 faces right.
     Entity spawn(EntityType kind, float x, uint64_t facingBit = 0) {
         random().scripted.push_front(facingBit);
-        Uuid id;
-        id.bytes[15] = ++spawned;
+        const Uuid id = nextSpawnId();
         materializeEntity(registry, SceneEntity{id, {kind, {}}, {x, standingY}, {16, 16}}, false, now());
         return *findEntityByUuid(registry, id);
+    }
+
+    // The scene id of the next monster made here. Two bytes of count: a level
+    // of more than 255 monsters (the benchmarks') gives each its own id, and
+    // the first 255 keep the ids they always had.
+    Uuid nextSpawnId() {
+        ++spawned;
+        Uuid id;
+        id.bytes[14] = static_cast<uint8_t>(spawned >> 8);
+        id.bytes[15] = static_cast<uint8_t>(spawned & 0xFFu);
+        return id;
     }
 
     // A dynamic 8 x 8 body without gravity that collides with nothing,
@@ -108,7 +118,7 @@ struct MonsterWorld : SceneSteppedWorld, StepLoops<MonsterWorld> {
         return registry.get<AnimationComponent>(entity).animation->name;
     }
 
-    uint8_t spawned = 0;
+    uint16_t spawned = 0;
 };
 
 } // namespace zvz::test
