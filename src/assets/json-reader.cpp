@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,6 +33,36 @@ uint64_t notSpaces(uint64_t bytes) {
 
 bool isDigit(int c) {
     return c >= '0' && c <= '9';
+}
+
+// The token a value beginning with a byte begins; `end` for a byte that
+// begins none. One load instead of a jump through a table on the byte,
+// which the processor's predictor misses from token to token.
+constexpr std::array<JsonToken, 256> valueStarts = [] {
+    std::array<JsonToken, 256> starts{};
+    starts.fill(JsonToken::end);
+    starts['{'] = JsonToken::objectBegin;
+    starts['['] = JsonToken::arrayBegin;
+    starts['"'] = JsonToken::string;
+    starts['t'] = JsonToken::trueValue;
+    starts['f'] = JsonToken::falseValue;
+    starts['n'] = JsonToken::null;
+    starts['-'] = JsonToken::number;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        starts[static_cast<unsigned char>(digit)] = JsonToken::number;
+    }
+    return starts;
+}();
+
+// Whether `token` is one of `tokens`: a test of one bit, which the compiler
+// keeps as a branch of its own rather than folding a chain of comparisons
+// into a jump table.
+constexpr bool isOneOf(JsonToken token, std::initializer_list<JsonToken> tokens) {
+    uint32_t mask = 0;
+    for (const JsonToken t : tokens) {
+        mask |= uint32_t{1} << static_cast<unsigned>(t);
+    }
+    return ((mask >> static_cast<unsigned>(token)) & 1) != 0;
 }
 
 void appendUtf8(std::string& out, uint32_t codePoint) {
@@ -237,22 +268,12 @@ Result<JsonToken> JsonReader::peekAhead() {
             }
             [[fallthrough]];
         case Expect::value:
-            switch (c) {
-            case '{':
-                return found(JsonToken::objectBegin);
-            case '[':
-                return found(JsonToken::arrayBegin);
-            case '"':
-                return found(JsonToken::string);
-            case 't':
-                return found(JsonToken::trueValue);
-            case 'f':
-                return found(JsonToken::falseValue);
-            case 'n':
-                return found(JsonToken::null);
-            default:
-                return c == '-' || isDigit(c) ? found(JsonToken::number) : failAt(c);
+            if (c >= 0) {
+                if (const JsonToken token = valueStarts[static_cast<size_t>(c)]; token != JsonToken::end) {
+                    return found(token);
+                }
             }
+            return failAt(c);
         case Expect::documentEnd:
             if (c >= 0) {
                 return std::unexpected(Error::SyntaxError);
@@ -288,10 +309,17 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         }
         return takeLiteral(word);
     };
+    // Tested in the order of how often they come, one branch each: a jump
+    // through a table on the token is missed by the predictor from token to token.
     Result<void> taken;
-    switch (token) {
-    case JsonToken::objectBegin:
-    case JsonToken::arrayBegin:
+    if (token == JsonToken::string) {
+        const bool isKey = expect_ == Expect::key || expect_ == Expect::keyOrObjectEnd;
+        taken = takeString(jsonMaxValueLength);
+        if (taken && isKey) {
+            expect_ = Expect::colon;
+            return token;
+        }
+    } else if (isOneOf(token, {JsonToken::objectBegin, JsonToken::arrayBegin})) {
         if (depth_ == jsonMaxNesting) {
             peeked_ = true;
             return std::unexpected(Error::NestingTooDeep);
@@ -300,35 +328,17 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         ++cursor_;
         expect_ = token == JsonToken::objectBegin ? Expect::keyOrObjectEnd : Expect::valueOrArrayEnd;
         return token;
-    case JsonToken::objectEnd:
-    case JsonToken::arrayEnd:
+    } else if (isOneOf(token, {JsonToken::objectEnd, JsonToken::arrayEnd})) {
         ++cursor_;
         --depth_;
         afterValue();
         return token;
-    case JsonToken::string: {
-        const bool isKey = expect_ == Expect::key || expect_ == Expect::keyOrObjectEnd;
-        taken = takeString(jsonMaxValueLength);
-        if (taken && isKey) {
-            expect_ = Expect::colon;
-            return token;
-        }
-        break;
-    }
-    case JsonToken::number:
+    } else if (token == JsonToken::number) {
         taken = takeNumber();
-        break;
-    case JsonToken::trueValue:
-        taken = literal("true");
-        break;
-    case JsonToken::falseValue:
-        taken = literal("false");
-        break;
-    case JsonToken::null:
-        taken = literal("null");
-        break;
-    case JsonToken::end:
-        break;
+    } else {
+        taken = literal(token == JsonToken::trueValue    ? "true"
+                        : token == JsonToken::falseValue ? "false"
+                                                         : "null");
     }
     if (!taken) {
         return std::unexpected(taken.error());
