@@ -5,6 +5,8 @@
 // of four layers of 200 x 60 tiles read by the level reader. Beside each, a
 // plain RapidJSON SAX parse of the same file through the same 4096-byte
 // buffer that builds nothing. Prints the rates in MB/s and their ratios.
+// Where simdjson is installed, the scene file is also read by its on-demand
+// API into the same records (scene-simdjson.hpp).
 #include "assets/json-file.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
@@ -24,6 +26,9 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#ifdef ZVZ_HAVE_SIMDJSON
+#include "scene-simdjson.hpp"
+#endif
 
 namespace zvz {
 namespace {
@@ -169,8 +174,29 @@ void rapidJsonSax(benchmark::State& state, const Shape* shape) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(path)));
 }
 
+#ifdef ZVZ_HAVE_SIMDJSON
+const Shape sceneSimdjsonShape{"scene", writeSceneFile, [](const std::string& path, size_t& items) {
+                                   const Result<Scene> scene = readSceneWithSimdjson(path);
+                                   items = scene ? scene->entities.size() : 0;
+                                   return scene.has_value();
+                               }};
+
+void simdjsonOnDemand(benchmark::State& state, const Shape* shape) {
+    const Result<Scene> game = readSceneFile(fileOf(*shape));
+    const Result<Scene> simdjson = readSceneWithSimdjson(fileOf(*shape));
+    if (!game || !simdjson || !sameScene(*game, *simdjson)) {
+        state.SkipWithError("simdjson's records differ from the game's");
+        return;
+    }
+    typedRead(state, shape);
+}
+#endif
+
 BENCHMARK_CAPTURE(typedRead, scene, &sceneShape)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(rapidJsonSax, scene, &sceneShape)->Unit(benchmark::kMicrosecond);
+#ifdef ZVZ_HAVE_SIMDJSON
+BENCHMARK_CAPTURE(simdjsonOnDemand, scene, &sceneSimdjsonShape)->Unit(benchmark::kMicrosecond);
+#endif
 BENCHMARK_CAPTURE(typedRead, level, &levelShape)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(rapidJsonSax, level, &levelShape)->Unit(benchmark::kMicrosecond);
 
@@ -207,6 +233,13 @@ int main(int argc, char** argv) {
         if (rates.contains(typed) && rates.contains(baseline)) {
             fmt::print("{}: typed read {:.1f} MB/s, RapidJSON SAX {:.1f} MB/s, ratio {:.2f}\n", shape->name,
                        rates.at(typed), rates.at(baseline), rates.at(typed) / rates.at(baseline));
+        }
+        if (const std::string simdjson = fmt::format("simdjsonOnDemand/{}", shape->name);
+            rates.contains(typed) && rates.contains(simdjson)) {
+            fmt::print("{}: typed read {:.1f} MB/s, simdjson on-demand {:.1f} MB/s, ratio {:.2f} ({:.1f}x "
+                       "its time)\n",
+                       shape->name, rates.at(typed), rates.at(simdjson), rates.at(typed) / rates.at(simdjson),
+                       rates.at(simdjson) / rates.at(typed));
         }
         std::filesystem::remove(path);
     }

@@ -20,7 +20,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
   libgl1-mesa-dev libgl1-mesa-dri libasound2 xvfb xauth x11-utils
   rapidjson-dev libtbb-dev libtsl-ordered-map-dev libfmt-dev libcbor-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libxtst-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libxtst-dev libsimdjson-dev
 )
 
 fail() { echo "setup: $*" >&2; exit 1; }

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <initializer_list>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zvz {
 namespace {
@@ -16,6 +20,7 @@ bool isWhiteSpace(int c) {
     return static_cast<unsigned>(c) <= ' ' && ((whiteSpace >> c) & 1) != 0;
 }
 
+#if !defined(__SSE2__)
 // The high bit of each of eight bytes that is not a space. Each byte is
 // tested on its own, with no carry or borrow between bytes, so every flag is exact.
 uint64_t notSpaces(uint64_t bytes) {
@@ -24,9 +29,40 @@ uint64_t notSpaces(uint64_t bytes) {
     const uint64_t differences = bytes ^ 0x2020202020202020;
     return (((differences & lows) + lows) | differences) & highs;
 }
+#endif
 
 bool isDigit(int c) {
     return c >= '0' && c <= '9';
+}
+
+// The token a value beginning with a byte begins; `end` for a byte that
+// begins none. One load instead of a jump through a table on the byte,
+// which the processor's predictor misses from token to token.
+constexpr std::array<JsonToken, 256> valueStarts = [] {
+    std::array<JsonToken, 256> starts{};
+    starts.fill(JsonToken::end);
+    starts['{'] = JsonToken::objectBegin;
+    starts['['] = JsonToken::arrayBegin;
+    starts['"'] = JsonToken::string;
+    starts['t'] = JsonToken::trueValue;
+    starts['f'] = JsonToken::falseValue;
+    starts['n'] = JsonToken::null;
+    starts['-'] = JsonToken::number;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        starts[static_cast<unsigned char>(digit)] = JsonToken::number;
+    }
+    return starts;
+}();
+
+// Whether `token` is one of `tokens`: a test of one bit, which the compiler
+// keeps as a branch of its own rather than folding a chain of comparisons
+// into a jump table.
+constexpr bool isOneOf(JsonToken token, std::initializer_list<JsonToken> tokens) {
+    uint32_t mask = 0;
+    for (const JsonToken t : tokens) {
+        mask |= uint32_t{1} << static_cast<unsigned>(t);
+    }
+    return ((mask >> static_cast<unsigned>(token)) & 1) != 0;
 }
 
 void appendUtf8(std::string& out, uint32_t codePoint) {
@@ -122,6 +158,23 @@ int JsonReader::refill() {
 
 int JsonReader::skipWhiteSpace() {
     while (true) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, every kind of white space at once: a line
+        // break and the next line's indentation mostly end within two blocks.
+        while (length_ - cursor_ >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_ + cursor_));
+            const __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+            const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu;
+            if (others != 0) {
+                cursor_ += static_cast<size_t>(std::countr_zero(others));
+                return static_cast<unsigned char>(buffer_[cursor_]);
+            }
+            cursor_ += 16;
+        }
+#else
         // An editor's indentation is runs of spaces: eight bytes at a time,
         // up to the first byte that is not a space, which ends the run
         // unless it is another kind of white space.
@@ -141,6 +194,7 @@ int JsonReader::skipWhiteSpace() {
                 ++cursor_;
             }
         }
+#endif
         while (cursor_ < length_ && isWhiteSpace(static_cast<unsigned char>(buffer_[cursor_]))) {
             ++cursor_;
         }
@@ -214,22 +268,12 @@ Result<JsonToken> JsonReader::peekAhead() {
             }
             [[fallthrough]];
         case Expect::value:
-            switch (c) {
-            case '{':
-                return found(JsonToken::objectBegin);
-            case '[':
-                return found(JsonToken::arrayBegin);
-            case '"':
-                return found(JsonToken::string);
-            case 't':
-                return found(JsonToken::trueValue);
-            case 'f':
-                return found(JsonToken::falseValue);
-            case 'n':
-                return found(JsonToken::null);
-            default:
-                return c == '-' || isDigit(c) ? found(JsonToken::number) : failAt(c);
+            if (c >= 0) {
+                if (const JsonToken token = valueStarts[static_cast<size_t>(c)]; token != JsonToken::end) {
+                    return found(token);
+                }
             }
+            return failAt(c);
         case Expect::documentEnd:
             if (c >= 0) {
                 return std::unexpected(Error::SyntaxError);
@@ -265,10 +309,17 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         }
         return takeLiteral(word);
     };
+    // Tested in the order of how often they come, one branch each: a jump
+    // through a table on the token is missed by the predictor from token to token.
     Result<void> taken;
-    switch (token) {
-    case JsonToken::objectBegin:
-    case JsonToken::arrayBegin:
+    if (token == JsonToken::string) {
+        const bool isKey = expect_ == Expect::key || expect_ == Expect::keyOrObjectEnd;
+        taken = takeString(jsonMaxValueLength);
+        if (taken && isKey) {
+            expect_ = Expect::colon;
+            return token;
+        }
+    } else if (isOneOf(token, {JsonToken::objectBegin, JsonToken::arrayBegin})) {
         if (depth_ == jsonMaxNesting) {
             peeked_ = true;
             return std::unexpected(Error::NestingTooDeep);
@@ -277,35 +328,17 @@ Result<JsonToken> JsonReader::take(JsonToken token) {
         ++cursor_;
         expect_ = token == JsonToken::objectBegin ? Expect::keyOrObjectEnd : Expect::valueOrArrayEnd;
         return token;
-    case JsonToken::objectEnd:
-    case JsonToken::arrayEnd:
+    } else if (isOneOf(token, {JsonToken::objectEnd, JsonToken::arrayEnd})) {
         ++cursor_;
         --depth_;
         afterValue();
         return token;
-    case JsonToken::string: {
-        const bool isKey = expect_ == Expect::key || expect_ == Expect::keyOrObjectEnd;
-        taken = takeString(jsonMaxValueLength);
-        if (taken && isKey) {
-            expect_ = Expect::colon;
-            return token;
-        }
-        break;
-    }
-    case JsonToken::number:
+    } else if (token == JsonToken::number) {
         taken = takeNumber();
-        break;
-    case JsonToken::trueValue:
-        taken = literal("true");
-        break;
-    case JsonToken::falseValue:
-        taken = literal("false");
-        break;
-    case JsonToken::null:
-        taken = literal("null");
-        break;
-    case JsonToken::end:
-        break;
+    } else {
+        taken = literal(token == JsonToken::trueValue    ? "true"
+                        : token == JsonToken::falseValue ? "false"
+                                                         : "null");
     }
     if (!taken) {
         return std::unexpected(taken.error());
@@ -420,6 +453,11 @@ void JsonReader::takeCheckedValue(size_t length) {
 
 namespace {
 
+bool isPlainStringByte(unsigned char c) {
+    return c != '"' && c != '\\' && c >= 0x20 && c < 0x80;
+}
+
+#if !defined(__SSE2__)
 // Eight bytes at a time: the high bit of each byte that ends a run of plain
 // string bytes (a quote, a backslash, a control character or a non-ASCII
 // byte). A borrow can flag a byte above one that truly ends the run, never
@@ -431,9 +469,40 @@ uint64_t plainRunEnds(uint64_t bytes) {
     return (bytes & highs) | zeroBytes(bytes ^ (ones * '"')) | zeroBytes(bytes ^ (ones * '\\')) |
            ((bytes - ones * 0x20) & ~bytes & highs);
 }
+#endif
 
-bool isPlainStringByte(unsigned char c) {
-    return c != '"' && c != '\\' && c >= 0x20 && c < 0x80;
+// The first byte from `run` on that ends a run of plain string bytes (a
+// quote, a backslash, a control character or a non-ASCII byte), or `end`.
+[[gnu::always_inline]] inline const char* plainRunEnd(const char* run, const char* end) {
+#if defined(__SSE2__)
+    // A signed comparison below 0x20 flags the control characters and every
+    // byte from 0x80 up in one go.
+    while (end - run >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(ends)); found != 0) {
+            return run + std::countr_zero(found);
+        }
+        run += 16;
+    }
+#else
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - run >= 8) {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, run, sizeof bytes);
+            if (const uint64_t ends = plainRunEnds(bytes); ends != 0) {
+                return run + std::countr_zero(ends) / 8;
+            }
+            run += 8;
+        }
+    }
+#endif
+    while (run < end && isPlainStringByte(static_cast<unsigned char>(*run))) {
+        ++run;
+    }
+    return run;
 }
 
 } // namespace
@@ -445,21 +514,7 @@ Result<void> JsonReader::takeString(size_t maxLength) {
     {
         const char* const begin = buffer_ + cursor_;
         const char* const end = buffer_ + length_;
-        const char* run = begin;
-        while (end - run >= 8) {
-            uint64_t bytes = 0;
-            std::memcpy(&bytes, run, sizeof bytes);
-            if (const uint64_t ends = plainRunEnds(bytes); ends != 0) {
-                if constexpr (std::endian::native == std::endian::little) {
-                    run += std::countr_zero(ends) / 8;
-                }
-                break;
-            }
-            run += 8;
-        }
-        while (run < end && isPlainStringByte(static_cast<unsigned char>(*run))) {
-            ++run;
-        }
+        const char* const run = plainRunEnd(begin, end);
         const auto runLength = static_cast<size_t>(run - begin);
         if (run < end && *run == '"' && runLength <= maxLength) {
             view_ = std::string_view(begin, runLength);
@@ -477,16 +532,7 @@ Result<void> JsonReader::takeString(size_t maxLength) {
         // Plain bytes go over in runs; everything else one byte at a time.
         const char* const begin = buffer_ + cursor_;
         const char* const end = buffer_ + length_;
-        const char* run = begin;
-        if (pending.followers == 0) {
-            while (run < end) {
-                const auto c = static_cast<unsigned char>(*run);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
-                    break;
-                }
-                ++run;
-            }
-        }
+        const char* const run = pending.followers == 0 ? plainRunEnd(begin, end) : begin;
         const size_t runLength = static_cast<size_t>(run - begin);
         if (runLength > maxLength - text_.size()) {
             cursor_ += maxLength - text_.size();

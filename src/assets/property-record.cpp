@@ -7,17 +7,6 @@
 namespace zvz {
 namespace {
 
-// The key inside "property" that holds a record's payload.
-template <class Value> constexpr std::string_view kindKey = "";
-template <> constexpr std::string_view kindKey<float> = "float";
-template <> constexpr std::string_view kindKey<uint64_t> = "integer";
-template <> constexpr std::string_view kindKey<bool> = "boolean";
-template <> constexpr std::string_view kindKey<std::string> = "string";
-template <> constexpr std::string_view kindKey<EntityReference> = "entityReference";
-template <> constexpr std::string_view kindKey<StringArray> = "array";
-template <> constexpr std::string_view kindKey<EntityReferenceArray> = "array";
-template <> constexpr std::string_view kindKey<PropertyObject> = "object";
-
 template <class Scalar> Result<void> readPayload(JsonReader& reader, Scalar& value) {
     return readJsonObject(reader, {jsonField("value", value)});
 }
@@ -39,18 +28,18 @@ Result<void> readPayload(JsonReader& reader, PropertyObject& sides) {
 } // namespace
 
 template <class Value> Result<void> readJsonValue(JsonReader& reader, PropertyRecord<Value>& record) {
-    static_assert(!kindKey<Value>.empty(), "no property kind holds this value type");
-    return readJsonObject(reader, {
-                                      jsonField("id", record.id),
-                                      jsonField("property",
-                                                [&](JsonReader& property) {
-                                                    return readJsonObject(
-                                                        property,
-                                                        {jsonField(kindKey<Value>, [&](JsonReader& payload) {
-                                                            return readPayload(payload, record.value);
-                                                        })});
-                                                }),
-                                  });
+    static_assert(!propertyKindKey<Value>.empty(), "no property kind holds this value type");
+    return readJsonObject(
+        reader, {
+                    jsonField("id", record.id),
+                    jsonField("property",
+                              [&](JsonReader& property) {
+                                  return readJsonObject(
+                                      property, {jsonField(propertyKindKey<Value>, [&](JsonReader& payload) {
+                                          return readPayload(payload, record.value);
+                                      })});
+                              }),
+                });
 }
 
 template Result<void> readJsonValue(JsonReader&, PropertyRecord<float>&);

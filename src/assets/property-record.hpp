@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zvz {
@@ -58,6 +59,17 @@ struct PropertyObject {
 
     friend bool operator==(const PropertyObject&, const PropertyObject&) = default;
 };
+
+// The key inside "property" that holds a record's payload.
+template <class Value> constexpr std::string_view propertyKindKey = "";
+template <> constexpr std::string_view propertyKindKey<float> = "float";
+template <> constexpr std::string_view propertyKindKey<uint64_t> = "integer";
+template <> constexpr std::string_view propertyKindKey<bool> = "boolean";
+template <> constexpr std::string_view propertyKindKey<std::string> = "string";
+template <> constexpr std::string_view propertyKindKey<EntityReference> = "entityReference";
+template <> constexpr std::string_view propertyKindKey<StringArray> = "array";
+template <> constexpr std::string_view propertyKindKey<EntityReferenceArray> = "array";
+template <> constexpr std::string_view propertyKindKey<PropertyObject> = "object";
 
 // A record as the value of a field or an array element. Defined for the
 // value types above: float, uint64_t (integer), bool, std::string,
