@@ -6,6 +6,7 @@
 // plain RapidJSON SAX parse of the same file through the same 4096-byte
 // buffer that builds nothing. Prints the rates in MB/s and their ratios.
 #include "assets/json-file.hpp"
+#include "platform/heap-thresholds.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 
@@ -194,6 +195,9 @@ class RateReporter : public benchmark::ConsoleReporter {
 } // namespace zvz
 
 int main(int argc, char** argv) {
+    // The heap as the game's own main sets it up, so that a read allocates
+    // as it does in the game.
+    zvz::setHeapThresholds();
     benchmark::Initialize(&argc, argv);
     zvz::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
