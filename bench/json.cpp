@@ -8,6 +8,7 @@
 // Where simdjson is installed, the scene file is also read by its on-demand
 // API into the same records (scene-simdjson.hpp).
 #include "assets/json-file.hpp"
+#include "platform/heap-thresholds.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 
@@ -220,6 +221,9 @@ class RateReporter : public benchmark::ConsoleReporter {
 } // namespace zvz
 
 int main(int argc, char** argv) {
+    // The heap as the game's own main sets it up, so that a read allocates
+    // as it does in the game.
+    zvz::setHeapThresholds();
     benchmark::Initialize(&argc, argv);
     zvz::RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

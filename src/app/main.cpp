@@ -5,6 +5,7 @@
 #include "app/startup-steps.hpp"
 #include "assets/project.hpp"
 #include "game/game.hpp"
+#include "platform/heap-thresholds.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -49,6 +50,7 @@ void openWindowAndAudio() {
 } // namespace
 
 int main(int argc, char** argv) {
+    setHeapThresholds();
     installFaultHandlers();
     const std::vector<std::string> args(argv, argv + argc);
 
