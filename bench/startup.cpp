@@ -19,6 +19,7 @@
 #include "assets/project.hpp"
 #include "game/game.hpp"
 #include "physics/rigid-body.hpp"
+#include "platform/heap-reuse.hpp"
 #include "platform/paths.hpp"
 #include "scene/exit.hpp"
 #include "scene/layer-baking.hpp"
@@ -168,6 +169,7 @@ bool displayOrSkip(benchmark::State& state) {
 class DemoGameInWindow {
   public:
     DemoGameInWindow() {
+        keepLargeFreedBlocksForReuse(); // as the game's main does first
         SetTraceLogLevel(LOG_WARNING);
         SetConfigFlags(FLAG_WINDOW_HIDDEN);
         InitWindow(screenWidth, screenHeight, windowTitle);

@@ -5,6 +5,7 @@
 #include "app/startup-steps.hpp"
 #include "assets/project.hpp"
 #include "game/game.hpp"
+#include "platform/heap-reuse.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -50,6 +51,9 @@ void openWindowAndAudio() {
 
 int main(int argc, char** argv) {
     installFaultHandlers();
+    // Before anything is allocated: the baked layer textures' storage, freed
+    // and asked for again at every scene change, is to stay in the heap.
+    keepLargeFreedBlocksForReuse();
     const std::vector<std::string> args(argv, argv + argc);
 
     Configuration configuration = readConfiguration();

@@ -10,8 +10,9 @@
 namespace zvz {
 
 // From now on, blocks of up to 32 MiB come from the heap and up to 128 MiB
-// of freed memory at its top stays there for the next request. Nothing
-// where the C library has no such settings.
+// of freed memory at its top stays there for the next request. Called once
+// by the game at start, before anything loads. Nothing where the C library
+// has no such settings.
 void keepLargeFreedBlocksForReuse();
 
 } // namespace zvz

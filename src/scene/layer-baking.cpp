@@ -4,7 +4,6 @@
 #include "assets/draw-layer.hpp"
 #include "assets/sprite.hpp"
 #include "physics/physics-world.hpp"
-#include "platform/heap-reuse.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 
@@ -351,10 +350,6 @@ Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLa
                            int32_t drawIndex) {
     TilesetImages tilesets;
     if (!registry.hasContext<LayerCanvas>()) {
-        // The driver's storage of the textures is freed with each scene and
-        // asked for again by the next: kept in the heap, it is not faulted
-        // in anew at every scene change.
-        keepLargeFreedBlocksForReuse();
         registry.setContext(LayerCanvas{});
     }
     const auto [width, height] = layerImageSize(tileSize, layer);
