@@ -17,6 +17,7 @@
 // "randomPlay/36000" is six minutes of the same, for a quick look. Run it
 // under Xvfb with the null audio device, like the tests. Under the
 // sanitizers LeakSanitizer checks for leaks once the game has shut down.
+#include "platform/heap-thresholds.hpp"
 #include "support/random-play.hpp"
 
 #include "support/benchmark-window.hpp"
@@ -122,6 +123,7 @@ BENCHMARK(randomPlay)->Arg(36000)->Arg(360000)->Iterations(1)->Unit(benchmark::k
 } // namespace zvz
 
 int main(int argc, char** argv) {
+    zvz::setHeapThresholds(); // as the game's main does first
     return zvz::test::runBenchmarksInWindow(argc, argv, 480, 270, [] {
 #if defined(__SANITIZE_ADDRESS__)
         const bool leaked = zvz::test::leaksFound();

@@ -7,7 +7,9 @@
 // And the wait a player meets at every exit: from the world step in which the
 // player's body is found in an exit's area to the end of the first step of
 // the new scene, on the demo scene with the largest level, in this process.
-// It also reports how much resident memory the transitions left behind.
+// It also reports how much resident memory the transitions left behind. And
+// the same wait for every demo scene, interleaved, beside the size of its
+// level, to hold each scene's time against how much it has to bake.
 //
 // Needs a display and an audio device: run it under xvfb-run with
 // ALSA_CONFIG_PATH pointing at tests/null-alsa.conf.
@@ -17,8 +19,11 @@
 #include "assets/project.hpp"
 #include "game/game.hpp"
 #include "physics/rigid-body.hpp"
+#include "platform/heap-thresholds.hpp"
 #include "platform/paths.hpp"
 #include "scene/exit.hpp"
+#include "scene/layer-baking.hpp"
+#include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 #include "support/resident-memory.hpp"
 #include "support/run-program.hpp"
@@ -26,12 +31,15 @@
 #include "support/test-project.hpp"
 #include "support/x-window.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <raylib.h>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -84,12 +92,13 @@ void demoProjectStartUp(benchmark::State& state) {
 struct SceneStart {
     std::string path;
     std::string entranceKey;
+    std::uintmax_t levelBytes = 0;
 };
 
-// The scene whose level file is the largest, entered at its first entrance.
-std::optional<SceneStart> sceneWithLargestLevel(const Project& project) {
-    std::optional<SceneStart> largest;
-    std::uintmax_t largestLevel = 0;
+// Every scene that has a level and an entrance, entered at its first
+// entrance, with the size of its level file, in the asset index's order.
+std::vector<SceneStart> scenesWithLevels(const Project& project) {
+    std::vector<SceneStart> scenes;
     for (const auto& [id, path] : project.assetIndex) {
         if (!path.ends_with(".scene.json")) {
             continue;
@@ -115,12 +124,30 @@ std::optional<SceneStart> sceneWithLargestLevel(const Project& project) {
             project.assetIndex.get(tilemap->type.as<EntityTilemap>().tilemapId);
         std::error_code error;
         const std::uintmax_t size = level ? std::filesystem::file_size(fileSystemPath(*level), error) : 0;
-        if (!error && size > largestLevel) {
-            largestLevel = size;
-            largest = SceneStart{path, entrance->type.as<EntityEntrance>().key};
+        if (!error) {
+            scenes.push_back(SceneStart{path, entrance->type.as<EntityEntrance>().key, size});
+        }
+    }
+    return scenes;
+}
+
+// The scene whose level file is the largest.
+std::optional<SceneStart> sceneWithLargestLevel(const Project& project) {
+    std::optional<SceneStart> largest;
+    for (SceneStart& scene : scenesWithLevels(project)) {
+        if (scene.levelBytes > 0 && (!largest || scene.levelBytes > largest->levelBytes)) {
+            largest = std::move(scene);
         }
     }
     return largest;
+}
+
+// The page faults of the whole process so far that the kernel served
+// without reading a disk: a block of fresh memory costs one per 4 KiB.
+long minorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 void stepWorld(Game& game) {
@@ -128,64 +155,180 @@ void stepWorld(Game& game) {
     game.update(static_cast<float>(fixedStepLength));
 }
 
+// Whether there is a display; without one the benchmark is skipped.
+bool displayOrSkip(benchmark::State& state) {
+    if (!XWindowProbe().connected()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return false;
+    }
+    return true;
+}
+
+// The demo game in a hidden window, loaded as the game loads it, before any
+// scene is entered; the window closes with it.
+class DemoGameInWindow {
+  public:
+    DemoGameInWindow() {
+        setHeapThresholds(); // as the game's main does first
+        SetTraceLogLevel(LOG_WARNING);
+        SetConfigFlags(FLAG_WINDOW_HIDDEN);
+        InitWindow(screenWidth, screenHeight, windowTitle);
+        InitAudioDevice();
+        game_.emplace();
+        game_->projectDirectory = ZVZ_DEMO_PROJECT_DIR;
+        game_->cacheDirectory = cacheDirectory(game_->projectDirectory);
+        registerContextRecords(*game_);
+        loadAssets(*game_);
+        createWorld(*game_);
+    }
+    DemoGameInWindow(const DemoGameInWindow&) = delete;
+    DemoGameInWindow& operator=(const DemoGameInWindow&) = delete;
+    ~DemoGameInWindow() {
+        game_->unloadScene();
+        game_->deinit();
+        game_.reset();
+        CloseAudioDevice();
+        CloseWindow();
+    }
+
+    Game& game() { return *game_; }
+
+    // Puts an exit to `scene` around the player, as the level build makes
+    // one; the next world step finds it and changes the scene.
+    void exitAroundPlayerTo(const SceneStart& scene) {
+        const Vector2 at = game_->registry.get<RigidBody>(game_->player).position();
+        game_->registry.createWithComponent(
+            Exit{.scenePath = scene.path, .entranceKey = scene.entranceKey, .area = exitArea(at, {2, 2})});
+    }
+
+    // The step that finds the exit (unload, enter) and the new scene's first step.
+    void crossTo(const SceneStart& scene) {
+        exitAroundPlayerTo(scene);
+        stepWorld(*game_);
+        stepWorld(*game_);
+    }
+
+  private:
+    std::optional<Game> game_;
+};
+
 // Each iteration puts an exit around the player leading back into the same
 // scene (untimed), then times the step that finds it, tears the scene down
 // and enters it again, and the new scene's first step.
 void demoSceneTransition(benchmark::State& state) {
-    if (!XWindowProbe().connected()) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!displayOrSkip(state)) {
         return;
     }
-    SetTraceLogLevel(LOG_WARNING);
-    SetConfigFlags(FLAG_WINDOW_HIDDEN);
-    InitWindow(screenWidth, screenHeight, windowTitle);
-    InitAudioDevice();
-    {
-        Game game;
-        game.projectDirectory = ZVZ_DEMO_PROJECT_DIR;
-        game.cacheDirectory = cacheDirectory(game.projectDirectory);
-        registerContextRecords(game);
-        loadAssets(game);
-        createWorld(game);
-        const std::optional<SceneStart> start = sceneWithLargestLevel(game.registry.context<Project>());
-        if (!start) {
-            state.SkipWithError("the demo project has no scene with a level and an entrance");
-            return;
-        }
-        state.SetLabel(std::string(baseName(start->path)));
-        game.enterScene(std::nullopt, start->path, EntranceSelector::key(start->entranceKey), {}, {},
-                        game.fixedClock);
-        const auto crossOnce = [&] {
-            const Vector2 at = game.registry.get<RigidBody>(game.player).position();
-            game.registry.createWithComponent(Exit{
-                .scenePath = start->path, .entranceKey = start->entranceKey, .area = exitArea(at, {2, 2})});
-        };
-        stepWorld(game);
-        for (int i = 0; i < 10; ++i) { // let the allocators settle before memory is read
-            crossOnce();
-            stepWorld(game);
-            stepWorld(game);
-        }
-        const long residentBefore = test::residentKilobytes();
-        for (auto _ : state) {
-            state.PauseTiming();
-            crossOnce();
-            state.ResumeTiming();
+    DemoGameInWindow demo;
+    Game& game = demo.game();
+    const std::optional<SceneStart> start = sceneWithLargestLevel(game.registry.context<Project>());
+    if (!start) {
+        state.SkipWithError("the demo project has no scene with a level and an entrance");
+        return;
+    }
+    state.SetLabel(std::string(baseName(start->path)));
+    game.enterScene(std::nullopt, start->path, EntranceSelector::key(start->entranceKey), {}, {},
+                    game.fixedClock);
+    stepWorld(game);
+    for (int i = 0; i < 10; ++i) { // let the allocators settle before memory is read
+        demo.crossTo(*start);
+    }
+    const long residentBefore = test::residentKilobytes();
+    const long faultsBefore = minorPageFaults();
+    for (auto _ : state) {
+        state.PauseTiming();
+        demo.exitAroundPlayerTo(*start);
+        state.ResumeTiming();
+        stepWorld(game); // the exit is hit: unload, enter
+        stepWorld(game); // the new scene's first step
+    }
+    state.counters["resident_kb_growth"] = static_cast<double>(test::residentKilobytes() - residentBefore);
+    state.counters["page_faults_per_change"] =
+        static_cast<double>(minorPageFaults() - faultsBefore) / static_cast<double>(state.iterations());
+}
+
+// What a scene's level asks of the bake: its tiles and the pixels of all its
+// layer images.
+struct LevelSize {
+    uint64_t tiles = 0;
+    uint64_t layers = 0;
+    uint64_t bakedPixels = 0;
+};
+
+LevelSize levelSizeOf(const Level& level) {
+    LevelSize size{.tiles = level.tilemap.grid.columns() * level.tilemap.grid.rows(),
+                   .layers = level.tilemap.layers.size()};
+    for (const TilemapLayer& layer : level.tilemap.layers) {
+        const auto [width, height] = layerImageSize(level.tilemap.tileSize, layer);
+        size.bakedPixels += static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    }
+    return size;
+}
+
+double percentileOf(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// The scene change into every demo scene with a level, interleaved: each
+// iteration enters every scene in turn (untimed), then times leaving it
+// for itself as above, so a busy moment of the shared machine spreads over
+// all scenes alike. Reported per scene: its level's tiles, layers and baked
+// pixels, and the minimum and median milliseconds, so that the time can be
+// held against the size. The iteration time is the sum over the scenes.
+void demoSceneTransitionsInterleaved(benchmark::State& state) {
+    if (!displayOrSkip(state)) {
+        return;
+    }
+    DemoGameInWindow demo;
+    Game& game = demo.game();
+    const std::vector<SceneStart> scenes = scenesWithLevels(game.registry.context<Project>());
+    if (scenes.empty()) {
+        state.SkipWithError("the demo project has no scene with a level and an entrance");
+        return;
+    }
+    game.enterScene(std::nullopt, scenes.front().path, EntranceSelector::key(scenes.front().entranceKey), {},
+                    {}, game.fixedClock);
+    stepWorld(game);
+    std::vector<LevelSize> sizes(scenes.size());
+    for (size_t i = 0; i < scenes.size(); ++i) { // every scene once before timing, and its size
+        demo.crossTo(scenes[i]);
+        demo.crossTo(scenes[i]);
+        sizes[i] = levelSizeOf(game.registry.context<Level>());
+    }
+    std::vector<std::vector<double>> milliseconds(scenes.size());
+    for (auto _ : state) {
+        double round = 0.0;
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            demo.crossTo(scenes[i]);
+            demo.exitAroundPlayerTo(scenes[i]);
+            const auto start = std::chrono::steady_clock::now();
             stepWorld(game); // the exit is hit: unload, enter
             stepWorld(game); // the new scene's first step
+            const double taken =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            milliseconds[i].push_back(taken * 1000.0);
+            round += taken;
         }
-        state.counters["resident_kb_growth"] =
-            static_cast<double>(test::residentKilobytes() - residentBefore);
-        game.unloadScene();
-        game.deinit();
+        state.SetIterationTime(round);
     }
-    CloseAudioDevice();
-    CloseWindow();
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        std::string name(baseName(scenes[i].path));
+        if (const size_t dot = name.find('.'); dot != std::string::npos) {
+            name.resize(dot);
+        }
+        state.counters[name + "_tiles"] = static_cast<double>(sizes[i].tiles);
+        state.counters[name + "_layers"] = static_cast<double>(sizes[i].layers);
+        state.counters[name + "_Mpx"] = static_cast<double>(sizes[i].bakedPixels) / 1e6;
+        state.counters[name + "_min_ms"] = percentileOf(milliseconds[i], 0.0);
+        state.counters[name + "_median_ms"] = percentileOf(milliseconds[i], 0.5);
+    }
 }
 
 BENCHMARK(minimalProjectStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(demoProjectStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(demoSceneTransition)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(demoSceneTransitionsInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 } // namespace zvz

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <tsl/ordered_map.h>
+#include <unordered_map>
 #include <vector>
 
 namespace zvz {
@@ -148,6 +151,95 @@ bool isComposedDirectly(const Image* tileset) {
     return tileset->format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
 }
 
+// Where a cell's lines come from: the first line and the distance from one
+// line to the next, in pixels; no first line for a cell left transparent
+// black.
+struct CellLines {
+    const Color* first = nullptr;
+    uint64_t stride = 0;
+};
+
+// The lines of every tile a layer uses, worked out once per distinct tile
+// rather than once per cell: an opaque tile is read straight from its
+// tileset, a clear one is a cleared cell, and any other is blended once into
+// a block of its own.
+class TileLines {
+  public:
+    TileLines(uint64_t tileWidth, uint64_t tileHeight) : tileWidth_(tileWidth), tileHeight_(tileHeight) {}
+
+    // The tile whose top-left pixel is (x, y) in `tileset`.
+    CellLines of(const Image* tileset, uint64_t x, uint64_t y) {
+        const auto [found, added] = tiles_.try_emplace(Key{tileset, x, y});
+        if (added) {
+            found->second = classify(tileset, x, y);
+        }
+        const Entry& entry = found->second;
+        if (entry.kind == Kind::blended) {
+            return {blocks_[entry.block].get(), tileWidth_};
+        }
+        if (entry.kind == Kind::clear) {
+            return {};
+        }
+        const auto width = static_cast<uint64_t>(tileset->width);
+        return {static_cast<const Color*>(tileset->data) + y * width + x, width};
+    }
+
+  private:
+    enum class Kind : uint8_t { opaque, clear, blended };
+    struct Entry {
+        Kind kind = Kind::opaque;
+        size_t block = 0;
+    };
+    struct Key {
+        const Image* tileset;
+        uint64_t x;
+        uint64_t y;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<const void*>{}(key.tileset) ^ (key.x * 0x9E3779B97F4A7C15ULL) ^
+                   (key.y * 0xC2B2AE3D27D4EB4FULL);
+        }
+    };
+
+    Entry classify(const Image* tileset, uint64_t x, uint64_t y) {
+        const auto width = static_cast<uint64_t>(tileset->width);
+        const Color* first = static_cast<const Color*>(tileset->data) + y * width + x;
+        bool opaque = true;
+        bool clear = true;
+        for (uint64_t line = 0; line < tileHeight_; ++line) {
+            for (const Color* pixel = first + line * width; pixel != first + line * width + tileWidth_;
+                 ++pixel) {
+                opaque = opaque && pixel->a == 255;
+                clear = clear && pixel->a == 0;
+            }
+        }
+        if (opaque) {
+            return {Kind::opaque, 0};
+        }
+        if (clear) {
+            return {Kind::clear, 0};
+        }
+        auto block = std::make_unique<Color[]>(tileWidth_ * tileHeight_);
+        for (uint64_t line = 0; line < tileHeight_; ++line) {
+            copyTileLine(first + line * width, block.get() + line * tileWidth_, tileWidth_);
+        }
+        blocks_.push_back(std::move(block));
+        return {Kind::blended, blocks_.size() - 1};
+    }
+
+    uint64_t tileWidth_;
+    uint64_t tileHeight_;
+    std::unordered_map<Key, Entry, KeyHash> tiles_;
+    std::vector<std::unique_ptr<Color[]>> blocks_;
+};
+
+void clearPixels(Color* first, uint64_t count) {
+    static_assert(sizeof(Color) == 4);
+    std::memset(first, 0, count * sizeof(Color)); // transparent black is all zero bytes
+}
+
 } // namespace
 
 // Line by line over the whole image, each pixel written once: tiles of
@@ -170,37 +262,51 @@ void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer
         drawTilesOneByOne(canvas, tileSize, layer, tilesetImage);
         return;
     }
-    // Each cell's tileset, asked for in the drawing's order: column by column.
+    // Each cell's tileset, asked for in the drawing's order: column by
+    // column; and where its lines come from.
     std::vector<const Image*> sources(columns * rows, nullptr);
+    std::vector<CellLines> cells(columns * rows);
+    TileLines tiles(tileWidth, tileHeight);
     for (uint64_t x = 0; x < columns; ++x) {
         for (uint64_t y = 0; y < rows; ++y) {
-            if (const Tile& tile = layer.tiles[y][x]; tile.source) {
-                sources[y * columns + x] = &tilesetImage(tile.source->tileset);
+            const Tile& tile = layer.tiles[y][x];
+            if (!tile.source) {
+                continue;
+            }
+            const Image* source = &tilesetImage(tile.source->tileset);
+            sources[y * columns + x] = source;
+            if (isComposedDirectly(source)) {
+                // The library's reading: the rectangle's corner truncated.
+                const Rectangle from = tilesetRectangle(tileSize, tile.source->gridPosition);
+                cells[y * columns + x] = tiles.of(source, static_cast<uint64_t>(static_cast<int>(from.x)),
+                                                  static_cast<uint64_t>(static_cast<int>(from.y)));
             }
         }
     }
     auto* const pixels = static_cast<Color*>(canvas.data);
     for (uint64_t y = 0; y < rows; ++y) {
+        const CellLines* row = cells.data() + y * columns;
         for (uint64_t line = 0; line < tileHeight; ++line) {
             Color* out = pixels + (y * tileHeight + line) * width;
-            for (uint64_t x = 0; x < columns; ++x, out += tileWidth) {
-                const Image* source = sources[y * columns + x];
-                if (!source || !isComposedDirectly(source)) {
-                    std::fill_n(out, tileWidth, transparentBlack);
+            uint64_t x = 0;
+            while (x < columns) {
+                if (row[x].first != nullptr) {
+                    std::memcpy(out + x * tileWidth, row[x].first + line * row[x].stride,
+                                tileWidth * sizeof(Color));
+                    ++x;
                     continue;
                 }
-                // The library's reading: the rectangle's corner truncated.
-                const Rectangle from = tilesetRectangle(tileSize, layer.tiles[y][x].source->gridPosition);
-                const auto fromX = static_cast<uint64_t>(static_cast<int>(from.x));
-                const auto fromY = static_cast<uint64_t>(static_cast<int>(from.y)) + line;
-                copyTileLine(static_cast<const Color*>(source->data) +
-                                 fromY * static_cast<uint64_t>(source->width) + fromX,
-                             out, tileWidth);
+                uint64_t end = x + 1;
+                while (end < columns && row[end].first == nullptr) {
+                    ++end;
+                }
+                clearPixels(out + x * tileWidth, (end - x) * tileWidth);
+                x = end;
             }
-            std::fill_n(out, width - columns * tileWidth, transparentBlack);
+            clearPixels(out + columns * tileWidth, width - columns * tileWidth);
         }
     }
-    std::fill_n(pixels + rows * tileHeight * width, (height - rows * tileHeight) * width, transparentBlack);
+    clearPixels(pixels + rows * tileHeight * width, (height - rows * tileHeight) * width);
     for (uint64_t x = 0; x < columns; ++x) {
         for (uint64_t y = 0; y < rows; ++y) {
             const Image* source = sources[y * columns + x];

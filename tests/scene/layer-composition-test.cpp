@@ -127,6 +127,55 @@ TEST(LayerComposition, EqualsRaylibsTileByTileDrawingPixelForPixel) {
     }
 }
 
+// A tileset of 3 x 1 tiles of 4 x 4 pixels: tile 0 wholly opaque, tile 1
+// wholly clear (with colour left in its pixels), tile 2 opaque but for one
+// half-transparent pixel; the padding between them clear.
+Image opaqueClearAndMixedTileset() {
+    Image image = GenImageColor(3 * 8, 8, Color{0, 0, 0, 0});
+    for (int tile = 0; tile < 3; ++tile) {
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const auto shade = static_cast<unsigned char>(40 * tile + 10 * y + x);
+                const unsigned char alpha = tile == 1 ? 0 : (tile == 2 && x == 1 && y == 2 ? 90 : 255);
+                ImageDrawPixel(&image, tile * 8 + 2 + x, 2 + y, Color{shade, 200, 7, alpha});
+            }
+        }
+    }
+    return image;
+}
+
+TEST(LayerComposition, OpaqueClearAndMixedTilesUsedOverAndOverEqualRaylibsDrawingOverAnyCanvas) {
+    const std::map<int, Image> tilesets{{1, opaqueClearAndMixedTileset()}};
+    TilemapLayer layer;
+    layer.grid.size = {7, 4};
+    layer.tiles.assign(4, std::vector<Tile>(7));
+    for (size_t y = 0; y < 4; ++y) {
+        for (size_t x = 0; x < 7; ++x) {
+            if ((x + y) % 4 != 3) {
+                layer.tiles[y][x].source =
+                    TileSource{layerCompositionTileset(1), {static_cast<float>((x * 2 + y) % 3), 0.0f}};
+            }
+        }
+    }
+    Image expected = drawnLayer({4, 4}, layer, tilesets);
+    // Pixels left from an earlier layer: every one must be written over.
+    Image canvas = GenImageColor(expected.width, expected.height, Color{9, 8, 7, 6});
+    composeTilemapLayerInto(canvas, {4, 4}, layer, [&](const Uuid& tileset) -> const Image& {
+        return tilesets.at(tileset.bytes[15]);
+    });
+    const auto* got = static_cast<const Color*>(canvas.data);
+    const auto* want = static_cast<const Color*>(expected.data);
+    for (int i = 0; i < expected.width * expected.height; ++i) {
+        ASSERT_EQ(std::memcmp(&got[i], &want[i], sizeof(Color)), 0)
+            << "pixel (" << i % expected.width << ", " << i / expected.width << ") is " << int{got[i].r}
+            << "," << int{got[i].g} << "," << int{got[i].b} << "," << int{got[i].a} << ", drawn "
+            << int{want[i].r} << "," << int{want[i].g} << "," << int{want[i].b} << "," << int{want[i].a};
+    }
+    UnloadImage(canvas);
+    UnloadImage(expected);
+    UnloadImage(tilesets.at(1));
+}
+
 TEST(LayerComposition, AnEmptyLayerIsTransparentBlackAndAGridWithAZeroHasNoPixels) {
     TilemapLayer empty;
     empty.grid.size = {3, 2};
