@@ -215,6 +215,19 @@ void JsonReader::afterValue() {
     expect_ = depth_ == 0 ? Expect::documentEnd : Expect::separatorOrEnd;
 }
 
+[[gnu::always_inline]] inline int JsonReader::significantByte() {
+    // Most tokens follow their separator directly or after one space.
+    int c = cursor_ < length_ ? static_cast<unsigned char>(buffer_[cursor_]) : -1;
+    if (c == ' ' && cursor_ + 1 < length_) {
+        ++cursor_;
+        c = static_cast<unsigned char>(buffer_[cursor_]);
+    }
+    if (c < 0 || isWhiteSpace(c)) {
+        c = skipWhiteSpace();
+    }
+    return c;
+}
+
 Result<JsonToken> JsonReader::peekAhead() {
     const auto found = [this](JsonToken token) -> Result<JsonToken> {
         peeked_ = true;
@@ -224,66 +237,56 @@ Result<JsonToken> JsonReader::peekAhead() {
     const auto failAt = [this](int c) -> Result<JsonToken> {
         return std::unexpected(c < 0 ? endError() : Error::SyntaxError);
     };
-    while (true) {
-        // Most tokens follow their separator directly or after one space.
-        int c = cursor_ < length_ ? static_cast<unsigned char>(buffer_[cursor_]) : -1;
-        if (c == ' ' && cursor_ + 1 < length_) {
-            ++cursor_;
-            c = static_cast<unsigned char>(buffer_[cursor_]);
-        }
-        if (c < 0 || isWhiteSpace(c)) {
-            c = skipWhiteSpace();
-        }
-        switch (expect_) {
-        case Expect::colon:
-            if (c != ':') {
-                return failAt(c);
-            }
-            ++cursor_;
-            expect_ = Expect::value;
-            continue;
-        case Expect::separatorOrEnd:
-            if (c == ',') {
-                ++cursor_;
-                expect_ = containers_[depth_ - 1] == '{' ? Expect::key : Expect::value;
-                continue;
-            }
-            if (c == '}' && containers_[depth_ - 1] == '{') {
-                return found(JsonToken::objectEnd);
-            }
-            if (c == ']' && containers_[depth_ - 1] == '[') {
-                return found(JsonToken::arrayEnd);
+    // Straight through, at most one separator and then the token, tested in
+    // the order of how often they come: a jump through a table on the state
+    // is missed by the predictor from token to token.
+    int c = significantByte();
+    if (expect_ == Expect::separatorOrEnd) {
+        const bool inObject = containers_[depth_ - 1] == '{';
+        if (c != ',') {
+            if (c == (inObject ? '}' : ']')) {
+                return found(inObject ? JsonToken::objectEnd : JsonToken::arrayEnd);
             }
             return failAt(c);
-        case Expect::keyOrObjectEnd:
-            if (c == '}') {
-                return found(JsonToken::objectEnd);
-            }
-            [[fallthrough]];
-        case Expect::key:
-            return c == '"' ? found(JsonToken::string) : failAt(c);
-        case Expect::valueOrArrayEnd:
-            if (c == ']') {
-                return found(JsonToken::arrayEnd);
-            }
-            [[fallthrough]];
-        case Expect::value:
-            if (c >= 0) {
-                if (const JsonToken token = valueStarts[static_cast<size_t>(c)]; token != JsonToken::end) {
-                    return found(token);
-                }
-            }
-            return failAt(c);
-        case Expect::documentEnd:
-            if (c >= 0) {
-                return std::unexpected(Error::SyntaxError);
-            }
-            if (sourceFailed_) {
-                return std::unexpected(sourceError_);
-            }
-            return found(JsonToken::end);
         }
+        ++cursor_;
+        expect_ = inObject ? Expect::key : Expect::value;
+        c = significantByte();
+    } else if (expect_ == Expect::colon) {
+        if (c != ':') {
+            return failAt(c);
+        }
+        ++cursor_;
+        expect_ = Expect::value;
+        c = significantByte();
     }
+    if (expect_ == Expect::key || expect_ == Expect::keyOrObjectEnd) {
+        if (c == '"') {
+            return found(JsonToken::string);
+        }
+        if (c == '}' && expect_ == Expect::keyOrObjectEnd) {
+            return found(JsonToken::objectEnd);
+        }
+        return failAt(c);
+    }
+    if (expect_ != Expect::documentEnd) {
+        if (c >= 0) {
+            if (const JsonToken token = valueStarts[static_cast<size_t>(c)]; token != JsonToken::end) {
+                return found(token);
+            }
+            if (c == ']' && expect_ == Expect::valueOrArrayEnd) {
+                return found(JsonToken::arrayEnd);
+            }
+        }
+        return failAt(c);
+    }
+    if (c >= 0) {
+        return std::unexpected(Error::SyntaxError);
+    }
+    if (sourceFailed_) {
+        return std::unexpected(sourceError_);
+    }
+    return found(JsonToken::end);
 }
 
 Result<JsonToken> JsonReader::next() {

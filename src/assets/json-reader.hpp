@@ -122,6 +122,8 @@ class JsonReader {
     int current() { return cursor_ < length_ ? static_cast<unsigned char>(buffer_[cursor_]) : refill(); }
     int refill();
     int skipWhiteSpace();
+    // The first byte that is not white space, or -1 at the end of the input.
+    int significantByte();
     // UnexpectedEndOfInput, or the source's own error when reading it failed.
     Error endError() const;
     void afterValue();
