@@ -126,6 +126,17 @@ TEST_F(StateMachineTest, TransitionStoresIntoTheMachineAsItIsAfterTheExit) {
     EXPECT_EQ(stateMachine().machines.size(), 9u);
 }
 
+// The same for an enter function: the machines it adds may move the one
+// being entered, and the target still lands in it.
+TEST_F(StateMachineTest, TransitionStoresIntoTheMachineAsItIsAfterTheEnter) {
+    setDefaultState(context, idle);
+    StateMachine::transition(context, "default", {exitAddingMachines, walk, exitWalk});
+    const StateMachineInternal& machine = *StateMachine::get(context, "default");
+    EXPECT_EQ(machine.update, walk);
+    EXPECT_EQ(machine.exit, exitWalk);
+    EXPECT_EQ(names(), (std::vector<std::string_view>{"default", "a", "b", "c", "d", "e", "f", "g", "h"}));
+}
+
 TEST_F(StateMachineTest, GetFindsTheRecordTransitionsChange) {
     EXPECT_EQ(StateMachine::get(context, "default"), nullptr);
     setDefaultState(context, idle);
