@@ -237,6 +237,9 @@ class TileLines {
 
 void clearPixels(Color* first, uint64_t count) {
     static_assert(sizeof(Color) == 4);
+    if (count == 0) {
+        return; // a layer of no pixels has no buffer, and memset takes none
+    }
     std::memset(first, 0, count * sizeof(Color)); // transparent black is all zero bytes
 }
 
