@@ -12,12 +12,12 @@
 #pragma once
 
 #include "state-machine/state-machine-context.hpp"
+#include "state-machine/vector-ordered-map.hpp"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tsl/ordered_map.h>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -42,18 +42,11 @@ struct StateMachine {
     static constexpr std::string_view typeName = "state-machine.StateMachine";
 
     // Names are static texts, held by reference, never copied. No operation
-    // removes a single machine: they go with the component. The machines sit
-    // in a vector rather than the map's default deque: an empty map then
-    // holds no memory and a move takes the buffers over, where a deque
-    // allocates its block table and first block on construction and again on
-    // every move (each entity given its first machine, the storage growing).
-    // Adding a machine may move the others, which a deque would not: every
-    // caller that calls out (transition, the pass) finds its machine again
-    // by name or position afterwards, and nothing keeps one across an add.
-    using Machines = tsl::ordered_map<std::string_view, StateMachineInternal, std::hash<std::string_view>,
-                                      std::equal_to<std::string_view>,
-                                      std::allocator<std::pair<std::string_view, StateMachineInternal>>,
-                                      std::vector<std::pair<std::string_view, StateMachineInternal>>>;
+    // removes a single machine: they go with the component. Adding a machine
+    // may move the others: every caller that calls out (transition, the pass)
+    // finds its machine again by name or position afterwards, and nothing
+    // keeps one across an add.
+    using Machines = VectorOrderedMap<std::string_view, StateMachineInternal>;
     Machines machines;
 
     // The machine `name` of the context's entity, or null when the entity has

@@ -7,11 +7,11 @@
 
 #include "entity-world/uuid.hpp"
 #include "state-machine/state-machine-context.hpp"
+#include "state-machine/vector-ordered-map.hpp"
 
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <tsl/ordered_map.h>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,14 +28,8 @@ struct TimedFunctions {
     static constexpr std::string_view typeName = "state-machine.TimedFunctions";
 
     // Keyed by a fresh random Uuid per entry, which identifies the entry only.
-    // Removing an entry moves the last one into its place. The entries sit in
-    // a vector rather than the map's default deque: an empty map then holds
-    // no memory and a move takes the buffers over, where a deque allocates
-    // its block table and first block on construction and again on every
-    // move (a new entity's first entry, the storage growing).
-    using Entries = tsl::ordered_map<Uuid, TimedFunctionEntry, std::hash<Uuid>, std::equal_to<Uuid>,
-                                     std::allocator<std::pair<Uuid, TimedFunctionEntry>>,
-                                     std::vector<std::pair<Uuid, TimedFunctionEntry>>>;
+    // Removing an entry moves the last one into its place.
+    using Entries = VectorOrderedMap<Uuid, TimedFunctionEntry>;
     Entries entries;
 
     // Schedules `function` for the context's entity at `time + delay`, giving
