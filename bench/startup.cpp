@@ -193,6 +193,14 @@ class DemoGameInWindow {
 
     Game& game() { return *game_; }
 
+    // The first scene entered, as the start-up enters the entry scene, and
+    // its first step.
+    void enterFirst(const SceneStart& scene) {
+        game_->enterScene(std::nullopt, scene.path, EntranceSelector::key(scene.entranceKey), {}, {},
+                          game_->fixedClock);
+        stepWorld(*game_);
+    }
+
     // Puts an exit to `scene` around the player, as the level build makes
     // one; the next world step finds it and changes the scene.
     void exitAroundPlayerTo(const SceneStart& scene) {
@@ -227,9 +235,7 @@ void demoSceneTransition(benchmark::State& state) {
         return;
     }
     state.SetLabel(std::string(baseName(start->path)));
-    game.enterScene(std::nullopt, start->path, EntranceSelector::key(start->entranceKey), {}, {},
-                    game.fixedClock);
-    stepWorld(game);
+    demo.enterFirst(*start);
     for (int i = 0; i < 10; ++i) { // let the allocators settle before memory is read
         demo.crossTo(*start);
     }
@@ -287,9 +293,7 @@ void demoSceneTransitionsInterleaved(benchmark::State& state) {
         state.SkipWithError("the demo project has no scene with a level and an entrance");
         return;
     }
-    game.enterScene(std::nullopt, scenes.front().path, EntranceSelector::key(scenes.front().entranceKey), {},
-                    {}, game.fixedClock);
-    stepWorld(game);
+    demo.enterFirst(scenes.front());
     std::vector<LevelSize> sizes(scenes.size());
     for (size_t i = 0; i < scenes.size(); ++i) { // every scene once before timing, and its size
         demo.crossTo(scenes[i]);
