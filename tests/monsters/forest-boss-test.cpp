@@ -203,6 +203,28 @@ TEST_F(ForestBossTest, ARegenerationRunsThirtyNineSecondsThenTheBossWaitsInTheNe
     EXPECT_FALSE(registry.has<Invincible>(orb(0)));
 }
 
+// Dead and gliding back it is harmless; once in its orbit again, its touch
+// hurts as it did before it died.
+TEST_F(ForestBossTest, ARevivedOrbHurtsOnTouchAgainOnceBackInItsOrbit) {
+    const auto touchOrb = [&] {
+        placePlayer(centre(orb(0)));
+        step();
+        return health(game.player).health < 1000;
+    };
+    steps(2);
+    strike(0);
+    step();
+    ASSERT_EQ(state(orb(0)), ForestBoss::orbDead);
+    EXPECT_FALSE(touchOrb()) << "a dead orb";
+
+    ForestBoss::reviveOrbs(at(boss));
+    step();
+    ASSERT_EQ(state(orb(0)), ForestBoss::orbRevive);
+    EXPECT_FALSE(touchOrb()) << "gliding back";
+    ASSERT_TRUE(holdsWithin([&] { return state(orb(0)) == ForestBoss::orbOrbit; }, 310));
+    EXPECT_TRUE(touchOrb()) << "back in its orbit";
+}
+
 TEST_F(ForestBossTest, ABoulderStunsABossThatSurvivesItAndShortensItsNextRegeneration) {
     bossHealth().maxHealth = 40;
     bossHealth().health = 40;
