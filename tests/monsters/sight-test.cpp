@@ -91,6 +91,15 @@ TEST_F(Sight, NothingBetweenMeansSeenAtItsDistance) {
     EXPECT_FLOAT_EQ(distanceToPlayer(at(klet)), 80.0f);
 }
 
+// A static, colliding body in `group`, centred on `centre`.
+Entity addWall(test::MonsterWorld& world, std::string_view group, Vector2 centre, Vector2 size) {
+    const Entity wall = world.registry.create();
+    PhysicsWorld& physics = world.registry.context<PhysicsWorld>();
+    physics.collisionGroups.add(wall, group);
+    physics.addBody(wall, centre, 1.0f, BodyDef{rectangleShape(size), 1.0f, 0.0f, true, true});
+    return wall;
+}
+
 TEST(SightBlockers, DevicesGroundAndMonsterWallsBlockWhileMonstersAndItemsDoNot) {
     struct Case {
         std::string_view group;
@@ -101,10 +110,7 @@ TEST(SightBlockers, DevicesGroundAndMonsterWallsBlockWhileMonstersAndItemsDoNot)
         test::MonsterWorld world;
         const Entity monster = world.spawn(EntityType::klet, 0);
         world.placePlayer({80, test::MonsterWorld::standingY});
-        const Entity wall = world.registry.create();
-        world.registry.context<PhysicsWorld>().collisionGroups.add(wall, c.group);
-        world.registry.context<PhysicsWorld>().addBody(wall, {40, test::MonsterWorld::standingY}, 1.0f,
-                                                       BodyDef{rectangleShape({8, 32}), 1.0f, 0.0f, true, true});
+        addWall(world, c.group, {40, test::MonsterWorld::standingY}, {8, 32});
         world.step();
         EXPECT_EQ(canSeePlayer(world.at(monster), fullTurn), !c.blocks) << c.group;
     }
@@ -142,14 +148,62 @@ TEST(SightBlockers, AWallInTheTreesOverflowListBlocks) {
     test::MonsterWorld world;
     const Entity monster = world.spawn(EntityType::klet, -40);
     world.placePlayer({40, test::MonsterWorld::standingY});
-    const Entity wall = world.registry.create();
-    world.registry.context<PhysicsWorld>().collisionGroups.add(wall, "ground");
-    world.registry.context<PhysicsWorld>().addBody(wall, {0, test::MonsterWorld::standingY}, 1.0f,
-                                                   BodyDef{rectangleShape({8, 32}), 1.0f, 0.0f, true, true});
+    const Entity wall = addWall(world, "ground", {0, test::MonsterWorld::standingY}, {8, 32});
     world.step();
     const auto& overflow = world.registry.context<SpatialIndex>().tree.overflow;
     ASSERT_TRUE(std::ranges::any_of(overflow, [&](const OverflowEntry& entry) { return entry.entity == wall; }));
     EXPECT_FALSE(canSeePlayer(world.at(monster), fullTurn));
+}
+
+
+// The node of the tree that holds the entity's box; `noNode` in the overflow list.
+uint32_t treeNodeOf(const Quadtree& tree, Entity entity) {
+    const auto found = std::ranges::find(tree.ids, entity);
+    return found == tree.ids.end() ? noNode : tree.itemNodes[static_cast<size_t>(found - tree.ids.begin())];
+}
+
+// Monster, wall and player each in a quarter of the tree of their own, the
+// segment between the two centres crossing the wall's quarter: the search
+// goes on past the quarters that hold one end only.
+TEST(SightBlockers, AWallInAnotherQuarterOfTheTreeThanBothEndsBlocks) {
+    struct Case {
+        const char* what;
+        Vector2 monster;
+        Vector2 wall;
+        Vector2 player;
+    };
+    const Case cases[] = {
+        {"upper left, through lower left, to lower right", {-100, -40}, {-30, 30}, {40, 100}},
+        {"upper left, through upper right, to lower right", {-40, -100}, {30, -30}, {100, 40}},
+        {"upper right, through lower right, to lower left", {100, -40}, {30, 30}, {-40, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The floor well below, so that no tile lies on the way.
+        test::MonsterWorld world({640, 320}, 150.0f);
+        const Entity monster = world.spawn(EntityType::klet, 0);
+        world.registry.add(monster, NoGravity{});
+        RigidBody& body = world.registry.get<RigidBody>(monster);
+        *body.positionX = c.monster.x;
+        *body.positionY = c.monster.y;
+        body.updateBounds();
+        world.placePlayer(c.player);
+        world.step();
+        ASSERT_TRUE(canSeePlayer(world.at(monster), fullTurn));
+
+        const Entity wall = addWall(world, "ground", c.wall, {8, 8});
+        world.step();
+        const Quadtree& tree = world.registry.context<SpatialIndex>().tree;
+        const uint32_t nodes[] = {treeNodeOf(tree, monster), treeNodeOf(tree, wall),
+                                  treeNodeOf(tree, world.game.player)};
+        for (const uint32_t node : nodes) {
+            ASSERT_NE(node, noNode);
+        }
+        ASSERT_NE(nodes[0], nodes[1]);
+        ASSERT_NE(nodes[1], nodes[2]);
+        ASSERT_NE(nodes[0], nodes[2]);
+        EXPECT_FALSE(canSeePlayer(world.at(monster), fullTurn));
+    }
 }
 
 } // namespace
