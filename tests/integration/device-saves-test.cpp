@@ -11,7 +11,6 @@
 #include "devices/extending-block-z.hpp"
 #include "devices/toggle.hpp"
 #include "entity-world/input-state.hpp"
-#include "game/entrance-selector.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-component.hpp"
 #include "save/save-file-writer.hpp"
@@ -19,7 +18,6 @@
 #include "support/device-scene-game.hpp"
 #include "support/device-scene-json.hpp"
 #include "support/window-environment.hpp"
-#include "travel/scene-transition.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -65,11 +63,6 @@ class DeviceSaves : public test::DeviceSceneGame {
     void SetUp() override {
         writeProject({{"start.scene.json", deviceScene()},
                       {"other.scene.json", test::deviceSceneFile(otherSceneId, {})}});
-    }
-
-    void go(std::string_view scene) {
-        changeScene(*game, (directory.root() / "project" / "scenes" / scene).string(),
-                    EntranceSelector::key("start"), {0, 0}, {0, 0});
     }
 
     // Opens the door, switches the toggle on, drives the block out; the

@@ -1,7 +1,8 @@
 // The one-use devices in the game started in this process on a fixture
 // project: an exploded wall, a broken tile, revealed fog and an opened gems
-// chest come back used after a save and a restart from the file, and the
-// targets of the wall and the tile are not signalled again.
+// chest come back used after a save and a restart from the file, wherever
+// the save was taken, and the targets of the wall and the tile are not
+// signalled again.
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "assets/sprite.hpp"
@@ -12,6 +13,7 @@
 #include "devices/pickups.hpp"
 #include "physics/physics-world.hpp"
 #include "save/save-file-writer.hpp"
+#include "scene/scene-file.hpp"
 #include "support/device-scene-game.hpp"
 #include "support/device-scene-json.hpp"
 #include "support/window-environment.hpp"
@@ -30,6 +32,7 @@ constexpr std::string_view tileId = "f3000000-0000-4000-8000-000000000000";
 constexpr std::string_view tileLampId = "f4000000-0000-4000-8000-000000000000";
 constexpr std::string_view fogId = "f5000000-0000-4000-8000-000000000000";
 constexpr std::string_view chestId = "f6000000-0000-4000-8000-000000000000";
+constexpr std::string_view otherSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6d";
 
 std::string usedDeviceScene() {
     return test::deviceSceneFile(minimalStartSceneId,
@@ -43,45 +46,69 @@ std::string usedDeviceScene() {
 
 class UsedDeviceSaves : public test::DeviceSceneGame {
   protected:
-    void SetUp() override { writeProject({{"start.scene.json", usedDeviceScene()}}); }
+    void SetUp() override {
+        writeProject({{"start.scene.json", usedDeviceScene()},
+                      {"other.scene.json", test::deviceSceneFile(otherSceneId, {})}});
+    }
 
     bool hasBody(std::string_view id) { return game->registry.has<RigidBody>(entity(id)); }
     size_t gems() { return game->registry.storageFor<ItemPickup>().set().size(); }
+
+    // Explodes the wall, breaks the tile, reveals the fog, opens the chest
+    // and lets it throw its gems.
+    void useDevices() {
+        frames(5);
+        pressOwnDevice(context(wallId));
+        inflictDamage(get<HealthComponent>(tileId), 1);
+        signalDeviceByUuid(context(fogId), *Uuid::parse(fogId));
+        pressOwnDevice(context(chestId));
+        frames(300);
+        ASSERT_EQ(get<ExplosiveWallDevice>(wallId).state, ExplosiveWallState::destroyed);
+        ASSERT_FALSE(hasBody(wallId));
+        ASSERT_EQ(animation(wallLampId), "On");
+        ASSERT_EQ(get<DestructibleTile>(tileId).state, DestructibleTileState::destroyed);
+        ASSERT_EQ(animation(tileLampId), "On");
+        ASSERT_FALSE(get<FogOfWar>(fogId).isDrawn());
+        ASSERT_EQ(get<Chest>(chestId).state, ChestState::open);
+        ASSERT_EQ(gems(), 30u);
+    }
+
+    // The start scene just entered after a restart.
+    void expectUsed() {
+        ASSERT_EQ(game->registry.context<Scene>().id, *Uuid::parse(minimalStartSceneId));
+        EXPECT_EQ(get<ExplosiveWallDevice>(wallId).state, ExplosiveWallState::destroyed);
+        EXPECT_EQ(get<DestructibleTile>(tileId).state, DestructibleTileState::destroyed);
+        EXPECT_FALSE(get<FogOfWar>(fogId).isDrawn()) << "never shown after the entry";
+        EXPECT_EQ(animation(chestId), "open");
+        frames(40);
+        EXPECT_FALSE(hasBody(wallId));
+        EXPECT_TRUE(game->registry.has<Invisible>(entity(wallId)));
+        EXPECT_FALSE(hasBody(tileId));
+        EXPECT_TRUE(game->registry.has<Invisible>(entity(tileId)));
+        EXPECT_EQ(animation(wallLampId), "Off") << "the wall's target is not signalled again";
+        EXPECT_EQ(animation(tileLampId), "Off") << "the tile's target is not signalled again";
+        pressOwnDevice(context(chestId));
+        frames(40);
+        EXPECT_EQ(gems(), 0u) << "an open chest throws nothing";
+    }
 };
 
 TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartWithoutSignallingTheirTargets) {
     start();
-    frames(5);
-    pressOwnDevice(context(wallId));
-    inflictDamage(get<HealthComponent>(tileId), 1);
-    signalDeviceByUuid(context(fogId), *Uuid::parse(fogId));
-    pressOwnDevice(context(chestId));
-    frames(300);
-    ASSERT_EQ(get<ExplosiveWallDevice>(wallId).state, ExplosiveWallState::destroyed);
-    ASSERT_FALSE(hasBody(wallId));
-    ASSERT_EQ(animation(wallLampId), "On");
-    ASSERT_EQ(get<DestructibleTile>(tileId).state, DestructibleTileState::destroyed);
-    ASSERT_EQ(animation(tileLampId), "On");
-    ASSERT_FALSE(get<FogOfWar>(fogId).isDrawn());
-    ASSERT_EQ(get<Chest>(chestId).state, ChestState::open);
-    ASSERT_EQ(gems(), 30u);
-
+    ASSERT_NO_FATAL_FAILURE(useDevices());
     saveGame(game->registry, game->player, game->saves, savePath());
     start();
-    EXPECT_EQ(get<ExplosiveWallDevice>(wallId).state, ExplosiveWallState::destroyed);
-    EXPECT_EQ(get<DestructibleTile>(tileId).state, DestructibleTileState::destroyed);
-    EXPECT_FALSE(get<FogOfWar>(fogId).isDrawn()) << "never shown after the entry";
-    EXPECT_EQ(animation(chestId), "open");
-    frames(40);
-    EXPECT_FALSE(hasBody(wallId));
-    EXPECT_TRUE(game->registry.has<Invisible>(entity(wallId)));
-    EXPECT_FALSE(hasBody(tileId));
-    EXPECT_TRUE(game->registry.has<Invisible>(entity(tileId)));
-    EXPECT_EQ(animation(wallLampId), "Off") << "the wall's target is not signalled again";
-    EXPECT_EQ(animation(tileLampId), "Off") << "the tile's target is not signalled again";
-    pressOwnDevice(context(chestId));
-    frames(40);
-    EXPECT_EQ(gems(), 0u) << "an open chest throws nothing";
+    expectUsed();
+}
+
+TEST_F(UsedDeviceSaves, ASaveTakenInAnotherSceneKeepsThisScenesUsedDevices) {
+    start();
+    ASSERT_NO_FATAL_FAILURE(useDevices());
+    go("other.scene.json");
+    ASSERT_EQ(game->registry.context<Scene>().id, *Uuid::parse(otherSceneId));
+    saveGame(game->registry, game->player, game->saves, savePath());
+    start();
+    expectUsed();
 }
 
 } // namespace

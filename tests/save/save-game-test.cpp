@@ -167,9 +167,15 @@ TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
     saves.worldSave = test::richSave();
     saveGame(registry, player, saves, savePath);
     const SaveData saved = readSaveFile(savePath).value();
-    EXPECT_EQ(saved.doors, test::richSave().doors);
-    EXPECT_EQ(saved.chests, test::richSave().chests);
-    EXPECT_EQ(saved.enterAreaActivators, test::richSave().enterAreaActivators);
+    const SaveData left = test::richSave();
+    EXPECT_EQ(saved.doors, left.doors);
+    EXPECT_EQ(saved.toggles, left.toggles);
+    EXPECT_EQ(saved.explosiveWalls, left.explosiveWalls);
+    EXPECT_EQ(saved.destructibleTiles, left.destructibleTiles);
+    EXPECT_EQ(saved.fogsOfWar, left.fogsOfWar);
+    EXPECT_EQ(saved.chests, left.chests);
+    EXPECT_EQ(saved.extendingBlocks, left.extendingBlocks);
+    EXPECT_EQ(saved.enterAreaActivators, left.enterAreaActivators);
     EXPECT_EQ(*saves.worldSave, test::richSave());
 }
 

@@ -7,11 +7,13 @@
 
 #include "assets/animation-playback.hpp"
 #include "entity-world/entity-id.hpp"
+#include "game/entrance-selector.hpp"
 #include "game/game.hpp"
 #include "support/device-scene-json.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
 #include "support/test-project.hpp"
+#include "travel/scene-transition.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -61,6 +63,11 @@ class DeviceSceneGame : public testing::Test {
         }
         game = std::make_unique<Game>();
         startGame(*game, root(), "scenes/start.scene.json", savePath());
+    }
+    // Over to the scene at `path` below "scenes/", at its entrance "start".
+    void go(std::string_view path) {
+        changeScene(*game, (directory.root() / "project" / "scenes" / path).string(),
+                    EntranceSelector::key("start"), {0, 0}, {0, 0});
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
