@@ -95,11 +95,15 @@ Result<EntityCameraSettings> EntityCameraSettings::parse(JsonReader& reader) {
                       r);
 }
 
-template <class R> Result<R> parseEntityProperties(const JsonValue& properties) {
+template <class R> Result<R> parseEntityProperties(const JsonValue& properties, PropertiesFailures failures) {
+    const bool reported = failures == PropertiesFailures::reported;
     // The text lives only during this call, in a buffer of its own.
     std::array<char, propertiesTextLimit> text;
     const Result<size_t> written = writeCompactJson(properties, text);
     if (!written) {
+        if (!reported) {
+            return std::unexpected(written.error());
+        }
         logPropertiesStringifyFailed(written.error());
         exitWithoutTeardown(statusLoadFailed);
     }
@@ -111,7 +115,7 @@ template <class R> Result<R> parseEntityProperties(const JsonValue& properties) 
             record = std::unexpected(ended.error());
         }
     }
-    if (!record) {
+    if (!record && reported) {
         logPropertiesParseFailed<R>(record.error());
         reportJsonError(reader, record.error());
     }
@@ -127,7 +131,7 @@ void logPropertiesStringifyFailed(Error error) {
 }
 
 #define ZVZ_INSTANTIATE_PROPERTIES(Record)                                                                   \
-    template Result<Record> parseEntityProperties<Record>(const JsonValue&);                                 \
+    template Result<Record> parseEntityProperties<Record>(const JsonValue&, PropertiesFailures);             \
     template void logPropertiesParseFailed<Record>(Error);
 
 ZVZ_INSTANTIATE_PROPERTIES(EntitySignal)

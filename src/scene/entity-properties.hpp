@@ -108,14 +108,20 @@ struct EntityCameraSettings {
 // The custom road: the longest compact text of a "properties" value.
 inline constexpr size_t propertiesTextLimit = 4096;
 
+// Whether a failed read of "properties" is told: `silent` serves a look
+// ahead whose entity is read again, and reported then, by the materialiser.
+enum class PropertiesFailures { reported, silent };
+
 // The record R from a custom entity's "properties": the value is written as
 // compact text (at most 4096 bytes) and read back through R's reader, so both
-// roads share one reader. A failure logs
+// roads share one reader. A reported failure logs
 // "Could not parse properties of scene.<R>: error.<Name>" and the located
 // report over the text, and is returned; a text that does not fit logs
 // "Could not stringify properties: error.WriteFailed" and ends the program
-// with status 1.
-template <class R> Result<R> parseEntityProperties(const JsonValue& properties);
+// with status 1. A silent failure is only returned.
+template <class R>
+Result<R> parseEntityProperties(const JsonValue& properties,
+                                PropertiesFailures failures = PropertiesFailures::reported);
 
 template <class R> void logPropertiesParseFailed(Error error);
 void logPropertiesStringifyFailed(Error error);

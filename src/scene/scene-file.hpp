@@ -18,6 +18,8 @@
 
 namespace zvz {
 
+struct EntityTypeRegistry;
+
 struct SceneEntity {
     Uuid id;
     EntityTypeData type;
@@ -47,12 +49,15 @@ Result<void> readJsonValue(JsonReader& reader, SceneEntity& entity);
 Result<void> readJsonValue(JsonReader& reader, Scene& scene);
 
 // Reads the scene at `path` (backslashes read as slashes). A failure has
-// logged its lines, the scene line last.
-Result<Scene> readSceneFile(std::string_view path);
+// logged its lines, the scene line last. A chest with a loot type the game
+// does not know is refused; with the project's entity `types`, so is a
+// custom entity that stands for such a chest.
+Result<Scene> readSceneFile(std::string_view path, const EntityTypeRegistry* types = nullptr);
 
 // Reads the scene at `path` into the `Scene` context record, registering it
-// on first use and overwriting it afterwards. Any failure ends the program
-// with status 1 after its lines.
+// on first use and overwriting it afterwards, with the entity types of the
+// registry when it has them. Any failure ends the program with status 1
+// after its lines.
 void loadSceneFile(Registry& registry, std::string_view path);
 
 // "Could not load scene \"<path>\": error.<Name>"

@@ -1,3 +1,4 @@
+#include "assets/entity-type.hpp"
 #include "assets/json-object.hpp"
 #include "assets/json-text.hpp"
 #include "scene/scene-file.hpp"
@@ -144,42 +145,97 @@ TEST(SceneFileDeathTest, ABrokenSceneEndsWithStatus1AfterTheReportAndTheSceneLin
                                "error: Could not load scene \".*broken.json\": error.MissingField\n$"));
 }
 
-std::string chestScene(std::string_view lootType) {
+// A scene of one entity whose "type" value is `type`.
+std::string oneEntityScene(std::string_view type) {
     return fmt::format(R"({{"id": "00000000-0000-0000-0000-000000000001", "version": 1, "entities": [
         {{"id": "10000000-0000-4000-8000-000000000028", "position": [0, 0], "scale": [1, 1],
-          "type": {{"chest": {{"lootType": {{"id": "00000000-0000-4000-8000-000000000022",
-                                          "property": {{"string": {{"value": "{}"}}}}}}}}}}}}]}})",
+          "type": {}}}]}})",
+                       type);
+}
+
+std::string chestProperties(std::string_view lootType) {
+    return fmt::format(R"({{"lootType": {{"id": "00000000-0000-4000-8000-000000000022",
+                                       "property": {{"string": {{"value": "{}"}}}}}}}})",
                        lootType);
 }
 
-class KnownChestLoot : public testing::TestWithParam<std::string_view> {};
+const Uuid chestTypeId = id("00000000-0000-4000-8000-0000000000c7");
 
-TEST_P(KnownChestLoot, LoadsWithoutALine) {
-    TemporaryDirectory directory;
-    directory.write("chest.json", chestScene(GetParam()));
-    Result<Scene> scene;
-    const std::string log = test::capturedLog([&] { scene = readSceneFile(directory.path("chest.json")); });
-    ASSERT_TRUE(scene.has_value()) << log;
-    EXPECT_EQ(log, "");
+// A chest of the scene file's own kind, or a custom entity whose entity
+// type names the chest and whose "properties" give its loot.
+enum class ChestForm { own, custom };
+
+std::string chestScene(ChestForm form, std::string_view lootType) {
+    if (form == ChestForm::own) {
+        return oneEntityScene(fmt::format(R"({{"chest": {}}})", chestProperties(lootType)));
+    }
+    return oneEntityScene(fmt::format(R"({{"custom": {{"entityTypeId": "{}", "properties": {}}}}})", chestTypeId,
+                                      chestProperties(lootType)));
 }
 
-INSTANTIATE_TEST_SUITE_P(SceneFile, KnownChestLoot, testing::Values("gems", "boulder"));
+// The entity types a scene entry knows, the chest's among them.
+void registerChestType(Registry& registry) {
+    EntityTypeRegistry types;
+    types.types.emplace(chestTypeId, EntityTypeAsset{.id = fmt::format("{}", chestTypeId), .name = "chest"});
+    registry.setContext(std::move(types));
+}
 
-class UnknownChestLoot : public testing::TestWithParam<std::string_view> {};
+using ChestLootCase = std::tuple<ChestForm, std::string_view>;
+
+class KnownChestLoot : public testing::TestWithParam<ChestLootCase> {};
+
+TEST_P(KnownChestLoot, LoadsWithoutALine) {
+    const auto [form, lootType] = GetParam();
+    TemporaryDirectory directory;
+    directory.write("chest.json", chestScene(form, lootType));
+    Registry registry;
+    registerChestType(registry);
+    const std::string log = test::capturedLog([&] { loadSceneFile(registry, directory.path("chest.json")); });
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(registry.context<Scene>().entities.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneFile, KnownChestLoot,
+                         testing::Combine(testing::Values(ChestForm::own, ChestForm::custom),
+                                          testing::Values("gems", "boulder")));
+
+// The materialiser reads them again and reports them there, once; a type
+// that is not registered is likewise its to report.
+TEST(SceneFile, ACustomChestWhosePropertiesDoNotReadOrWhoseTypeIsUnknownLoadsWithoutALine) {
+    const std::string scenes[] = {
+        oneEntityScene(fmt::format(R"({{"custom": {{"entityTypeId": "{}", "properties": {{}}}}}})", chestTypeId)),
+        oneEntityScene(R"({"custom": {"entityTypeId": "00000000-0000-4000-8000-0000000000c8",
+                                      "properties": {"lootType": 7}}})"),
+    };
+    for (const std::string& scene : scenes) {
+        TemporaryDirectory directory;
+        directory.write("chest.json", scene);
+        Registry registry;
+        registerChestType(registry);
+        EXPECT_EQ(test::capturedLog([&] { loadSceneFile(registry, directory.path("chest.json")); }), "")
+            << scene;
+    }
+}
+
+class UnknownChestLoot : public testing::TestWithParam<ChestLootCase> {};
 
 // Only opening the chest would find out otherwise, long after the level started.
 TEST_P(UnknownChestLoot, IsRefusedWhenTheSceneLoadsNamingTheFileAndTheValue) {
+    const auto [form, lootType] = GetParam();
     TemporaryDirectory directory;
-    directory.write("chest.json", chestScene(GetParam()));
+    directory.write("chest.json", chestScene(form, lootType));
     const std::string path = directory.path("chest.json");
     Registry registry;
+    registerChestType(registry);
     EXPECT_EXIT(loadSceneFile(registry, path), testing::ExitedWithCode(1),
                 fmt::format("error: Unknown chest lootType \"{}\" in scene \"{}\"\n"
                             "error: Could not load scene \"{}\": error.InvalidValue\n$",
-                            GetParam(), path, path));
+                            lootType, path, path));
 }
 
-INSTANTIATE_TEST_SUITE_P(SceneFileDeathTest, UnknownChestLoot, testing::Values("coins", "Gems", ""));
+INSTANTIATE_TEST_SUITE_P(SceneFileDeathTest, UnknownChestLoot,
+                         testing::Combine(testing::Values(ChestForm::own, ChestForm::custom),
+                                          testing::Values("coins", "Gems", "")));
 
 } // namespace
 } // namespace zvz
