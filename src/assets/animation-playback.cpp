@@ -25,6 +25,14 @@ void showFrame(TextureComponent& sprite, const AnimationComponent& playback) {
     sprite.texture = playback.texture;
 }
 
+// The sheets are drawn facing left.
+void showFrameFacing(Registry& registry, Entity entity, TextureComponent& sprite,
+                     const AnimationComponent& playback) {
+    showFrame(sprite, playback);
+    sprite.flipped =
+        registry.has<HorizontalDirection>(entity) && registry.get<HorizontalDirection>(entity).facingRight;
+}
+
 void advance(AnimationComponent& playback, double now) {
     const size_t frameCount = playback.animation->frames.size();
     if (!playback.playing || frameCount == 0 || now < playback.nextFrameTime) {
@@ -125,11 +133,13 @@ void updateAnimations(Registry& registry, double now) {
     for (const Entity entity : registry.view<AnimationComponent, TextureComponent>()) {
         AnimationComponent& playback = registry.get<AnimationComponent>(entity);
         advance(playback, now);
-        TextureComponent& sprite = registry.get<TextureComponent>(entity);
-        showFrame(sprite, playback);
-        sprite.flipped = registry.has<HorizontalDirection>(entity) &&
-                         registry.get<HorizontalDirection>(entity).facingRight;
+        showFrameFacing(registry, entity, registry.get<TextureComponent>(entity), playback);
     }
+}
+
+void showCurrentFrame(Registry& registry, Entity entity) {
+    showFrameFacing(registry, entity, registry.get<TextureComponent>(entity),
+                    registry.get<AnimationComponent>(entity));
 }
 
 const Animation& findAnimationOrExit(const AnimationSet& set, std::string_view name) {

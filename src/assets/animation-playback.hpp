@@ -72,6 +72,12 @@ double playAnimation(Registry& registry, Entity entity, std::string_view name, b
 // faces right.
 void updateAnimations(Registry& registry, double now);
 
+// Rewrites the sprite of an entity that has both components from the frame
+// its animation stands at, facing its way, as `updateAnimations` would but
+// without advancing: for animations and facings set outside a step, which
+// the next frame must already show.
+void showCurrentFrame(Registry& registry, Entity entity);
+
 // The first animation called `name` in the set's file; a name the set lacks
 // ends the program with status 1.
 const Animation& findAnimationOrExit(const AnimationSet& set, std::string_view name);

@@ -35,10 +35,14 @@ void restoreCarriedPlayer(Game& game, const CarriedPlayerState& carried) {
     registry.get<HealthComponent>(game.player) = carried.health;
     registry.get<AnimationComponent>(game.player) = carried.playerAnimation;
     registry.get<HorizontalDirection>(game.player) = carried.playerFacing;
+    // The scene's first frame is drawn before any step: the sprites must
+    // show the carried pose and facing already.
+    showCurrentFrame(registry, game.player);
     const std::array<Entity, 4> layers = layerEntities(game);
     for (size_t i = 0; i < layers.size(); ++i) {
         registry.get<AnimationComponent>(layers[i]) = carried.layers[i].animation;
         registry.get<HorizontalDirection>(layers[i]) = carried.layers[i].facing;
+        showCurrentFrame(registry, layers[i]);
     }
 }
 

@@ -55,6 +55,9 @@ void initialState(const StateMachineContext& context) {
     context.registry->put(context.entity, DebugTextComponent{{(bounds.max.x - bounds.min.x) / 2,
                                                               (bounds.max.y - bounds.min.y) / 2},
                                                              stateName});
+    // The first step runs no ground state's prelude, yet the body may have
+    // moved in it (a scene entered on the run): the layers follow it here.
+    placeLayers(context);
     toIdle(context);
 }
 

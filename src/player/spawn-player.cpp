@@ -9,9 +9,10 @@
 #include "assets/sprite.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/rigid-body.hpp"
-#include "player/lens-beam.hpp"
 #include "platform/log.hpp"
+#include "player/lens-beam.hpp"
 #include "player/player-component.hpp"
+#include "player/player-layers.hpp"
 #include "player/player-states.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -62,6 +63,10 @@ PlayerEntities spawnPlayer(Registry& registry, Vector2 position, Vector2 velocit
         addAnimation(registry, all[i], sheet, firstAnimations[i], false, true, 0.0);
     }
     registry.get<AnimationComponent>(made.player).playing = true;
+    // Facing his way already in a frame drawn before any step.
+    for (const Entity entity : all) {
+        showCurrentFrame(registry, entity);
+    }
 
     for (const Entity entity : all) {
         registry.add(entity, DrawLayerComponent{charactersLayer + 1, nextDrawOrder(registry)});
@@ -86,6 +91,9 @@ PlayerEntities spawnPlayer(Registry& registry, Vector2 position, Vector2 velocit
     for (const Entity layer : {made.arm, made.shield, made.weapon, made.lens}) {
         world.addBody(layer, {0, 0}, 1.0f, layerBody());
     }
+    // A frame can be drawn before the first step moves anyone: the layers
+    // must already stand on the player then.
+    Player::placeLayers(context);
     return made;
 }
 

@@ -31,10 +31,11 @@ inline constexpr double playerHurtInvincibility = 1.5; // seconds after a hit
 
 // Builds the five entities: the player's body at `position` (the entrance's
 // position plus the caller's offset) moving at `velocity`, the layers'
-// static bodies at the origin until the first state update places them;
-// every sprite on draw layer `charactersLayer` + 1, in the order player, arm,
-// shield, weapon, lens. Needs the `Animations`, `TextureRegistry` and
-// `PhysicsWorld` context records.
+// static bodies placed on it as every step of the movement places them, and
+// every sprite facing his way before any step, on draw layer
+// `charactersLayer` + 1, in the order player, arm, shield, weapon, lens.
+// Needs the `Animations`, `TextureRegistry` and `PhysicsWorld` context
+// records.
 PlayerEntities spawnPlayer(Registry& registry, Vector2 position, Vector2 velocity, uint32_t charactersLayer);
 
 // The player: the first entity of the `PlayerComponent` storage, or none.

@@ -199,6 +199,24 @@ TEST_F(AnimationPlayback, TheSpriteIsMirroredExactlyWhenTheEntityFacesRight) {
     EXPECT_FALSE(sprite(without).flipped);
 }
 
+TEST_F(AnimationPlayback, ShowingTheCurrentFrameRedrawsTheSpriteFacingItsWayWithoutAdvancing) {
+    const Entity walker = animated("Walk", true, true);
+    registry.add(walker, HorizontalDirection{false});
+    stepUntil(walker, 0.3);
+    ASSERT_EQ(playback(walker).frameIndex, 1u);
+    // Set from outside a step, as a scene change puts back what it carried.
+    registry.get<AnimationComponent>(walker).frameIndex = 2;
+    registry.get<HorizontalDirection>(walker).facingRight = true;
+    const AnimationComponent before = playback(walker);
+
+    showCurrentFrame(registry, walker);
+    EXPECT_EQ(sprite(walker).sourceMin.x, 32.0f) << "the third cell";
+    EXPECT_EQ(sprite(walker).sourceMax.x, 48.0f);
+    EXPECT_TRUE(sprite(walker).flipped);
+    EXPECT_EQ(playback(walker).frameIndex, 2u);
+    EXPECT_EQ(playback(walker).nextFrameTime, before.nextFrameTime);
+}
+
 TEST_F(AnimationPlayback, PlayingWithoutThePlayFlagKeepsWhetherItPlays) {
     const Entity playing = animated("Walk", true, true);
     const Entity still = animated("Walk", false, true);

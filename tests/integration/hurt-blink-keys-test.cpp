@@ -6,12 +6,17 @@
 // pressed, and a harmful body is laid on the player for the step in which D
 // turns him: over the hurt and the blink that follows, every frame shows the
 // body and its layers together or neither, the green on the face's side.
+// The same window shows the first frames of a scene: after the start, after
+// walking through an exit with D held, and after a respawn, the layers are
+// drawn on the body, facing his way, from the first frame on.
 #include "actor/contact-effects.hpp"
 #include "actor/death.hpp"
 #include "assets/animation-sheets.hpp"
 #include "entity-world/input-state.hpp"
 #include "physics/physics-world.hpp"
 #include "player/player-states.hpp"
+#include "support/device-scene-json.hpp"
+#include "support/lethal-hit.hpp"
 #include "support/test-project.hpp"
 #include "support/village-loop.hpp"
 #include "support/window-picture.hpp"
@@ -90,17 +95,23 @@ struct ShownPlayer {
 
 class HurtBlinkKeys : public test::VillageLoop {
   protected:
-    void SetUp() override {
+    void SetUp() override { start(colouredProject()); }
+    void TearDown() override { game.deinit(); }
+
+    // The minimal project with the coloured player sheet, on a floor of 24 x 4 tiles.
+    static TestProject colouredProject() {
         TestProject project = minimalProject();
         project.files[std::string(minimalSheetTexture)] = pysslingSheet();
         project.files[minimalAnimationSetFile(animationSheet(AnimationSheet::pyssling).name())] =
             pysslingAnimations();
         project.files["levels/start.level.json"] =
             flooredLevel(project.idOf("textures/tileset-initial.png.texture.json"), 24, 4);
+        return project;
+    }
+    void start(const TestProject& project) {
         project.write(root());
         enterScene(*keyboardWindow, root(), "scenes/start.scene.json");
     }
-    void TearDown() override { game.deinit(); }
 
     std::string root() { return (files.root() / "project").string(); }
     std::string movement() {
@@ -213,6 +224,75 @@ TEST_F(HurtBlinkKeys, AHitAsThePlayerTurnsShowsBodyAndLayersTogetherFacingOneWay
     }
     EXPECT_GT(bodyShown, 50);
     EXPECT_GT(bodyHidden, 50) << "the body blinks";
+}
+
+// The start scene with its entrance "start" well away from the origin, where
+// the layers' bodies are made, and an exit a few steps to its right that
+// leads back into the same scene at the entrance "west", far to the left.
+class FirstFrames : public HurtBlinkKeys {
+  protected:
+    static constexpr float startX = 120;
+    static constexpr float westX = -120;
+
+    void SetUp() override {
+        TestProject project = colouredProject();
+        project.files["scenes/start.scene.json"] = test::sceneFile(
+            minimalStartSceneId,
+            {test::tilemapEntry("8f3a4b5c-6d7e-4f80-9a1b-2c3d4e5f6a7b", minimalStartLevelId),
+             test::entranceEntry("6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d6", "start", startX, 0),
+             test::entranceEntry("6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d7", "west", westX, 0),
+             test::sceneEntry("6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d8", "exit",
+                              fmt::format(R"("sceneId": "{}", "entranceKey": "west", "scale": [1, 2])",
+                                          minimalStartSceneId),
+                              startX + 30, 0)});
+        start(project);
+    }
+
+    // The frame shows the body facing right with arm, shield and weapon drawn
+    // on it: the green block right against the body, on the face's side.
+    void expectLayersOnTheBodyFacingRight(const std::string& picture) {
+        test::keepWindowPicture(probe, fmt::format("{}/{}", ZVZ_PICTURE_DIR, picture));
+        const ShownPlayer shown = shownPlayer();
+        ASSERT_FALSE(shown.body.empty());
+        ASSERT_FALSE(shown.face.empty());
+        ASSERT_FALSE(shown.layers.empty()) << "the layers are drawn on the body";
+        EXPECT_GT(ShownPlayer::middle(shown.face), ShownPlayer::middle(shown.body)) << "the body faces right";
+        EXPECT_TRUE(shown.layersBeforeTheFace()) << "the layers face the body's way";
+        EXPECT_EQ(std::ranges::min(shown.layers), std::ranges::max(shown.body) + 1)
+            << "the layers sit against the body";
+    }
+};
+
+TEST_F(FirstFrames, TheFirstFrameAfterTheStartShowsTheLayersOnThePlayer) {
+    ASSERT_EQ(playerCentre().x, startX);
+    // The loop's first frame: no time has passed since the start-up.
+    timelessFrame();
+    expectLayersOnTheBodyFacingRight("first-frame-after-start.png");
+}
+
+TEST_F(FirstFrames, EveryFrameFromTheFirstAfterAnExitShowsTheLayersOnThePlayer) {
+    frames(10);
+    keyboard.press(KEY_D);
+    ASSERT_TRUE(framesUntil([&] { return playerCentre().x < 0; })) << "the exit takes the player west";
+    for (int frameNumber = 1; frameNumber <= 3; ++frameNumber) {
+        if (frameNumber > 1) {
+            frame();
+        }
+        SCOPED_TRACE(fmt::format("frame {} after the exit ({})", frameNumber, movement()));
+        expectLayersOnTheBodyFacingRight(fmt::format("first-frames-after-exit-{}.png", frameNumber));
+    }
+    keyboard.release(KEY_D);
+}
+
+TEST_F(FirstFrames, TheFirstFrameAfterARespawnShowsTheLayersOnThePlayer) {
+    ASSERT_GT(test::framesFromLethalHitToRemoval(
+                  game, [&] { frame(); }, [](int) {}),
+              0);
+    // A frame too short for a step, as a fast display's are: its pre-update
+    // respawns and it is drawn at once.
+    timelessFrame();
+    ASSERT_EQ(playerCentre().x, startX);
+    expectLayersOnTheBodyFacingRight("first-frame-after-respawn.png");
 }
 
 } // namespace

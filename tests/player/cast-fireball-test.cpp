@@ -3,6 +3,8 @@
 #include "player/player-world.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <string_view>
 
 namespace zvz {
 namespace {
@@ -50,6 +52,41 @@ TEST(CastFireball, WithTheFireStoneAndNoItemSelectedTheCastSendsARedFireballAhea
         EXPECT_TRUE(world.registry.has<NoAirDrag>(fireball));
         const Color red = world.registry.get<Tint>(fireball).color;
         EXPECT_EQ((std::array{red.r, red.g, red.b, red.a}), (std::array<unsigned char, 4>{230, 41, 55, 255}));
+    }
+}
+
+// The cast ends whatever ground state it was made in: the player stands in
+// idle at the end of that very step, its idle pose started again on the
+// body and the layers.
+TEST(CastFireball, TheCastReturnsThePlayerToIdleFromEveryGroundStateWithTheIdlePoseStartedAgain) {
+    struct Case {
+        std::optional<GameAction> held;
+        std::string_view castFrom;
+    };
+    for (const Case c :
+         {Case{std::nullopt, "idle"}, Case{GameAction::right, "walk"}, Case{GameAction::down, "duck"}}) {
+        SCOPED_TRACE(c.castFrom);
+        CastWorld world;
+        world.record().upgrades.hasFireBall = true;
+        if (c.held) {
+            world.hold(*c.held);
+        }
+        // Long enough for the one-frame idle pose of the spawn to have ended.
+        world.steps(20);
+        ASSERT_EQ(world.movement(), c.castFrom);
+        if (c.castFrom == "idle") {
+            ASSERT_FALSE(world.registry.get<AnimationComponent>(world.player()).playing);
+        }
+
+        world.pressCast();
+        ASSERT_EQ(world.fireballs(), 1u);
+        EXPECT_EQ(world.movement(), "idle");
+        for (const Entity posed : {world.player(), world.spawned.arm}) {
+            const AnimationComponent& pose = world.registry.get<AnimationComponent>(posed);
+            EXPECT_EQ(pose.animation->name, posed == world.player() ? "IdleV2" : "IdleV2 Arm");
+            EXPECT_TRUE(pose.playing);
+            EXPECT_EQ(pose.startTime, world.clock) << "started in the step of the cast";
+        }
     }
 }
 

@@ -57,8 +57,8 @@ TEST(SpawnPlayer, AFreshPlayerHasTheStartingRecords) {
     EXPECT_TRUE(registry.context<PhysicsWorld>().collisionGroups.isMember(player, "player"));
 }
 
-TEST(SpawnPlayer, TheLayersDrawOverThePlayerInOrderAndWaitForTheFirstUpdate) {
-    PlayerWorld world;
+TEST(SpawnPlayer, TheLayersDrawOverThePlayerInOrderStandingOnItAndWaitForTheFirstUpdateToPose) {
+    PlayerWorld world({12, 20});
     Registry& registry = world.registry;
     const PlayerEntities& spawned = world.spawned;
     EXPECT_EQ(registry.get<PlayerLayers>(spawned.player).lens, spawned.lens);
@@ -70,6 +70,7 @@ TEST(SpawnPlayer, TheLayersDrawOverThePlayerInOrderAndWaitForTheFirstUpdate) {
         EXPECT_GT(layer.order, lastOrder);
         lastOrder = layer.order;
         EXPECT_TRUE(registry.get<HorizontalDirection>(entity).facingRight);
+        EXPECT_TRUE(registry.get<TextureComponent>(entity).flipped) << "drawn facing right at once";
     }
     EXPECT_TRUE(registry.get<AnimationComponent>(spawned.player).playing);
     EXPECT_EQ(registry.get<AnimationComponent>(spawned.player).animation->name, "IdleV2");
@@ -84,17 +85,24 @@ TEST(SpawnPlayer, TheLayersDrawOverThePlayerInOrderAndWaitForTheFirstUpdate) {
         const RigidBody& body = world.body(layer);
         EXPECT_TRUE(body.definition.isStatic);
         EXPECT_FALSE(body.definition.collides);
-        EXPECT_EQ(body.position().x, 0);
+        EXPECT_EQ(body.position().x, 12) << "on the player from the start";
+        EXPECT_EQ(body.position().y, 20);
+        EXPECT_EQ(body.aabbMin.x, 4);
         EXPECT_EQ(body.aabbMax.x - body.aabbMin.x, 16);
         EXPECT_EQ(body.aabbMax.y - body.aabbMin.y, 32);
     }
 
-    // The first update poses the layers, the next places them on the player.
-    world.step();
-    EXPECT_EQ(world.movement(), "idle");
-    world.step();
-    EXPECT_EQ(world.body(spawned.arm).position().x, world.body().position().x);
-    EXPECT_EQ(world.body(spawned.lens).position().x, world.body().position().x + 4);
+    EXPECT_EQ(world.body(spawned.lens).position().x, 16) << "ahead of the player";
+    EXPECT_EQ(world.body(spawned.lens).position().y, 20);
+
+    // The first update poses the layers; every one keeps them on the falling player.
+    for (int step = 0; step < 2; ++step) {
+        world.step();
+        EXPECT_EQ(world.movement(), "idle");
+        EXPECT_EQ(world.body(spawned.arm).position().y, world.body().position().y);
+        EXPECT_EQ(world.body(spawned.arm).position().x, world.body().position().x);
+        EXPECT_EQ(world.body(spawned.lens).position().x, world.body().position().x + 4);
+    }
     EXPECT_EQ(registry.get<AnimationComponent>(spawned.arm).animation->name, "IdleV2 Arm");
     EXPECT_TRUE(registry.has<DebugTextComponent>(spawned.player));
 }

@@ -123,6 +123,7 @@ class SceneChange : public testing::Test, protected test::SteppedWorld {
     Entity carrier() {
         const Entity entity = registry.create();
         registry.add(entity, AnimationComponent{});
+        registry.add(entity, TextureComponent{});
         registry.add(entity, HorizontalDirection{});
         return entity;
     }
@@ -152,6 +153,10 @@ TEST_F(SceneChange, TheCarriedStateComesBackWhole) {
     EXPECT_EQ(registry.get<AnimationComponent>(game.playerShield).frameIndex, 5u);
     EXPECT_FALSE(registry.get<HorizontalDirection>(game.playerArm).facingRight);
     EXPECT_TRUE(registry.get<HorizontalDirection>(game.playerLens).facingRight);
+    // The sprites face the carried way before any step redraws them.
+    EXPECT_TRUE(registry.get<TextureComponent>(game.player).flipped);
+    EXPECT_FALSE(registry.get<TextureComponent>(game.playerArm).flipped);
+    EXPECT_TRUE(registry.get<TextureComponent>(game.playerLens).flipped);
 }
 
 TEST_F(SceneChange, ALayerWithoutItsFacingIsFatal) {
