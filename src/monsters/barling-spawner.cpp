@@ -4,6 +4,7 @@
 #include "actor/service-hooks.hpp"
 #include "actor/spawn-request.hpp"
 #include "entity-world/random-source.hpp"
+#include "monsters/barling.hpp"
 #include "monsters/monster-operations.hpp"
 #include "physics/rigid-body.hpp"
 #include "platform/panic.hpp"
@@ -69,8 +70,12 @@ void BarlingSpawner::spawnBarlings(const StateMachineContext& context, bool hurt
     if (rectangle == nullptr) {
         panicUnreachable();
     }
-    const Vector2 centre = centreOf(body.bounds());
-    const Vector2 release{centre.x - rectangle->offset.x, centre.y - rectangle->offset.y};
+    // Across, its body's centre; down, where each barling stands on what the
+    // spawner stood on. Put at the centre's height, a barling's body would
+    // reach ten pixels into that floor, sink into it and walk about inside
+    // it, under the walls that hold monsters on the surface.
+    const Bounds bounds = body.bounds();
+    const Vector2 release{centreOf(bounds).x - rectangle->offset.x, bounds.max.y - Barling::feet};
     const SceneHooks& scene = registry.context<SceneHooks>();
     for (uint8_t look = 0; look < barlingLooks; ++look) {
         SceneEntityRequest barling{freshId(registry), scene.barlingType(look), release, {0, 0}};

@@ -25,8 +25,8 @@ struct BarlingSpawner {
 
     // Ends its machine, releases the four barlings and starts its death.
     static void burst(const StateMachineContext& context, bool hurtOnSpawn);
-    // One spawn request per look at the body centre, each with a fresh id;
-    // they come alive in the next step.
+    // One spawn request per look below the body centre, standing on what the
+    // spawner stands on, each with a fresh id; they come alive in the next step.
     static void spawnBarlings(const StateMachineContext& context, bool hurtOnSpawn);
 };
 

@@ -14,6 +14,8 @@ namespace zvz {
 
 struct Barling {
     static constexpr std::string_view typeName = "barling.Barling";
+    // How far below its position its body's bottom hangs.
+    static constexpr float feet = 18.0f;
 
     double nextRootCheck = 0.0; // game-clock time before which it does not roll to burrow
     float speed = 150.0f;       // patrol force per unit mass; 300 once aggressive

@@ -55,7 +55,7 @@ constexpr std::array<BarlingLook, 4> barlingLooks{{
     {"4 Idle", 8.0f, true},
 }};
 
-constexpr Hitbox barlingBox{{-2, 6}, {2, 18}};
+constexpr Hitbox barlingBox{{-2, 6}, {2, Barling::feet}};
 constexpr Hitbox forestBossSpawnBox{{-10, 0}, {10, 16}};
 
 // clang-format off

@@ -683,6 +683,28 @@ TEST_F(GeneratedScenes, NoMonsterStandsWithinWakingReachOfAnEntrance) {
     }
 }
 
+// Between the centres of the nearest monster walls on either side of a
+// monster that reach its height: the stretch it is held in.
+struct Stretch {
+    float west = -INFINITY;
+    float east = INFINITY;
+};
+Stretch stretchOf(const Scene& scene, const SceneEntity& monster) {
+    Stretch stretch;
+    for (const SceneEntity& wall : scene.entities) {
+        if (wall.type.type != EntityType::monsterWall ||
+            std::abs(wall.position.y - monster.position.y) > wall.scale.y * 8) {
+            continue;
+        }
+        if (wall.position.x < monster.position.x) {
+            stretch.west = std::max(stretch.west, wall.position.x);
+        } else {
+            stretch.east = std::min(stretch.east, wall.position.x);
+        }
+    }
+    return stretch;
+}
+
 // The forest's zones hold their own monsters: every monster stands between
 // two monster walls that reach its height, and no pickup or device of the
 // shrine or the ruins stands between them, so nothing chases the player out
@@ -709,20 +731,7 @@ TEST_F(GeneratedScenes, EveryForestMonsterIsHeldInItsZoneBetweenMonsterWalls) {
             continue;
         }
         SCOPED_TRACE(fmt::format("{} at {}", entityTypeName(monster.type.type), monster.position.x));
-        float west = -INFINITY;
-        float east = INFINITY;
-        for (const SceneEntity& wall : forest.entities) {
-            const float halfHeight = wall.scale.y * 8;
-            if (wall.type.type != EntityType::monsterWall ||
-                std::abs(wall.position.y - monster.position.y) > halfHeight) {
-                continue;
-            }
-            if (wall.position.x < monster.position.x) {
-                west = std::max(west, wall.position.x);
-            } else {
-                east = std::min(east, wall.position.x);
-            }
-        }
+        const auto [west, east] = stretchOf(forest, monster);
         EXPECT_GT(west, -INFINITY) << "no monster wall west of it";
         EXPECT_LT(east, INFINITY) << "no monster wall east of it";
         for (const SceneEntity& thing : forest.entities) {
@@ -731,6 +740,48 @@ TEST_F(GeneratedScenes, EveryForestMonsterIsHeldInItsZoneBetweenMonsterWalls) {
                     << entityTypeName(thing.type.type) << " at " << thing.position.x << " is in its reach";
             }
         }
+    }
+}
+
+// A monster wanders all over its stretch and wakes when the player comes
+// within 125 pixels: every way into the forest lies that far from every
+// stretch, so the player arrives in calm, however the monsters have moved.
+TEST_F(GeneratedScenes, EveryForestWayInLiesOutOfWakingReachOfEveryMonstersStretch) {
+    const Scene& forest = scenes_.at(sceneIdOfPath("scenes/forest.scene.json"));
+    for (const SceneEntity& monster : forest.entities) {
+        if (!monsterKinds.contains(monster.type.type) || monster.type.type == EntityType::irrbloss) {
+            continue;
+        }
+        const auto [west, east] = stretchOf(forest, monster);
+        for (const SceneEntity& entrance : forest.entities) {
+            if (entrance.type.type == EntityType::entrance) {
+                // The walls' own half width stands between their centres and the stretch.
+                const float gap = std::max(west + 8.0f - entrance.position.x, entrance.position.x - (east - 8.0f));
+                EXPECT_GT(gap, 125.0f) << entityTypeName(monster.type.type) << " at " << monster.position.x
+                                       << " near the entrance " << entrance.type.as<EntityEntrance>().key;
+            }
+        }
+    }
+}
+
+// The kinds that fly (the irrbloss aside, which flies through walls) drift
+// wherever their pushes take them: a monster wall closes the top of their
+// stretch from wall to wall, or they would float over the walls in time.
+TEST_F(GeneratedScenes, EveryForestFlyersStretchIsClosedAbove) {
+    const std::set<EntityType> flyers{EntityType::ondBlomma, EntityType::testFlyingMonster1,
+                                      EntityType::ancientGhost};
+    const Scene& forest = scenes_.at(sceneIdOfPath("scenes/forest.scene.json"));
+    for (const SceneEntity& monster : forest.entities) {
+        if (!flyers.contains(monster.type.type)) {
+            continue;
+        }
+        const auto [west, east] = stretchOf(forest, monster);
+        const bool closed = std::ranges::any_of(forest.entities, [&](const SceneEntity& lid) {
+            const Vector2 half{lid.scale.x * 8, lid.scale.y * 8};
+            return lid.type.type == EntityType::monsterWall && lid.position.y < monster.position.y &&
+                   lid.position.x - half.x <= west && east <= lid.position.x + half.x;
+        });
+        EXPECT_TRUE(closed) << entityTypeName(monster.type.type) << " at " << monster.position.x;
     }
 }
 

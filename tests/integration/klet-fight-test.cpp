@@ -90,11 +90,19 @@ class KletFight : public testing::Test {
         const RigidBody& body = registry().get<RigidBody>(entity);
         return (body.aabbMin.x + body.aabbMax.x) * 0.5f;
     }
-    // The klet of the meadow's floor nearest the player.
+    float centreY(Entity entity) {
+        const RigidBody& body = registry().get<RigidBody>(entity);
+        return (body.aabbMin.y + body.aabbMax.y) * 0.5f;
+    }
+    // The klet of the meadow's floor nearest the player (not the one up on
+    // the plank platform, out of sight above the floor).
     Entity nearestKlet() {
         Entity nearest{};
         float best = std::numeric_limits<float>::infinity();
         for (const Entity klet : registry().storageFor<Klet>().set().dense()) {
+            if (std::abs(centreY(klet) - centreY(game.player)) > 24.0f) {
+                continue;
+            }
             const float distance = std::abs(centreX(klet) - centreX(game.player));
             if (distance < best) {
                 best = distance;

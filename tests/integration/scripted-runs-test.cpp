@@ -49,7 +49,10 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +72,9 @@ constexpr uint64_t miniBossSeed = 16;
 constexpr uint64_t forestBossSeed = 11;
 constexpr uint64_t elderQuestSeed = 4;
 constexpr uint64_t forestWalkSeed = 7;
+// One in which the woods' flying test monster drifts up to the top of its
+// walls while the hero passes.
+constexpr uint64_t deepWoodsSeed = 5;
 
 constexpr std::string_view villageScene = "scenes/village.scene.json";
 constexpr std::string_view forestScene = "scenes/forest.scene.json";
@@ -528,11 +534,14 @@ class ForestWalkRun : public ScriptedRun {
     }
     bool strikeable(const Box& box) { return swingReaches(box, true) || swingReaches(box, false); }
     uint32_t hearts() { return gone() ? 0u : registry().get<HealthComponent>(game.player).health; }
-    // West until the player stands west of `x`, swinging at whatever monster
-    // comes within reach on the way.
-    bool walkWestPast(float x, int budget) {
+    // Towards `x` until the player stands past it, swinging at whatever
+    // monster comes within reach on the way; `watch` looks at the world after
+    // every step.
+    template <class Watch> bool walkPast(float x, int budget, Watch watch) {
+        const bool west = x < playerAt().x;
         const bool arrived = hands.stepsUntil(
             [&] {
+                watch();
                 if (gone()) {
                     return true;
                 }
@@ -541,11 +550,69 @@ class ForestWalkRun : public ScriptedRun {
                     return false;
                 }
                 hands.release(commands.attack);
-                return heading(x, 0.0f) || playerAt().x < x;
+                return heading(x, 0.0f) || (west ? playerAt().x < x : playerAt().x > x);
             },
             budget);
         hands.releaseAll();
         return arrived && !gone();
+    }
+    bool walkPast(float x, int budget) {
+        return walkPast(x, budget, [] {});
+    }
+    bool walkWestPast(float x, int budget) { return walkPast(x, budget); }
+
+    // The deep woods begin, from the ruins, at the easternmost of their tall
+    // monster walls, west of the ruins' ferry: that wall.
+    const SceneEntity* deepWoodsWall() {
+        float ruins = INFINITY;
+        for (const SceneEntity* ferry : placed(EntityType::mover)) {
+            ruins = std::min(ruins, ferry->position.x);
+        }
+        const SceneEntity* entrance = nullptr;
+        for (const SceneEntity* wall : placed(EntityType::monsterWall)) {
+            if (wall->scale.y >= 10.0f && wall->position.x < ruins &&
+                (entrance == nullptr || wall->position.x > entrance->position.x)) {
+                entrance = wall;
+            }
+        }
+        EXPECT_NE(entrance, nullptr);
+        return entrance;
+    }
+    // The player on the floor just inside the deep woods; the x of the wall
+    // where they begin.
+    float enterTheDeepWoods() {
+        const SceneEntity* wall = deepWoodsWall();
+        if (wall == nullptr) {
+            return 0.0f;
+        }
+        RigidBody& body = registry().get<RigidBody>(game.player);
+        *body.positionX = wall->position.x + 24.0f;
+        *body.positionY = wall->position.y + wall->scale.y * 8.0f - 14.0f;
+        body.updateBounds();
+        hands.steps(20);
+        return wall->position.x;
+    }
+
+    // The stretch between the monster walls on either side of `at` that
+    // reach its height: where a monster standing there is held.
+    struct Stretch {
+        float west = -INFINITY;
+        float east = INFINITY;
+    };
+    Stretch stretchAround(Vector2 at) {
+        Stretch stretch;
+        for (const SceneEntity* wall : placed(EntityType::monsterWall)) {
+            const Vector2 half{wall->scale.x * 8.0f, wall->scale.y * 8.0f};
+            if (std::abs(wall->position.y - at.y) > half.y) {
+                continue;
+            }
+            if (wall->position.x < at.x) {
+                stretch.west = std::max(stretch.west, wall->position.x + half.x);
+            } else {
+                stretch.east = std::min(stretch.east, wall->position.x - half.x);
+            }
+        }
+        return stretch;
     }
 };
 
@@ -567,26 +634,122 @@ TEST_F(ForestWalkRun, FromTheForestsStartIntoTheShrineTheHeroKeepsTwoHearts) {
 
 TEST_F(ForestWalkRun, FromTheDeepWoodsEntranceAFewScreensInTheHeroKeepsTwoHearts) {
     start(forestScene, forestWalkSeed);
-    // The woods begin at the easternmost of their tall monster walls, where the ruins' brick ends.
-    float entrance = -INFINITY;
-    float floor = 0.0f;
-    for (const SceneEntity* wall : placed(EntityType::monsterWall)) {
-        if (wall->scale.y >= 10.0f && wall->position.x > entrance) {
-            entrance = wall->position.x;
-            floor = wall->position.y + wall->scale.y * 8.0f;
-        }
-    }
-    ASSERT_GT(entrance, -INFINITY);
-    RigidBody& body = registry().get<RigidBody>(game.player);
-    *body.positionX = entrance + 24.0f;
-    *body.positionY = floor - 14.0f;
-    body.updateBounds();
-    hands.steps(20);
+    const float entrance = enterTheDeepWoods();
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(hearts(), 3u);
     // A screen is 20 tiles wide: three screens in.
     ASSERT_TRUE(walkWestPast(entrance - 3.0f * 320.0f, 6000)) << "the walk goes three screens in";
     EXPECT_GE(hearts(), 2u);
 }
+
+// Whichever way the player comes into the forest, the first monsters stand
+// far enough in to let him look around, and the first few screens leave him
+// at least two of his three hearts.
+class ForestEntranceRun : public ForestWalkRun, public testing::WithParamInterface<std::string_view> {
+  protected:
+    // The forest entered at the entrance of this key, as a way from
+    // elsewhere brings the player in.
+    void enterAt(std::string_view key) {
+        changeScene(game, entryScenePath(ZVZ_DEMO_PROJECT_DIR, forestScene), EntranceSelector::key(key),
+                    {0.0f, 0.0f}, {0.0f, 0.0f});
+        hands.step();
+    }
+};
+
+TEST_P(ForestEntranceRun, AFewScreensInTheHeroKeepsTwoHearts) {
+    start(forestScene, forestWalkSeed);
+    enterAt(GetParam());
+    ASSERT_EQ(hearts(), 3u);
+    // Inwards is towards the level's middle, on the world's origin; a screen is 20 tiles.
+    const float from = playerAt().x;
+    const float inwards = from < 0.0f ? 1.0f : -1.0f;
+    uint32_t fewest = hearts();
+    EXPECT_TRUE(walkPast(from + inwards * 3.0f * 320.0f, 6000, [&] { fewest = std::min(fewest, hearts()); }))
+        << "the walk goes three screens in";
+    EXPECT_GE(fewest, 2u);
+}
+
+// A way in as a test's name: its key without the dashes.
+std::string wayInName(const testing::TestParamInfo<std::string_view>& way) {
+    std::string name;
+    std::ranges::copy_if(way.param, std::back_inserter(name), [](char c) { return c != '-'; });
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEntrance, ForestEntranceRun, testing::Values("start", "from-village", "from-arena"),
+                         wayInName);
+
+// The monster walls hold every monster of the deep woods in its own stretch
+// while the hero walks through them, fighting what comes at him, from the
+// ruins west to the road to the mini boss or from there east back to the
+// ruins, until he gets there or falls. Two ways through walls are the
+// monsters' own and say so where they live: the irrbloss flies through them
+// and, once near the hero, chases him for good; a barling that burrows comes
+// up beside him, wherever he stands, and is held again where it comes up.
+class DeepWoodsRun : public ForestEntranceRun {};
+
+TEST_P(DeepWoodsRun, EveryMonsterButTheIrrblossStaysInItsStretch) {
+    start(forestScene, deepWoodsSeed);
+    float goal = 0.0f;
+    if (GetParam() == "from-arena") {
+        enterAt(GetParam());
+        const SceneEntity* wall = deepWoodsWall();
+        ASSERT_NE(wall, nullptr);
+        goal = wall->position.x;
+    } else {
+        std::optional<float> westEnd;
+        for (const SceneEntity* exit : placed(EntityType::exit)) {
+            westEnd = std::min(westEnd.value_or(INFINITY), exit->position.x);
+        }
+        ASSERT_TRUE(westEnd);
+        goal = *westEnd + 64.0f;
+        enterTheDeepWoods();
+    }
+    ASSERT_FALSE(HasFailure());
+    // Each monster's stretch, from where it is first seen (a spawner's
+    // barlings from where they come out) and, for a barling, again from
+    // where it comes up after a burrow.
+    std::map<uint32_t, Stretch> stretches;
+    std::set<uint32_t> burrowed;
+    size_t mostBarlings = 0;
+    int strays = 0;
+    const auto watch = [&] {
+        if (gone()) {
+            return;
+        }
+        mostBarlings = std::max(mostBarlings, registry().storageFor<Barling>().set().size());
+        for (const Entity monster : forestMonsters()) {
+            const Vector2 at = centreOf(monster);
+            const auto [known, fresh] = stretches.try_emplace(monster.value, stretchAround(at));
+            if (registry().has<Barling>(monster)) {
+                if (stateOf(monster) == Barling::rootedState) {
+                    burrowed.insert(monster.value);
+                } else if (burrowed.erase(monster.value) > 0) {
+                    known->second = stretchAround(at);
+                }
+            }
+            if (registry().has<Irrbloss>(monster)) {
+                continue;
+            }
+            if (fresh && (known->second.west == -INFINITY || known->second.east == INFINITY) && strays++ < 5) {
+                ADD_FAILURE() << "a monster at " << at.x << ", " << at.y << " stands where no wall holds it";
+            }
+            // A monster pressing on a wall sinks into it by a pixel at most.
+            const Box box = boxOf(monster);
+            const bool held = known->second.west - 2.0f <= box.min.x && box.max.x <= known->second.east + 2.0f;
+            if (!held && strays++ < 5) {
+                ADD_FAILURE() << "a monster at x " << at.x << " left its stretch from " << known->second.west
+                              << " to " << known->second.east;
+            }
+        }
+    };
+    walkPast(goal, 12000, watch);
+    if (GetParam() != "from-arena") {
+        EXPECT_GT(mostBarlings, placed(EntityType::barling).size()) << "the spawner let out its barlings";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWaysIn, DeepWoodsRun, testing::Values("from-ruins", "from-arena"), wayInName);
 
 // ---- the elder's quest --------------------------------------------------------
 

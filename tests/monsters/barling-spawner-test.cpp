@@ -5,6 +5,7 @@
 #include "monsters/barling.hpp"
 #include "monsters/monster-sheets.hpp"
 #include "monsters/monster-world.hpp"
+#include "physics/markers.hpp"
 #include "state-machine/state-timer.hpp"
 #include "support/captured-log.hpp"
 
@@ -115,6 +116,28 @@ TEST_F(BarlingSpawnerTest, BurstsOnceIntoFourBarlingsTheStepAfterItEnds) {
         }
         EXPECT_EQ(looks.size(), 4u);
         EXPECT_EQ(registry.storageFor<ItemPickup>().set().size(), 0u) << "a spawner drops nothing";
+    }
+}
+
+// Its barlings come out standing on the floor it stood on, where it stood:
+// none is put into the ground, where it would sink and walk about inside it,
+// under whatever holds it on the surface.
+TEST_F(BarlingSpawnerTest, ItsBarlingsComeOutStandingOnItsFloor) {
+    const float spawnerFeet = registry.get<RigidBody>(spawner).bounds().max.y;
+    ASSERT_NEAR(spawnerFeet, floorTop, 0.5f);
+    wake();
+    ASSERT_LT(stepUntil([&] { return barlings().size() == 4u; }, 100), 100);
+    for (const Entity barling : barlings()) {
+        EXPECT_NEAR(registry.get<RigidBody>(barling).bounds().max.y, floorTop, 0.5f) << "out on the floor";
+    }
+    steps(50);
+    for (const Entity barling : barlings()) {
+        const Bounds body = registry.get<RigidBody>(barling).bounds();
+        EXPECT_NEAR(body.max.y, floorTop, 0.5f) << "still on it";
+        EXPECT_TRUE(registry.has<OnGround>(barling));
+        const uint8_t look = registry.get<Barling>(barling).variant;
+        const float offsets[] = {-12.0f, -7.0f, 11.0f, 8.0f};
+        EXPECT_NEAR(centreOf(body).x, releasePoint.x + offsets[look], 1.0f) << "where it came out";
     }
 }
 
