@@ -34,6 +34,7 @@
 #include "support/scripted-player.hpp"
 #include "support/started-game.hpp"
 #include "support/temporary-directory.hpp"
+#include "view/camera.hpp"
 #include "view/screen.hpp"
 
 #include <algorithm>
@@ -513,6 +514,67 @@ TEST_F(DemoWays, TheClearingFromItsDoorInToTheDenAndBackOutAndFromItsStart) {
     ASSERT_TRUE(goThroughDoor(*door(), 6000)) << "and back out; " << where();
     enter(forestBossScene, EntranceSelector::key("start"), lensAndFireSave);
     ASSERT_TRUE(goThroughDoor(*door(), 1000));
+}
+
+// ---- arrivals -------------------------------------------------------------------
+
+// Every exit of the demo taken, and the direction the player came by held
+// on for two seconds after the arrival: the player must still be in the
+// scene it arrived in. A door is taken with W, held on in the same way.
+TEST_F(DemoWays, EveryArrivalHeldOnForTwoSecondsStaysInTheNewScene) {
+    const std::string_view scenes[] = {villageScene, houseScene, forestScene, miniBossScene, forestBossScene};
+    for (const std::string_view scene : scenes) {
+        enter(scene, EntranceSelector::key("start"), lensAndFireSave);
+        size_t exits = every<Exit>().size() + every<EntityActivatedExit>().size();
+        for (size_t index = 0; index < exits; ++index) {
+            enter(scene, EntranceSelector::key("start"), lensAndFireSave);
+            player().inventory.questItems[0].amount = 1; // the tower's key
+            const Uuid from = sceneNow();
+            const std::vector<Entity> walks = every<Exit>();
+            std::vector<GameAction> ways;
+            if (index < walks.size()) {
+                // Put down just inside the exit, walking out through it.
+                const Exit exit = registry().get<Exit>(walks[index]);
+                const float out = exit.area.min.x + exit.area.max.x < 0.0f ? -1.0f : 1.0f;
+                const GameAction way = out < 0 ? GameAction::left : GameAction::right;
+                RigidBody& body = registry().get<RigidBody>(game().player);
+                *body.positionX = (out < 0 ? exit.area.max.x + 16.0f : exit.area.min.x - 16.0f);
+                *body.positionY = (exit.area.min.y + exit.area.max.y) / 2;
+                body.updateBounds();
+                Camera::snap(game());
+                hands().hold(way);
+                ASSERT_TRUE(stepsUntil([&] { return sceneNow() != from; }, 100))
+                    << scene << " exit to " << exit.scenePath;
+                ways.push_back(way);
+            } else {
+                const Entity door = every<EntityActivatedExit>()[index - walks.size()];
+                const ExitArea area = registry().get<ExitArea>(door);
+                RigidBody& body = registry().get<RigidBody>(game().player);
+                *body.positionX = (area.min.x + area.max.x) / 2;
+                *body.positionY = area.max.y - 15.0f;
+                body.updateBounds();
+                Camera::snap(game());
+                step();
+                hands().hold(commands.enter);
+                step();
+                hands().release(commands.enter);
+                ASSERT_TRUE(stepsUntil([&] { return sceneNow() != from; }, 20)) << scene << " door";
+                ways = {commands.enter};
+            }
+            const Uuid arrived = sceneNow();
+            for (const GameAction way : ways) {
+                hands().releaseAll();
+                hands().hold(way);
+                for (int i = 0; i < twoSeconds; ++i) {
+                    step();
+                    ASSERT_EQ(sceneNow(), arrived)
+                        << "from " << scene << ", holding " << static_cast<int>(way)
+                        << " takes the player out again after " << i << " steps";
+                }
+            }
+            hands().releaseAll();
+        }
+    }
 }
 
 } // namespace
