@@ -172,10 +172,9 @@ class DemoWays : public testing::Test {
                camera.target.y - half.y <= body.min.y && body.max.y <= camera.target.y + half.y;
     }
 
-    // One step of the walk, the view checked after it; the first step that
+    // The view checked after every step of the hands; the first step that
     // shows the body outside the view is recorded.
-    void step() {
-        hands().step();
+    void watchTheView() {
         if (registry().valid(game().player) && !bodyInView() && offView_.empty()) {
             const Camera2D& camera = registry().context<Camera2D>();
             std::ostringstream where;
@@ -184,15 +183,8 @@ class DemoWays : public testing::Test {
             offView_ = where.str();
         }
     }
-    template <class Done> bool stepsUntil(Done done, int budget) {
-        for (int i = 0; i < budget; ++i) {
-            step();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
-    }
+    void step() { hands().step(); }
+    template <class Done> bool stepsUntil(Done done, int budget) { return hands().stepsUntil(done, budget); }
 
     // The ladder whose column holds the player's middle, reaching above its feet.
     std::optional<Entity> ladderHere() {
@@ -292,26 +284,26 @@ class DemoWays : public testing::Test {
         }
         return false;
     }
-    bool walkTo(float x, float slack, int budget) {
-        const bool arrived = stepsUntil([&] { return heading(x, slack); }, budget);
+    // Steps until `done`, and lets go of everything.
+    template <class Done> bool walkUntil(Done done, int budget) {
+        const bool reached = stepsUntil(done, budget);
         hands().releaseAll();
         jumpSteps_ = 0;
         backOff_ = 0;
-        return arrived;
+        return reached;
+    }
+    bool walkTo(float x, float slack, int budget) {
+        return walkUntil([&] { return heading(x, slack); }, budget);
     }
     // Walks towards `x` until the scene changes.
     bool walkOut(float x, int budget) {
         const Uuid here = sceneNow();
-        const bool left = stepsUntil(
+        return walkUntil(
             [&] {
                 heading(x, 0.0f);
                 return sceneNow() != here;
             },
             budget);
-        hands().releaseAll();
-        jumpSteps_ = 0;
-        backOff_ = 0;
-        return left;
     }
     // To the door and through it with W.
     bool goThroughDoor(Entity door, int budget) {
@@ -385,7 +377,9 @@ class DemoWays : public testing::Test {
         return side < 0 ? level.min.x : level.max.x;
     }
 
+    void SetUp() override { hands().watch = [this] { watchTheView(); }; }
     void TearDown() override {
+        hands().watch = nullptr;
         hands().releaseAll();
         EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
         offView_.clear();
