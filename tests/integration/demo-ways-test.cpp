@@ -381,10 +381,20 @@ class DemoWays : public testing::Test {
     void TearDown() override {
         hands().watch = nullptr;
         hands().releaseAll();
-        EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
-        offView_.clear();
     }
 
+  public:
+    // The scenes crossed both ways, from each entrance to each exit.
+    void crossTheVillage();
+    void crossTheWizardsHouse();
+    void crossTheForestWestward();
+    void crossTheForestEastward();
+    void crossTheCaveWestward();
+    void crossTheCaveEastward();
+    void crossTheClearing();
+    void holdOnAfterEveryArrival();
+
+  protected:
     static LoadedDemo* demo_;
     std::string offView_;
 
@@ -399,7 +409,7 @@ class DemoWays : public testing::Test {
 
 LoadedDemo* DemoWays::demo_ = nullptr;
 
-TEST_F(DemoWays, TheVillageFromItsStartToTheForestAndToTheTowerAndBackEast) {
+void DemoWays::crossTheVillage() {
     enter(villageScene, EntranceSelector::key("start"), lensSave);
     ASSERT_TRUE(walkOut(levelEnd(-1), 8000)) << "west to the road into the forest";
 
@@ -413,7 +423,7 @@ TEST_F(DemoWays, TheVillageFromItsStartToTheForestAndToTheTowerAndBackEast) {
     EXPECT_TRUE(walkTo(east, 4.0f, 8000)) << "back east to the village's start";
 }
 
-TEST_F(DemoWays, TheWizardsHouseFromItsDoorAndItsStartOutAgain) {
+void DemoWays::crossTheWizardsHouse() {
     enter(houseScene, EntranceSelector::key("from-village"), lensSave);
     ASSERT_TRUE(walkTo(levelEnd(1) - 40.0f, 4.0f, 2000)) << "in to the wizard's side";
     ASSERT_TRUE(goThroughDoor(*door(), 2000)) << "and out again";
@@ -421,7 +431,7 @@ TEST_F(DemoWays, TheWizardsHouseFromItsDoorAndItsStartOutAgain) {
     ASSERT_TRUE(goThroughDoor(*door(), 2000));
 }
 
-TEST_F(DemoWays, TheForestWestwardFromTheVillageRoadToTheCave) {
+void DemoWays::crossTheForestWestward() {
     enter(forestScene, EntranceSelector::key("from-village"), lensSave);
     // The shrine's gate: the signal before it beamed from the east holds it
     // open long enough to walk through.
@@ -446,7 +456,7 @@ TEST_F(DemoWays, TheForestWestwardFromTheVillageRoadToTheCave) {
     EXPECT_TRUE(walkOut(exitX(*west), 30000)) << "through the ruins and the woods to the cave; " << where();
 }
 
-TEST_F(DemoWays, TheForestEastwardFromTheCaveToTheVillageRoad) {
+void DemoWays::crossTheForestEastward() {
     enter(forestScene, EntranceSelector::key("from-arena"), lensSave);
     // The shrine's gate from its west side: its timer pressed, as the lens
     // presses it, holds the gate open. (Where a player beams it from is the
@@ -465,7 +475,7 @@ TEST_F(DemoWays, TheForestEastwardFromTheCaveToTheVillageRoad) {
     EXPECT_TRUE(walkOut(exitX(*east), 30000)) << "through the shrine and the meadow; " << where();
 }
 
-TEST_F(DemoWays, TheCaveFromTheWoodsWestToItsDoor) {
+void DemoWays::crossTheCaveWestward() {
     enter(miniBossScene, EntranceSelector::key("from-forest"), lensSave);
     // The fight is the mini boss's own run: here the fire stone's gift (the
     // fireball, the gate opened, the fog cleared) is taken at once.
@@ -482,7 +492,7 @@ TEST_F(DemoWays, TheCaveFromTheWoodsWestToItsDoor) {
     ASSERT_TRUE(goThroughDoor(*door(), 1000)) << "through the passage to its door; " << where();
 }
 
-TEST_F(DemoWays, TheCaveFromItsDoorEastToTheWoods) {
+void DemoWays::crossTheCaveEastward() {
     enter(miniBossScene, EntranceSelector::key("from-bossarena"), lensAndFireSave);
     ASSERT_TRUE(burnTheBush(GameAction::right, 300)) << "the fireball burns the bush";
     // The gate's toggle, beamed from inside the passage, opens the gate.
@@ -495,7 +505,7 @@ TEST_F(DemoWays, TheCaveFromItsDoorEastToTheWoods) {
     EXPECT_TRUE(walkOut(exitX(*east), 6000)) << "through the cave to the woods; " << where();
 }
 
-TEST_F(DemoWays, TheClearingFromItsDoorInToTheDenAndBackOutAndFromItsStart) {
+void DemoWays::crossTheClearing() {
     enter(forestBossScene, EntranceSelector::key("from-miniboss"), lensAndFireSave);
     std::optional<Entity> den;
     for (const Entity each : every<DoorDevice>()) {
@@ -515,7 +525,7 @@ TEST_F(DemoWays, TheClearingFromItsDoorInToTheDenAndBackOutAndFromItsStart) {
 // Every exit of the demo taken, and the direction the player came by held
 // on for two seconds after the arrival: the player must still be in the
 // scene it arrived in. A door is taken with W, held on in the same way.
-TEST_F(DemoWays, EveryArrivalHeldOnForTwoSecondsStaysInTheNewScene) {
+void DemoWays::holdOnAfterEveryArrival() {
     const std::string_view scenes[] = {villageScene, houseScene, forestScene, miniBossScene, forestBossScene};
     for (const std::string_view scene : scenes) {
         enter(scene, EntranceSelector::key("start"), lensAndFireSave);
@@ -568,6 +578,28 @@ TEST_F(DemoWays, EveryArrivalHeldOnForTwoSecondsStaysInTheNewScene) {
             }
             hands().releaseAll();
         }
+    }
+}
+
+// One test, so that the demo is loaded once: each way walked in turn, the
+// view watched at every step of it, then every arrival.
+TEST_F(DemoWays, EveryWayIsWalkedBothWaysInViewAndNoArrivalWalksTheHeroBack) {
+    const std::pair<const char*, void (DemoWays::*)()> ways[] = {
+        {"the village", &DemoWays::crossTheVillage},
+        {"the wizard's house", &DemoWays::crossTheWizardsHouse},
+        {"the forest westward", &DemoWays::crossTheForestWestward},
+        {"the forest eastward", &DemoWays::crossTheForestEastward},
+        {"the cave westward", &DemoWays::crossTheCaveWestward},
+        {"the cave eastward", &DemoWays::crossTheCaveEastward},
+        {"the clearing", &DemoWays::crossTheClearing},
+        {"every arrival", &DemoWays::holdOnAfterEveryArrival},
+    };
+    for (const auto& [name, walk] : ways) {
+        SCOPED_TRACE(name);
+        (this->*walk)();
+        EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
+        offView_.clear();
+        hands().releaseAll();
     }
 }
 
