@@ -11,7 +11,6 @@
 // stretch needs a power, the scene is entered from the prepared save that
 // holds it, as the README's commands start it.
 #include "actor/death.hpp"
-#include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "devices/bush.hpp"
 #include "devices/destructible-tile.hpp"
@@ -333,6 +332,37 @@ class DemoWays : public testing::Test {
         return hit;
     }
 
+    // The shrine's timed toggle, the gate it holds open, and the signals
+    // beamed to drive it, one on either side of the gate.
+    struct ShrineGate {
+        Entity timer;
+        Entity gate;
+        std::vector<Entity> signals;
+    };
+    ShrineGate shrineGate() {
+        const std::vector<Entity> timers = every<TimedToggleDevice>();
+        EXPECT_EQ(timers.size(), 1u);
+        ShrineGate found{timers.at(0), {}, {}};
+        found.gate = *findEntityByUuid(registry(), registry().get<TimedToggleDevice>(found.timer).activates.at(0).entityId);
+        for (const Entity candidate : every<SignalDevice>()) {
+            const auto& activates = registry().get<SignalDevice>(candidate).activates;
+            if (!activates.empty() && findEntityByUuid(registry(), activates[0].entityId) == found.timer) {
+                found.signals.push_back(candidate);
+            }
+        }
+        return found;
+    }
+    // The signal on the `side` (-1 west, 1 east) of the gate.
+    std::optional<Entity> signalOn(const ShrineGate& shrine, float side) {
+        const float gateX = middle(boxOf(shrine.gate)).x;
+        for (const Entity signal : shrine.signals) {
+            if ((middle(boxOf(signal)).x - gateX) * side > 0.0f) {
+                return signal;
+            }
+        }
+        return std::nullopt;
+    }
+
     // Turns to face `way` and casts the fireball until no bush stands.
     bool burnTheBush(GameAction way, int budget) {
         stepsUntil([&] { return player().ground.onGround; }, 100);
@@ -435,22 +465,14 @@ void DemoWays::crossTheForestWestward() {
     enter(forestScene, EntranceSelector::key("from-village"), lensSave);
     // The shrine's gate: the signal before it beamed from the east holds it
     // open long enough to walk through.
-    const std::vector<Entity> timers = every<TimedToggleDevice>();
-    ASSERT_EQ(timers.size(), 1u);
-    const Entity gate = *findEntityByUuid(registry(), registry().get<TimedToggleDevice>(timers[0]).activates.at(0).entityId);
-    std::optional<Entity> signal;
-    for (const Entity candidate : every<SignalDevice>()) {
-        const auto& activates = registry().get<SignalDevice>(candidate).activates;
-        if (!activates.empty() && findEntityByUuid(registry(), activates[0].entityId) == timers[0]) {
-            signal = candidate;
-        }
-    }
+    const ShrineGate shrine = shrineGate();
+    const std::optional<Entity> signal = signalOn(shrine, 1);
     ASSERT_TRUE(signal);
     ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x + 22.0f, 3.0f, 12000)) << "through the meadow to the shrine";
     ASSERT_TRUE(beam(
-        GameAction::left, [&] { return registry().get<DoorDevice>(gate).state == DoorState::open; }, 300))
+        GameAction::left, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; }, 300))
         << "the beamed signal opens the gate";
-    ASSERT_TRUE(walkTo(middle(boxOf(gate)).x - 24.0f, 2.0f, 380)) << "through the gate while it is open";
+    ASSERT_TRUE(walkTo(middle(boxOf(shrine.gate)).x - 24.0f, 2.0f, 380)) << "through the gate while it is open";
     const std::optional<Entity> west = sideExit(-1);
     ASSERT_TRUE(west);
     EXPECT_TRUE(walkOut(exitX(*west), 30000)) << "through the ruins and the woods to the cave; " << where();
@@ -458,18 +480,17 @@ void DemoWays::crossTheForestWestward() {
 
 void DemoWays::crossTheForestEastward() {
     enter(forestScene, EntranceSelector::key("from-arena"), lensSave);
-    // The shrine's gate from its west side: its timer pressed, as the lens
-    // presses it, holds the gate open. (Where a player beams it from is the
-    // shrine's puzzle; this walk is about the way and the view.)
-    const std::vector<Entity> timers = every<TimedToggleDevice>();
-    ASSERT_EQ(timers.size(), 1u);
-    const Entity timer = timers[0];
-    const Entity gate = *findEntityByUuid(registry(), registry().get<TimedToggleDevice>(timer).activates.at(0).entityId);
-    ASSERT_TRUE(walkTo(middle(boxOf(gate)).x - 24.0f, 2.0f, 30000))
+    // The shrine's gate from its west side: the signal on that side, beamed
+    // from the west, holds it open in the same way.
+    const ShrineGate shrine = shrineGate();
+    const std::optional<Entity> signal = signalOn(shrine, -1);
+    ASSERT_TRUE(signal) << "a signal to beam on the gate's west side";
+    ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - 22.0f, 3.0f, 30000))
         << "through the woods and the ruins to the gate; " << where();
-    pressOwnDevice(context(timer));
-    ASSERT_TRUE(stepsUntil([&] { return registry().get<DoorDevice>(gate).state == DoorState::open; }, 100));
-    ASSERT_TRUE(walkTo(middle(boxOf(gate)).x + 24.0f, 2.0f, 380)) << "through the gate while it is open";
+    ASSERT_TRUE(beam(
+        GameAction::right, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; }, 300))
+        << "the beamed signal opens the gate";
+    ASSERT_TRUE(walkTo(middle(boxOf(shrine.gate)).x + 24.0f, 2.0f, 380)) << "through the gate while it is open";
     const std::optional<Entity> east = sideExit(1);
     ASSERT_TRUE(east);
     EXPECT_TRUE(walkOut(exitX(*east), 30000)) << "through the shrine and the meadow; " << where();
