@@ -5,9 +5,8 @@
 // seconds after the arrival, which must leave the player in the new scene.
 //
 // The walks are about the ways and the view, not the fights: the monsters
-// are taken out of each scene as it is entered (the walk would otherwise
-// end in a fight the script does not fight), and the bosses are left out the
-// way the game leaves them out for a player who has beaten them. Where a
+// are taken out of each scene as it is entered, the bosses with them (the
+// walk would otherwise end in a fight the script does not fight). Where a
 // stretch needs a power, the scene is entered from the prepared save that
 // holds it, as the README's commands start it.
 #include "actor/death.hpp"
@@ -112,7 +111,9 @@ class DemoWays : public testing::Test {
         const RigidBody& body = registry().get<RigidBody>(entity);
         return {body.aabbMin, body.aabbMax};
     }
-    static Vector2 middle(const Box& box) { return {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2}; }
+    static Vector2 middle(const Box& box) {
+        return {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2};
+    }
     Vector2 playerAt() { return middle(boxOf(game().player)); }
     // Where the player stands, in tiles of the level, for a failure's message.
     std::string where() {
@@ -141,9 +142,8 @@ class DemoWays : public testing::Test {
     }
 
     // Every monster of the scene goes, and with them whatever they would
-    // throw; the bosses too, as the game skips them once they are beaten.
+    // throw; the bosses too.
     void removeMonsters() {
-        player().progression.defeatedForestBoss = true;
         const CollisionGroups& groups = registry().context<PhysicsWorld>().collisionGroups;
         std::vector<Entity> monsters;
         for (const Entity entity : every<HealthComponent>()) {
@@ -177,8 +177,8 @@ class DemoWays : public testing::Test {
         if (registry().valid(game().player) && !bodyInView() && offView_.empty()) {
             const Camera2D& camera = registry().context<Camera2D>();
             std::ostringstream where;
-            where << "body at " << playerAt().x << ", " << playerAt().y << ", view on " << camera.target.x << ", "
-                  << camera.target.y << " at zoom " << camera.zoom;
+            where << "body at " << playerAt().x << ", " << playerAt().y << ", view on " << camera.target.x
+                  << ", " << camera.target.y << " at zoom " << camera.zoom;
             offView_ = where.str();
         }
     }
@@ -343,7 +343,8 @@ class DemoWays : public testing::Test {
         const std::vector<Entity> timers = every<TimedToggleDevice>();
         EXPECT_EQ(timers.size(), 1u);
         ShrineGate found{timers.at(0), {}, {}};
-        found.gate = *findEntityByUuid(registry(), registry().get<TimedToggleDevice>(found.timer).activates.at(0).entityId);
+        found.gate = *findEntityByUuid(
+            registry(), registry().get<TimedToggleDevice>(found.timer).activates.at(0).entityId);
         for (const Entity candidate : every<SignalDevice>()) {
             const auto& activates = registry().get<SignalDevice>(candidate).activates;
             if (!activates.empty() && findEntityByUuid(registry(), activates[0].entityId) == found.timer) {
@@ -378,7 +379,10 @@ class DemoWays : public testing::Test {
         hands().releaseAll();
         if (!burnt) {
             for (const Entity bush : every<Bush>()) {
-                ADD_FAILURE() << "bush state " << static_cast<int>(registry().get<Bush>(bush).state) << " at " << middle(boxOf(bush)).x << " player at " << playerAt().x << " facing " << registry().get<HorizontalDirection>(game().player).facingRight << " fire " << player().upgrades.hasFireBall;
+                ADD_FAILURE() << "bush state " << static_cast<int>(registry().get<Bush>(bush).state) << " at "
+                              << middle(boxOf(bush)).x << " player at " << playerAt().x << " facing "
+                              << registry().get<HorizontalDirection>(game().player).facingRight << " fire "
+                              << player().upgrades.hasFireBall;
             }
         }
         return burnt;
@@ -407,7 +411,9 @@ class DemoWays : public testing::Test {
         return side < 0 ? level.min.x : level.max.x;
     }
 
-    void SetUp() override { hands().watch = [this] { watchTheView(); }; }
+    void SetUp() override {
+        hands().watch = [this] { watchTheView(); };
+    }
     void TearDown() override {
         hands().watch = nullptr;
         hands().releaseAll();
@@ -470,9 +476,11 @@ void DemoWays::crossTheForestWestward() {
     ASSERT_TRUE(signal);
     ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x + 22.0f, 3.0f, 12000)) << "through the meadow to the shrine";
     ASSERT_TRUE(beam(
-        GameAction::left, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; }, 300))
+        GameAction::left, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; },
+        300))
         << "the beamed signal opens the gate";
-    ASSERT_TRUE(walkTo(middle(boxOf(shrine.gate)).x - 24.0f, 2.0f, 380)) << "through the gate while it is open";
+    ASSERT_TRUE(walkTo(middle(boxOf(shrine.gate)).x - 24.0f, 2.0f, 380))
+        << "through the gate while it is open";
     const std::optional<Entity> west = sideExit(-1);
     ASSERT_TRUE(west);
     EXPECT_TRUE(walkOut(exitX(*west), 30000)) << "through the ruins and the woods to the cave; " << where();
@@ -488,9 +496,11 @@ void DemoWays::crossTheForestEastward() {
     ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - 22.0f, 3.0f, 30000))
         << "through the woods and the ruins to the gate; " << where();
     ASSERT_TRUE(beam(
-        GameAction::right, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; }, 300))
+        GameAction::right, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; },
+        300))
         << "the beamed signal opens the gate";
-    ASSERT_TRUE(walkTo(middle(boxOf(shrine.gate)).x + 24.0f, 2.0f, 380)) << "through the gate while it is open";
+    ASSERT_TRUE(walkTo(middle(boxOf(shrine.gate)).x + 24.0f, 2.0f, 380))
+        << "through the gate while it is open";
     const std::optional<Entity> east = sideExit(1);
     ASSERT_TRUE(east);
     EXPECT_TRUE(walkOut(exitX(*east), 30000)) << "through the shrine and the meadow; " << where();
@@ -519,7 +529,8 @@ void DemoWays::crossTheCaveEastward() {
     // The gate's toggle, beamed from inside the passage, opens the gate.
     const Entity toggle = *byId(caveGateToggleId);
     ASSERT_TRUE(beam(
-        GameAction::right, [&] { return registry().get<ToggleDevice>(toggle).state == ToggleState::on; }, 300))
+        GameAction::right, [&] { return registry().get<ToggleDevice>(toggle).state == ToggleState::on; },
+        300))
         << "the beamed toggle opens the gate";
     const std::optional<Entity> east = sideExit(1);
     ASSERT_TRUE(east);
