@@ -562,10 +562,13 @@ TEST_F(GeneratedScenes, TheMiniBossCaveIsCrossedWestwardFromTheWoodsToTheForestB
                                         [](const SceneEntity& entity) { return entity.type.type; });
     ASSERT_NE(boss, cave.entities.end());
     const float bossX = boss->position.x;
+    // A way out, walked through or a door.
     const auto exitTo = [&](const Scene& target) -> const SceneEntity* {
         for (const SceneEntity& entity : cave.entities) {
             const auto* exit = std::get_if<EntityExit>(&entity.type.payload);
-            if (exit != nullptr && exit->sceneId == target.id) {
+            const auto* door = std::get_if<EntityActivatedExit>(&entity.type.payload);
+            if ((exit != nullptr && exit->sceneId == target.id) ||
+                (door != nullptr && door->entrance.value.sceneId == target.id)) {
                 return &entity;
             }
         }

@@ -16,6 +16,7 @@
 #include "game/game.hpp"
 
 #include <cstddef>
+#include <functional>
 
 namespace zvz::test {
 
@@ -51,6 +52,9 @@ class ScriptedPlayer {
         for (std::size_t action = 0; action < gameActionCount; ++action) {
             input.down[action] = input.down[action] || held_[action];
         }
+        if (watch) {
+            watch();
+        }
     }
     void steps(int count) {
         for (int i = 0; i < count; ++i) {
@@ -74,6 +78,9 @@ class ScriptedPlayer {
         release(action);
         step();
     }
+
+    // Called after every step, for a test that checks the world at each one.
+    std::function<void()> watch;
 
   private:
     static constexpr float frameLength = static_cast<float>(fixedStepLength);
