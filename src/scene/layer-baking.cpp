@@ -62,6 +62,13 @@ class TilesetImages {
     tsl::ordered_map<Uuid, Image> images_;
 };
 
+SpareLayerTextures& spareLayerTextures(Registry& registry) {
+    if (!registry.hasContext<SpareLayerTextures>()) {
+        registry.setContext(SpareLayerTextures{});
+    }
+    return registry.context<SpareLayerTextures>();
+}
+
 } // namespace
 
 Rectangle tilesetRectangle(Vector2 tileSize, Vector2 gridPosition) {
@@ -360,7 +367,13 @@ Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLa
     composeTilemapLayerInto(composed, tileSize, layer, [&](const Uuid& tileset) -> const Image& {
         return tilesets.imageOf(registry, tileset);
     });
-    const Texture2D texture = LoadTextureFromImage(composed);
+    Texture2D texture;
+    if (const std::optional<Texture2D> spare = spareLayerTextures(registry).take(width, height)) {
+        UpdateTexture(*spare, composed.data);
+        texture = *spare;
+    } else {
+        texture = LoadTextureFromImage(composed);
+    }
     if (!IsTextureValid(texture)) {
         logImageToTextureFailed(Error::LoadTexture);
         exitWithoutTeardown(statusBakeFailed);
@@ -368,6 +381,69 @@ Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLa
     tilesets.release();
     createLayerEntity(registry, texture, drawIndex);
     return texture;
+}
+
+void SpareLayerTextures::keepOnlyFor(std::span<const std::pair<int, int>> sizes) {
+    std::vector<bool> taken(textures_.size(), false);
+    for (const auto& [width, height] : sizes) {
+        for (size_t i = 0; i < textures_.size(); ++i) {
+            if (!taken[i] && textures_[i].width == width && textures_[i].height == height) {
+                taken[i] = true;
+                break;
+            }
+        }
+    }
+    std::vector<Texture2D> kept;
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        if (taken[i]) {
+            kept.push_back(textures_[i]);
+        } else {
+            UnloadTexture(textures_[i]);
+        }
+    }
+    textures_ = std::move(kept);
+}
+
+std::optional<Texture2D> SpareLayerTextures::take(int width, int height) {
+    const auto found = std::ranges::find_if(textures_, [&](const Texture2D& texture) {
+        return texture.width == width && texture.height == height && texture.mipmaps == 1 &&
+               texture.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    });
+    if (found == textures_.end()) {
+        return std::nullopt;
+    }
+    const Texture2D texture = *found;
+    textures_.erase(found);
+    return texture;
+}
+
+void SpareLayerTextures::unloadAll() {
+    for (const Texture2D& texture : textures_) {
+        UnloadTexture(texture);
+    }
+    textures_.clear();
+}
+
+void keepSpareLayerTextures(Registry& registry, std::span<const Texture2D> textures) {
+    SpareLayerTextures& spares = spareLayerTextures(registry);
+    for (const Texture2D& texture : textures) {
+        spares.keep(texture);
+    }
+}
+
+void keepSpareLayerTexturesFor(Registry& registry, const Tilemap& tilemap) {
+    std::vector<std::pair<int, int>> sizes;
+    sizes.reserve(tilemap.layers.size());
+    for (const TilemapLayer& layer : tilemap.layers) {
+        sizes.push_back(layerImageSize(tilemap.tileSize, layer));
+    }
+    spareLayerTextures(registry).keepOnlyFor(sizes);
+}
+
+void unloadSpareLayerTextures(Registry& registry) {
+    if (registry.hasContext<SpareLayerTextures>()) {
+        registry.context<SpareLayerTextures>().unloadAll();
+    }
 }
 
 void createLayerEntity(Registry& registry, Texture2D texture, int32_t drawIndex) {

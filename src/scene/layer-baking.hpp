@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <raylib.h>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zvz {
 
@@ -67,9 +70,44 @@ class LayerCanvas {
     size_t capacity_ = 0;
 };
 
+// The layer textures of the level that went last, kept for the next level's
+// layers of the same size: the driver takes fresh storage for every texture
+// made (44 MB for the forest's four layers), and whether the C library gave
+// the freed storage back to the system or kept it in the heap, where later
+// blocks could split it, depended on the order of earlier frees. A layer
+// uploaded into a spare takes no new storage, so the same scene entered
+// again and again holds the same memory. A context record, made on first
+// use; its textures are unloaded by `unloadSpareLayerTextures`, never by its
+// destructor, which may run after the window has closed.
+class SpareLayerTextures {
+  public:
+    static constexpr std::string_view typeName = "scene.SpareLayerTextures";
+
+    void keep(Texture2D texture) { textures_.push_back(texture); }
+    // Unloads every spare that no layer image of `sizes` (width, height)
+    // takes, one spare to a layer: called before a level's first bake, so
+    // that the spares of another scene are gone before its textures are made.
+    void keepOnlyFor(std::span<const std::pair<int, int>> sizes);
+    // A spare of that size, no longer a spare, or none.
+    std::optional<Texture2D> take(int width, int height);
+    void unloadAll();
+    size_t size() const { return textures_.size(); }
+
+  private:
+    std::vector<Texture2D> textures_;
+};
+
+// Keeps a level's layer textures as spares (made on first use).
+void keepSpareLayerTextures(Registry& registry, std::span<const Texture2D> textures);
+// Unloads the spares that no layer of `tilemap` takes; see `keepOnlyFor`.
+void keepSpareLayerTexturesFor(Registry& registry, const Tilemap& tilemap);
+// Unloads every spare layer texture: at shutdown, while the window is open.
+void unloadSpareLayerTextures(Registry& registry);
+
 // Composes `layer` (its own grid gives the size and the cells) from the tiles
-// of its tilesets, uploads it and makes its layer entity on `drawIndex`. The
-// caller owns the texture and unloads it. A tileset that is not a loaded
+// of its tilesets, uploads it, into a spare texture of its size when there
+// is one, and makes its layer entity on `drawIndex`. The caller owns the
+// texture and unloads it or keeps it as a spare. A tileset that is not a loaded
 // texture, a tileset that cannot be read back and an image that cannot
 // become a texture end the program with status 1 after their line.
 Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLayer& layer,

@@ -124,7 +124,10 @@ class LevelBuild : public testing::Test {
         registry.setContext(DialogueOptionsStates{});
         registry.setContext(Scene{});
     }
-    void TearDown() override { test::releaseProjectAssets(registry); }
+    void TearDown() override {
+        unloadSpareLayerTextures(registry);
+        test::releaseProjectAssets(registry);
+    }
 
     // The level of `layers` over a grid of `columns` x `rows` tiles of 16 pixels.
     void setLevel(std::vector<TilemapLayer> layers, uint64_t columns, uint64_t rows) {
@@ -460,9 +463,11 @@ size_t liveTextureCount(const std::vector<unsigned int>& names) {
 }
 
 // Building and unloading a level again and again leaves as many live
-// entities as once and no texture of a finished round alive.
+// entities as once, and no more live textures than one level's: the spares a
+// finished round leaves are the next round's textures, the same three
+// textures in every round.
 TEST_F(LevelBuild, BuildingAndUnloadingAHundredTimesKeepsTexturesAndEntitiesFlat) {
-    std::vector<unsigned int> baked;
+    std::vector<unsigned int> baked; // every texture name ever baked, once each
     const auto buildAndUnload = [&] {
         TilemapLayer back = layer("Back", 8, 8);
         put(back, 0, 0, {1, 1});
@@ -472,7 +477,9 @@ TEST_F(LevelBuild, BuildingAndUnloadingAHundredTimesKeepsTexturesAndEntitiesFlat
         const Level& level = registry.context<Level>();
         for (const auto* textures : {&level.backgroundTextures, &level.foregroundTextures}) {
             for (const Texture2D& texture : *textures) {
-                baked.push_back(texture.id);
+                if (std::ranges::find(baked, texture.id) == baked.end()) {
+                    baked.push_back(texture.id);
+                }
             }
         }
         EXPECT_EQ(liveTextureCount(baked), 3u);
@@ -485,9 +492,84 @@ TEST_F(LevelBuild, BuildingAndUnloadingAHundredTimesKeepsTexturesAndEntitiesFlat
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(buildAndUnload(), entities) << "round " << i;
         ASSERT_EQ(liveEntityCount(registry), 0u);
-        ASSERT_EQ(liveTextureCount(baked), 0u) << "round " << i;
+        ASSERT_EQ(liveTextureCount(baked), 3u) << "round " << i;
     }
-    EXPECT_EQ(baked.size(), 303u);
+    EXPECT_EQ(baked.size(), 3u);
+    unloadSpareLayerTextures(registry);
+    EXPECT_EQ(liveTextureCount(baked), 0u);
+}
+
+std::vector<unsigned int> levelTextureNames(const Level& level) {
+    std::vector<unsigned int> names;
+    for (const auto* textures : {&level.backgroundTextures, &level.foregroundTextures}) {
+        for (const Texture2D& texture : *textures) {
+            names.push_back(texture.id);
+        }
+    }
+    return names;
+}
+
+// The driver takes fresh storage for every texture made, so a level's layer
+// textures are kept when its scene goes and the next level's layers of the
+// same size are uploaded into them, with all of their new pixels.
+TEST_F(LevelBuild, TheNextLevelsLayersOfTheSameSizeAreUploadedIntoTheLastLevelsTextures) {
+    TilemapLayer back = layer("Back", 3, 2);
+    put(back, 0, 0, {0, 0});
+    setLevel({back, layer("Characters", 3, 2)}, 3, 2);
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> first = levelTextureNames(registry.context<Level>());
+    destroyAll();
+    unloadLevelTextures(registry);
+    EXPECT_EQ(liveTextureCount(first), 2u);
+
+    TilemapLayer again = layer("Back", 3, 2);
+    put(again, 2, 1, {3, 2});
+    setLevel({again, layer("Characters", 3, 2)}, 3, 2);
+    buildLevel(registry, 0.0);
+    const Level& level = registry.context<Level>();
+    std::vector<unsigned int> second = levelTextureNames(level);
+    std::ranges::sort(second);
+    std::vector<unsigned int> kept = first;
+    std::ranges::sort(kept);
+    EXPECT_EQ(second, kept);
+    Image baked = LoadImageFromTexture(level.backgroundTextures.at(0));
+    EXPECT_EQ(GetImageColor(baked, 0, 0).a, 0) << "the last level's tile is gone";
+    const Color tile = GetImageColor(baked, 32 + 5, 16 + 6);
+    EXPECT_EQ(tile.r, tilesetColour(62 + 5, 42 + 6).r);
+    EXPECT_EQ(tile.g, tilesetColour(62 + 5, 42 + 6).g);
+    EXPECT_EQ(tile.a, 255);
+    UnloadImage(baked);
+    destroyAll();
+    unloadLevelTextures(registry);
+    unloadSpareLayerTextures(registry);
+    EXPECT_EQ(liveTextureCount(first), 0u);
+}
+
+// A spare that no layer of the next level takes is unloaded, one spare
+// serves one layer, and layers of sizes no spare has get new textures.
+TEST_F(LevelBuild, SparesNoLayerOfTheNextLevelTakesAreUnloaded) {
+    setLevel({layer("Back", 4, 4), layer("Characters", 2, 2)}, 2, 2);
+    buildLevel(registry, 0.0);
+    const Level& level = registry.context<Level>();
+    const unsigned int large = level.backgroundTextures.at(0).id;
+    const unsigned int small = level.foregroundTextures.at(0).id;
+    destroyAll();
+    unloadLevelTextures(registry);
+
+    setLevel({layer("Back", 2, 2), layer("Characters", 2, 2), layer("Front", 5, 5)}, 2, 2);
+    buildLevel(registry, 0.0);
+    EXPECT_EQ(liveTextureCount({large}), 0u);
+    EXPECT_EQ(level.backgroundTextures.at(0).id, small);
+    const Texture2D& made = level.foregroundTextures.at(0);
+    EXPECT_NE(made.id, small);
+    EXPECT_EQ(made.width, 32);
+    EXPECT_EQ(level.foregroundTextures.at(1).width, 80);
+    EXPECT_EQ(level.foregroundTextures.at(1).height, 80);
+    const std::vector<unsigned int> names = levelTextureNames(level);
+    destroyAll();
+    unloadLevelTextures(registry);
+    unloadSpareLayerTextures(registry);
+    EXPECT_EQ(liveTextureCount(names), 0u);
 }
 
 } // namespace
