@@ -335,7 +335,11 @@ double percentileOf(std::vector<double> values, double fraction) {
 // all scenes alike. Reported per scene: its level's tiles, layers and baked
 // pixels, and the minimum and median milliseconds, on the wall clock and in
 // the main thread's processor time, so that the time can be held against
-// the size. The iteration time is the sum over the scenes on the wall clock.
+// the size; and the median processor time of the untimed change into it
+// from the scene before, whose level has other sizes. The iteration time
+// is the sum over the scenes on the wall clock. Memory: the resident size
+// after the first round through every scene and after the last, and the
+// process's peak.
 void demoSceneTransitionsInterleaved(benchmark::State& state) {
     if (!displayOrSkip(state)) {
         return;
@@ -356,10 +360,17 @@ void demoSceneTransitionsInterleaved(benchmark::State& state) {
     }
     std::vector<std::vector<double>> milliseconds(scenes.size());
     std::vector<std::vector<double>> processorMilliseconds(scenes.size());
+    std::vector<std::vector<double>> fromOtherMilliseconds(scenes.size());
+    long residentAfterFirstRound = -1;
     for (auto _ : state) {
+        if (residentAfterFirstRound < 0 && !processorMilliseconds.front().empty()) {
+            residentAfterFirstRound = test::residentKilobytes();
+        }
         double round = 0.0;
         for (size_t i = 0; i < scenes.size(); ++i) {
+            const double fromOtherStart = threadSeconds();
             demo.crossTo(scenes[i]);
+            fromOtherMilliseconds[i].push_back((threadSeconds() - fromOtherStart) * 1000.0);
             demo.exitAroundPlayerTo(scenes[i]);
             const auto start = std::chrono::steady_clock::now();
             const double processorStart = threadSeconds();
@@ -373,6 +384,9 @@ void demoSceneTransitionsInterleaved(benchmark::State& state) {
         }
         state.SetIterationTime(round);
     }
+    state.counters["resident_kb_after_first_round"] = static_cast<double>(residentAfterFirstRound);
+    state.counters["resident_kb_after_all"] = static_cast<double>(test::residentKilobytes());
+    state.counters["peak_resident_kb"] = static_cast<double>(peakResidentKilobytes());
     for (size_t i = 0; i < scenes.size(); ++i) {
         std::string name(baseName(scenes[i].path));
         if (const size_t dot = name.find('.'); dot != std::string::npos) {
@@ -385,6 +399,7 @@ void demoSceneTransitionsInterleaved(benchmark::State& state) {
         state.counters[name + "_median_ms"] = percentileOf(milliseconds[i], 0.5);
         state.counters[name + "_cpu_min_ms"] = percentileOf(processorMilliseconds[i], 0.0);
         state.counters[name + "_cpu_median_ms"] = percentileOf(processorMilliseconds[i], 0.5);
+        state.counters[name + "_from_other_cpu_median_ms"] = percentileOf(fromOtherMilliseconds[i], 0.5);
     }
 }
 
