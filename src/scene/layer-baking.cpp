@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <rlgl.h>
 #include <tsl/ordered_map.h>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +63,13 @@ class TilesetImages {
   private:
     tsl::ordered_map<Uuid, Image> images_;
 };
+
+LayerCanvas& layerCanvas(Registry& registry) {
+    if (!registry.hasContext<LayerCanvas>()) {
+        registry.setContext(LayerCanvas{});
+    }
+    return registry.context<LayerCanvas>();
+}
 
 SpareLayerTextures& spareLayerTextures(Registry& registry) {
     if (!registry.hasContext<SpareLayerTextures>()) {
@@ -158,6 +167,10 @@ bool isComposedDirectly(const Image* tileset) {
     return tileset->format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
 }
 
+} // namespace
+
+// Named outside the file's anonymous namespace, as a member of
+// `LayerComposition::Cells` must be.
 // Where a cell's lines come from: the first line and the distance from one
 // line to the next, in pixels; no first line for a cell left transparent
 // black.
@@ -242,6 +255,8 @@ class TileLines {
     std::vector<std::unique_ptr<Color[]>> blocks_;
 };
 
+namespace {
+
 void clearPixels(Color* first, uint64_t count) {
     static_assert(sizeof(Color) == 4);
     if (count == 0) {
@@ -252,31 +267,49 @@ void clearPixels(Color* first, uint64_t count) {
 
 } // namespace
 
-// Line by line over the whole image, each pixel written once: tiles of
+// Where each cell's lines come from, worked out once per layer: tiles of
 // RGBA tilesets are copied with the blend's result over transparent black
 // (cells never overlap, so nothing else lies under a tile), empty cells and
 // the margin a fractional grid leaves are cleared, and the tiles of
 // tilesets in other formats are left to the library's drawing afterwards,
 // over their cleared cells.
-void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
-                             const std::function<const Image&(const Uuid&)>& tilesetImage) {
+struct LayerComposition::Cells {
+    Cells(uint64_t cellWidth, uint64_t cellHeight) : tiles(cellWidth, cellHeight) {}
+
+    uint64_t columns = 0;
+    uint64_t rows = 0;
+    uint64_t tileWidth = 0;
+    uint64_t tileHeight = 0;
+    std::vector<const Image*> sources;
+    std::vector<CellLines> lines;
+    TileLines tiles;
+    bool otherFormats = false;
+};
+
+LayerComposition::LayerComposition(Vector2 tileSize, const TilemapLayer& layer, int width, int height,
+                                   const std::function<const Image&(const Uuid&)>& tilesetImage)
+    : tileSize_(tileSize), layer_(layer), width_(std::max(width, 0)), height_(std::max(height, 0)),
+      tilesetImage_(tilesetImage) {
     const uint64_t columns = layer.grid.columns();
     const uint64_t rows = layer.grid.rows();
-    const auto width = static_cast<uint64_t>(canvas.width);
-    const auto height = static_cast<uint64_t>(canvas.height);
     const bool wholePixels = tileSize.x >= 1.0f && tileSize.y >= 1.0f &&
                              tileSize.x == std::floor(tileSize.x) && tileSize.y == std::floor(tileSize.y);
     const auto tileWidth = wholePixels ? static_cast<uint64_t>(tileSize.x) : 0;
     const auto tileHeight = wholePixels ? static_cast<uint64_t>(tileSize.y) : 0;
-    if (!wholePixels || columns * tileWidth > width || rows * tileHeight > height) {
-        drawTilesOneByOne(canvas, tileSize, layer, tilesetImage);
-        return;
+    if (!wholePixels || columns * tileWidth > static_cast<uint64_t>(width_) ||
+        rows * tileHeight > static_cast<uint64_t>(height_)) {
+        return; // drawn tile by tile
     }
+    cells_ = std::make_unique<Cells>(tileWidth, tileHeight);
+    Cells& cells = *cells_;
+    cells.columns = columns;
+    cells.rows = rows;
+    cells.tileWidth = tileWidth;
+    cells.tileHeight = tileHeight;
     // Each cell's tileset, asked for in the drawing's order: column by
     // column; and where its lines come from.
-    std::vector<const Image*> sources(columns * rows, nullptr);
-    std::vector<CellLines> cells(columns * rows);
-    TileLines tiles(tileWidth, tileHeight);
+    cells.sources.assign(columns * rows, nullptr);
+    cells.lines.assign(columns * rows, CellLines{});
     for (uint64_t x = 0; x < columns; ++x) {
         for (uint64_t y = 0; y < rows; ++y) {
             const Tile& tile = layer.tiles[y][x];
@@ -284,51 +317,83 @@ void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer
                 continue;
             }
             const Image* source = &tilesetImage(tile.source->tileset);
-            sources[y * columns + x] = source;
+            cells.sources[y * columns + x] = source;
             if (isComposedDirectly(source)) {
                 // The library's reading: the rectangle's corner truncated.
                 const Rectangle from = tilesetRectangle(tileSize, tile.source->gridPosition);
-                cells[y * columns + x] = tiles.of(source, static_cast<uint64_t>(static_cast<int>(from.x)),
-                                                  static_cast<uint64_t>(static_cast<int>(from.y)));
+                cells.lines[y * columns + x] =
+                    cells.tiles.of(source, static_cast<uint64_t>(static_cast<int>(from.x)),
+                                   static_cast<uint64_t>(static_cast<int>(from.y)));
+            } else {
+                cells.otherFormats = true;
             }
         }
     }
-    auto* const pixels = static_cast<Color*>(canvas.data);
-    for (uint64_t y = 0; y < rows; ++y) {
-        const CellLines* row = cells.data() + y * columns;
-        for (uint64_t line = 0; line < tileHeight; ++line) {
-            Color* out = pixels + (y * tileHeight + line) * width;
-            uint64_t x = 0;
-            while (x < columns) {
-                if (row[x].first != nullptr) {
-                    std::memcpy(out + x * tileWidth, row[x].first + line * row[x].stride,
-                                tileWidth * sizeof(Color));
-                    ++x;
-                    continue;
-                }
-                uint64_t end = x + 1;
-                while (end < columns && row[end].first == nullptr) {
-                    ++end;
-                }
-                clearPixels(out + x * tileWidth, (end - x) * tileWidth);
-                x = end;
-            }
-            clearPixels(out + columns * tileWidth, width - columns * tileWidth);
+}
+
+LayerComposition::~LayerComposition() = default;
+
+bool LayerComposition::composedLineByLine() const {
+    return cells_ && !cells_->otherFormats;
+}
+
+void LayerComposition::composeLines(Color* out, uint64_t firstLine, uint64_t lineCount) const {
+    const Cells& cells = *cells_;
+    const auto width = static_cast<uint64_t>(width_);
+    const uint64_t tiledLines = cells.rows * cells.tileHeight;
+    for (uint64_t imageLine = firstLine; imageLine < firstLine + lineCount; ++imageLine, out += width) {
+        if (imageLine >= tiledLines) {
+            clearPixels(out, width);
+            continue;
         }
+        const CellLines* row = cells.lines.data() + imageLine / cells.tileHeight * cells.columns;
+        const uint64_t line = imageLine % cells.tileHeight;
+        uint64_t x = 0;
+        while (x < cells.columns) {
+            if (row[x].first != nullptr) {
+                std::memcpy(out + x * cells.tileWidth, row[x].first + line * row[x].stride,
+                            cells.tileWidth * sizeof(Color));
+                ++x;
+                continue;
+            }
+            uint64_t end = x + 1;
+            while (end < cells.columns && row[end].first == nullptr) {
+                ++end;
+            }
+            clearPixels(out + x * cells.tileWidth, (end - x) * cells.tileWidth);
+            x = end;
+        }
+        clearPixels(out + cells.columns * cells.tileWidth, width - cells.columns * cells.tileWidth);
     }
-    clearPixels(pixels + rows * tileHeight * width, (height - rows * tileHeight) * width);
-    for (uint64_t x = 0; x < columns; ++x) {
-        for (uint64_t y = 0; y < rows; ++y) {
-            const Image* source = sources[y * columns + x];
+}
+
+void LayerComposition::composeInto(Image& canvas) const {
+    if (!cells_) {
+        drawTilesOneByOne(canvas, tileSize_, layer_, tilesetImage_);
+        return;
+    }
+    composeLines(static_cast<Color*>(canvas.data), 0, static_cast<uint64_t>(height_));
+    if (!cells_->otherFormats) {
+        return;
+    }
+    const Cells& cells = *cells_;
+    for (uint64_t x = 0; x < cells.columns; ++x) {
+        for (uint64_t y = 0; y < cells.rows; ++y) {
+            const Image* source = cells.sources[y * cells.columns + x];
             if (source && !isComposedDirectly(source)) {
-                const Rectangle destination{static_cast<float>(x) * tileSize.x,
-                                            static_cast<float>(y) * tileSize.y, tileSize.x, tileSize.y};
+                const Rectangle destination{static_cast<float>(x) * tileSize_.x,
+                                            static_cast<float>(y) * tileSize_.y, tileSize_.x, tileSize_.y};
                 ImageDraw(&canvas, *source,
-                          tilesetRectangle(tileSize, layer.tiles[y][x].source->gridPosition), destination,
+                          tilesetRectangle(tileSize_, layer_.tiles[y][x].source->gridPosition), destination,
                           WHITE);
             }
         }
     }
+}
+
+void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
+                             const std::function<const Image&(const Uuid&)>& tilesetImage) {
+    LayerComposition(tileSize, layer, canvas.width, canvas.height, tilesetImage).composeInto(canvas);
 }
 
 Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
@@ -356,23 +421,59 @@ Image LayerCanvas::imageOf(int width, int height) {
     return Image{pixels_.get(), width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
 }
 
+namespace {
+
+// The lines of a layer composed and uploaded at a time: small enough to stay
+// in the processor's cache between the two, large enough that the driver is
+// called a few times per layer rather than once per line.
+constexpr size_t layerBandBytes = size_t{256} << 10;
+
+// `composition` of a `width` x `height` layer into `texture`, band by band
+// through the kept canvas, which need hold no more than one band.
+void uploadInBands(Registry& registry, const LayerComposition& composition, Texture2D texture) {
+    const auto width = static_cast<uint64_t>(texture.width);
+    const auto height = static_cast<uint64_t>(texture.height);
+    const uint64_t bandLines = std::clamp<uint64_t>(layerBandBytes / (width * sizeof(Color)), 1, height);
+    const Image band = layerCanvas(registry).imageOf(texture.width, static_cast<int>(bandLines));
+    for (uint64_t first = 0; first < height; first += bandLines) {
+        const uint64_t lines = std::min(bandLines, height - first);
+        composition.composeLines(static_cast<Color*>(band.data), first, lines);
+        UpdateTextureRec(texture,
+                         Rectangle{0.0f, static_cast<float>(first), static_cast<float>(width),
+                                   static_cast<float>(lines)},
+                         band.data);
+    }
+}
+
+} // namespace
+
 Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLayer& layer,
                            int32_t drawIndex) {
     TilesetImages tilesets;
-    if (!registry.hasContext<LayerCanvas>()) {
-        registry.setContext(LayerCanvas{});
-    }
     const auto [width, height] = layerImageSize(tileSize, layer);
-    Image composed = registry.context<LayerCanvas>().imageOf(width, height);
-    composeTilemapLayerInto(composed, tileSize, layer, [&](const Uuid& tileset) -> const Image& {
-        return tilesets.imageOf(registry, tileset);
-    });
-    Texture2D texture;
-    if (const std::optional<Texture2D> spare = spareLayerTextures(registry).take(width, height)) {
-        UpdateTexture(*spare, composed.data);
-        texture = *spare;
+    const LayerComposition composition(tileSize, layer, width, height,
+                                       [&](const Uuid& tileset) -> const Image& {
+                                           return tilesets.imageOf(registry, tileset);
+                                       });
+    const std::optional<Texture2D> spare = spareLayerTextures(registry).take(width, height);
+    Texture2D texture{};
+    if (composition.composedLineByLine() && width > 0 && height > 0) {
+        // Made without pixels: the bands write every one.
+        texture = spare ? *spare
+                        : Texture2D{rlLoadTexture(nullptr, width, height, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8, 1),
+                                    width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+        if (IsTextureValid(texture)) {
+            uploadInBands(registry, composition, texture);
+        }
     } else {
-        texture = LoadTextureFromImage(composed);
+        Image composed = layerCanvas(registry).imageOf(width, height);
+        composition.composeInto(composed);
+        if (spare) {
+            UpdateTexture(*spare, composed.data);
+            texture = *spare;
+        } else {
+            texture = LoadTextureFromImage(composed);
+        }
     }
     if (!IsTextureValid(texture)) {
         logImageToTextureFailed(Error::LoadTexture);

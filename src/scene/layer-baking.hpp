@@ -49,14 +49,46 @@ std::pair<int, int> layerImageSize(Vector2 tileSize, const TilemapLayer& layer);
 void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
                              const std::function<const Image&(const Uuid&)>& tilesetImage);
 
+// A layer's composition worked out once (which tilesets, asked for as
+// above, and where each cell's lines come from), to be written a band of
+// lines at a time or whole. The layer and `tilesetImage` must outlive it.
+class LayerComposition {
+  public:
+    LayerComposition(Vector2 tileSize, const TilemapLayer& layer, int width, int height,
+                     const std::function<const Image&(const Uuid&)>& tilesetImage);
+    LayerComposition(const LayerComposition&) = delete;
+    LayerComposition& operator=(const LayerComposition&) = delete;
+    ~LayerComposition();
+
+    // Whether `composeLines` writes every pixel: tiles of whole pixels
+    // whose cells lie inside the image, all from RGBA tilesets. Otherwise
+    // only `composeInto` composes the layer, with the library's drawing.
+    bool composedLineByLine() const;
+    // Lines `firstLine` to `firstLine + lineCount - 1` of the image into
+    // `out`, one line of its width after the other.
+    void composeLines(Color* out, uint64_t firstLine, uint64_t lineCount) const;
+    // The whole image into `canvas`, which has its size.
+    void composeInto(Image& canvas) const;
+
+  private:
+    struct Cells;
+    Vector2 tileSize_;
+    const TilemapLayer& layer_;
+    int width_;
+    int height_;
+    const std::function<const Image&(const Uuid&)>& tilesetImage_;
+    std::unique_ptr<Cells> cells_;
+};
+
 // The same composition into a new image, which the caller unloads.
 Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
                           const std::function<const Image&(const Uuid&)>& tilesetImage);
 
 // The pixels every layer is composed in, kept from bake to bake and from
 // scene to scene: a fresh image for each layer would be zeroed and faulted
-// in anew (four layers of 7.6 MB in the forest). A context record, made on
-// first use; it only grows.
+// in anew. Layers composed line by line pass through it a band of 256 KiB
+// at a time; only a layer the library draws needs it whole. A context
+// record, made on first use; it only grows.
 class LayerCanvas {
   public:
     static constexpr std::string_view typeName = "scene.LayerCanvas";

@@ -181,6 +181,18 @@ class LevelBuild : public testing::Test {
     Registry registry;
 };
 
+// Three pixels of the 16 x 16 tile whose top-left pixel is `from` in the
+// tileset, in the cell whose top-left pixel is `cell` in the baked image.
+void expectTileIn(const Image& baked, std::pair<int, int> cell, std::pair<int, int> from) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{7, 9}}) {
+        const Color pixel = GetImageColor(baked, cell.first + x, cell.second + y);
+        const Color expected = tilesetColour(from.first + x, from.second + y);
+        EXPECT_EQ(pixel.r, expected.r) << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
+        EXPECT_EQ(pixel.g, expected.g) << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
+        EXPECT_EQ(pixel.a, 255);
+    }
+}
+
 TEST_F(LevelBuild, ATileIsCopiedFromItsInsetCellIntoItsPlaceInTheLayerImage) {
     TilemapLayer back = layer("Back", 3, 2);
     put(back, 2, 1, {3, 2});
@@ -192,13 +204,7 @@ TEST_F(LevelBuild, ATileIsCopiedFromItsInsetCellIntoItsPlaceInTheLayerImage) {
     ASSERT_EQ(texture.height, 32);
     Image baked = LoadImageFromTexture(texture);
     // Tile (3, 2) comes from the rectangle at (62, 42) and lands in cell (2, 1).
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{7, 9}}) {
-        const Color pixel = GetImageColor(baked, 32 + x, 16 + y);
-        const Color expected = tilesetColour(62 + x, 42 + y);
-        EXPECT_EQ(pixel.r, expected.r) << x << ", " << y;
-        EXPECT_EQ(pixel.g, expected.g) << x << ", " << y;
-        EXPECT_EQ(pixel.a, 255);
-    }
+    expectTileIn(baked, {32, 16}, {62, 42});
     const Color first = GetImageColor(baked, 0, 0);
     EXPECT_EQ(first.r, 2);
     EXPECT_EQ(first.g, 2);
@@ -206,6 +212,28 @@ TEST_F(LevelBuild, ATileIsCopiedFromItsInsetCellIntoItsPlaceInTheLayerImage) {
     const Color empty = GetImageColor(baked, 20, 20);
     EXPECT_EQ(empty.a, 0);
     EXPECT_EQ(empty.r, 0);
+    UnloadImage(baked);
+    UnloadTexture(texture);
+}
+
+// A layer is composed and uploaded a band of lines at a time: one of many
+// bands arrives whole, its last lines too.
+TEST_F(LevelBuild, ALayerOfManyBandsIsUploadedWhole) {
+    TilemapLayer tall = layer("Back", 16, 80);
+    put(tall, 0, 0, {0, 0});
+    put(tall, 7, 40, {1, 2});
+    put(tall, 15, 79, {3, 2});
+    setLevel({tall}, 16, 80);
+    const Texture2D texture =
+        bakeTilemapLayer(registry, {16, 16}, registry.context<Level>().tilemap.layers[0], 0);
+    ASSERT_EQ(texture.width, 256);
+    ASSERT_EQ(texture.height, 1280);
+    Image baked = LoadImageFromTexture(texture);
+    expectTileIn(baked, {0, 0}, {2, 2});
+    expectTileIn(baked, {7 * 16, 40 * 16}, {22, 42});
+    expectTileIn(baked, {15 * 16, 79 * 16}, {62, 42});
+    EXPECT_EQ(GetImageColor(baked, 100, 1000).a, 0);
+    EXPECT_EQ(GetImageColor(baked, 255, 1263).a, 0);
     UnloadImage(baked);
     UnloadTexture(texture);
 }
@@ -534,10 +562,7 @@ TEST_F(LevelBuild, TheNextLevelsLayersOfTheSameSizeAreUploadedIntoTheLastLevelsT
     EXPECT_EQ(second, kept);
     Image baked = LoadImageFromTexture(level.backgroundTextures.at(0));
     EXPECT_EQ(GetImageColor(baked, 0, 0).a, 0) << "the last level's tile is gone";
-    const Color tile = GetImageColor(baked, 32 + 5, 16 + 6);
-    EXPECT_EQ(tile.r, tilesetColour(62 + 5, 42 + 6).r);
-    EXPECT_EQ(tile.g, tilesetColour(62 + 5, 42 + 6).g);
-    EXPECT_EQ(tile.a, 255);
+    expectTileIn(baked, {32, 16}, {62, 42});
     UnloadImage(baked);
     destroyAll();
     unloadLevelTextures(registry);
