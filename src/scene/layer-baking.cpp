@@ -169,8 +169,9 @@ bool isComposedDirectly(const Image* tileset) {
 
 } // namespace
 
-// Named outside the file's anonymous namespace, as a member of
-// `LayerComposition::Cells` must be.
+// The next two are named outside the file's anonymous namespace, as types of
+// members of `LayerComposition::Cells` must be.
+
 // Where a cell's lines come from: the first line and the distance from one
 // line to the next, in pixels; no first line for a cell left transparent
 // black.

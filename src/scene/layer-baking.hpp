@@ -51,7 +51,8 @@ void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer
 
 // A layer's composition worked out once (which tilesets, asked for as
 // above, and where each cell's lines come from), to be written a band of
-// lines at a time or whole. The layer and `tilesetImage` must outlive it.
+// lines at a time or whole. The layer, and whatever `tilesetImage` refers
+// to, must outlive it.
 class LayerComposition {
   public:
     LayerComposition(Vector2 tileSize, const TilemapLayer& layer, int width, int height,
@@ -76,7 +77,7 @@ class LayerComposition {
     const TilemapLayer& layer_;
     int width_;
     int height_;
-    const std::function<const Image&(const Uuid&)>& tilesetImage_;
+    std::function<const Image&(const Uuid&)> tilesetImage_;
     std::unique_ptr<Cells> cells_;
 };
 

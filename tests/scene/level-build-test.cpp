@@ -238,6 +238,25 @@ TEST_F(LevelBuild, ALayerOfManyBandsIsUploadedWhole) {
     UnloadTexture(texture);
 }
 
+// Tiles of fractional size are left to the library's drawing, which places
+// each cell at its truncated corner.
+TEST_F(LevelBuild, ALayerOfFractionalTilesIsDrawnByTheLibrary) {
+    TilemapLayer back = layer("Back", 2, 1);
+    put(back, 1, 0, {0, 0});
+    setLevel({back}, 2, 1);
+    const Texture2D texture =
+        bakeTilemapLayer(registry, {15.5f, 16}, registry.context<Level>().tilemap.layers[0], 0);
+    ASSERT_EQ(texture.width, 31);
+    ASSERT_EQ(texture.height, 16);
+    Image baked = LoadImageFromTexture(texture);
+    EXPECT_EQ(GetImageColor(baked, 3, 3).a, 0);
+    const Color tile = GetImageColor(baked, 15 + 4, 4);
+    EXPECT_EQ(tile.a, 255);
+    EXPECT_EQ(tile.g, tilesetColour(2 + 4, 2 + 4).g);
+    UnloadImage(baked);
+    UnloadTexture(texture);
+}
+
 TEST_F(LevelBuild, ALayerEntityShowsTheWholeTextureCentredOnTheOriginBehindNothingItCollidesWith) {
     setLevel({layer("Back", 40, 20)}, 40, 20);
     const uint32_t before = nextDrawOrder(registry);
