@@ -485,38 +485,63 @@ Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLa
     return texture;
 }
 
-void SpareLayerTextures::keepOnlyFor(std::span<const std::pair<int, int>> sizes) {
-    std::vector<bool> taken(textures_.size(), false);
+namespace {
+
+uint64_t pixelsOf(int width, int height) {
+    return static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+}
+
+bool isSpareOf(const Texture2D& texture, int width, int height) {
+    return texture.width == width && texture.height == height && texture.mipmaps == 1 &&
+           texture.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+}
+
+} // namespace
+
+void SpareLayerTextures::makeRoomFor(std::span<const std::pair<int, int>> sizes) {
+    uint64_t held = 0;
     for (const auto& [width, height] : sizes) {
-        for (size_t i = 0; i < textures_.size(); ++i) {
-            if (!taken[i] && textures_[i].width == width && textures_[i].height == height) {
-                taken[i] = true;
+        held += pixelsOf(width, height);
+    }
+    roomPixels_ = std::max(roomPixels_, held);
+    // The spares the level's layers take, then the others while they fit,
+    // the most recent first.
+    std::vector<bool> kept(textures_.size(), false);
+    for (const auto& [width, height] : sizes) {
+        for (size_t i = textures_.size(); i-- > 0;) {
+            if (!kept[i] && isSpareOf(textures_[i], width, height)) {
+                kept[i] = true;
                 break;
             }
         }
     }
-    std::vector<Texture2D> kept;
+    for (size_t i = textures_.size(); i-- > 0;) {
+        const uint64_t pixels = pixelsOf(textures_[i].width, textures_[i].height);
+        if (!kept[i] && held + pixels <= roomPixels_) {
+            kept[i] = true;
+            held += pixels;
+        }
+    }
+    std::vector<Texture2D> staying;
     for (size_t i = 0; i < textures_.size(); ++i) {
-        if (taken[i]) {
-            kept.push_back(textures_[i]);
+        if (kept[i]) {
+            staying.push_back(textures_[i]);
         } else {
             UnloadTexture(textures_[i]);
         }
     }
-    textures_ = std::move(kept);
+    textures_ = std::move(staying);
 }
 
 std::optional<Texture2D> SpareLayerTextures::take(int width, int height) {
-    const auto found = std::ranges::find_if(textures_, [&](const Texture2D& texture) {
-        return texture.width == width && texture.height == height && texture.mipmaps == 1 &&
-               texture.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
-    });
-    if (found == textures_.end()) {
-        return std::nullopt;
+    for (size_t i = textures_.size(); i-- > 0;) {
+        if (isSpareOf(textures_[i], width, height)) {
+            const Texture2D texture = textures_[i];
+            textures_.erase(textures_.begin() + static_cast<std::ptrdiff_t>(i));
+            return texture;
+        }
     }
-    const Texture2D texture = *found;
-    textures_.erase(found);
-    return texture;
+    return std::nullopt;
 }
 
 void SpareLayerTextures::unloadAll() {
@@ -539,7 +564,7 @@ void keepSpareLayerTexturesFor(Registry& registry, const Tilemap& tilemap) {
     for (const TilemapLayer& layer : tilemap.layers) {
         sizes.push_back(layerImageSize(tilemap.tileSize, layer));
     }
-    spareLayerTextures(registry).keepOnlyFor(sizes);
+    spareLayerTextures(registry).makeRoomFor(sizes);
 }
 
 void unloadSpareLayerTextures(Registry& registry) {

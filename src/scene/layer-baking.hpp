@@ -103,36 +103,41 @@ class LayerCanvas {
     size_t capacity_ = 0;
 };
 
-// The layer textures of the level that went last, kept for the next level's
-// layers of the same size: the driver takes fresh storage for every texture
-// made (44 MB for the forest's four layers), and whether the C library gave
-// the freed storage back to the system or kept it in the heap, where later
-// blocks could split it, depended on the order of earlier frees. A layer
-// uploaded into a spare takes no new storage, so the same scene entered
-// again and again holds the same memory. A context record, made on first
-// use; its textures are unloaded by `unloadSpareLayerTextures`, never by its
-// destructor, which may run after the window has closed.
+// Layer textures of the levels that went, kept for later levels' layers of
+// the same size: the driver takes fresh storage for every texture made (44 MB
+// for the forest's four layers), and whether the C library gave freed
+// storage back to the system or kept it in the heap, where later blocks
+// could split it, depended on the order of earlier frees. A layer uploaded
+// into a spare takes no new storage, so the same scene entered again and
+// again holds the same memory, and a large scene entered again after a small
+// one finds most of its textures. The spares and the current level's
+// textures together never hold more pixels than the largest level's
+// textures did. A context record, made on first use; its textures are
+// unloaded by `unloadSpareLayerTextures`, never by its destructor, which may
+// run after the window has closed.
 class SpareLayerTextures {
   public:
     static constexpr std::string_view typeName = "scene.SpareLayerTextures";
 
     void keep(Texture2D texture) { textures_.push_back(texture); }
-    // Unloads every spare that no layer image of `sizes` (width, height)
-    // takes, one spare to a layer: called before a level's first bake, so
-    // that the spares of another scene are gone before its textures are made.
-    void keepOnlyFor(std::span<const std::pair<int, int>> sizes);
-    // A spare of that size, no longer a spare, or none.
+    // Called before a level's first bake with the sizes (width, height) of
+    // its layer images: keeps a spare for each layer that has one of its
+    // size, then the other spares, the most recently kept first, as long as
+    // they and the level's layers hold no more pixels than the largest level
+    // so far, and unloads the rest, before any of the level's textures is made.
+    void makeRoomFor(std::span<const std::pair<int, int>> sizes);
+    // A spare of that size, the most recently kept, no longer a spare; or none.
     std::optional<Texture2D> take(int width, int height);
     void unloadAll();
-    size_t size() const { return textures_.size(); }
 
   private:
     std::vector<Texture2D> textures_;
+    uint64_t roomPixels_ = 0;
 };
 
 // Keeps a level's layer textures as spares (made on first use).
 void keepSpareLayerTextures(Registry& registry, std::span<const Texture2D> textures);
-// Unloads the spares that no layer of `tilemap` takes; see `keepOnlyFor`.
+// Makes room among the spares for the layers of `tilemap`; see `makeRoomFor`.
 void keepSpareLayerTexturesFor(Registry& registry, const Tilemap& tilemap);
 // Unloads every spare layer texture: at shutdown, while the window is open.
 void unloadSpareLayerTextures(Registry& registry);

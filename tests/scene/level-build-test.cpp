@@ -589,9 +589,10 @@ TEST_F(LevelBuild, TheNextLevelsLayersOfTheSameSizeAreUploadedIntoTheLastLevelsT
     EXPECT_EQ(liveTextureCount(first), 0u);
 }
 
-// A spare that no layer of the next level takes is unloaded, one spare
-// serves one layer, and layers of sizes no spare has get new textures.
-TEST_F(LevelBuild, SparesNoLayerOfTheNextLevelTakesAreUnloaded) {
+// One spare serves one layer, layers of sizes no spare has get new
+// textures, and a spare no layer takes goes when the level's own textures
+// fill the room of the largest level's.
+TEST_F(LevelBuild, ASpareServesOneLayerOfItsSizeAndOtherSizesGetNewTextures) {
     setLevel({layer("Back", 4, 4), layer("Characters", 2, 2)}, 2, 2);
     buildLevel(registry, 0.0);
     const Level& level = registry.context<Level>();
@@ -614,6 +615,34 @@ TEST_F(LevelBuild, SparesNoLayerOfTheNextLevelTakesAreUnloaded) {
     unloadLevelTextures(registry);
     unloadSpareLayerTextures(registry);
     EXPECT_EQ(liveTextureCount(names), 0u);
+}
+
+// Spares no layer takes stay, the most recent first, as long as they and
+// the level's own textures hold no more pixels than the largest level's
+// textures did: a return to a large scene after a small one finds most of
+// its textures, and the textures never hold more than the largest level.
+TEST_F(LevelBuild, SparesStayWithinTheRoomOfTheLargestLevelsTextures) {
+    setLevel({layer("Back", 4, 4), layer("Characters", 4, 4)}, 4, 4); // 2 x 64 x 64 pixels
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> large = levelTextureNames(registry.context<Level>());
+    destroyAll();
+    unloadLevelTextures(registry);
+
+    setLevel({layer("Back", 2, 2), layer("Characters", 2, 2)}, 2, 2); // 2 x 32 x 32 pixels
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> small = levelTextureNames(registry.context<Level>());
+    EXPECT_EQ(liveTextureCount(large), 1u) << "one large spare fits beside the small level";
+    destroyAll();
+    unloadLevelTextures(registry);
+
+    setLevel({layer("Back", 4, 4), layer("Characters", 4, 4)}, 4, 4);
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> again = levelTextureNames(registry.context<Level>());
+    EXPECT_EQ(std::ranges::count_if(again, [&](unsigned int name) { return std::ranges::find(large, name) != large.end(); }),
+              1);
+    EXPECT_EQ(liveTextureCount(small), 0u) << "the large level fills the room";
+    destroyAll();
+    unloadLevelTextures(registry);
 }
 
 } // namespace
