@@ -1,7 +1,7 @@
 // Peak resident memory of the running game beside that of a bare raylib
 // window of the same size, each a process of its own, both measured as the
 // kernel counts them (VmHWM). The game runs the demo project from its start
-// scene until it has drawn for a few seconds; the bare window is this
+// scene, and again from the forest, until it has drawn for a few seconds; the bare window is this
 // program started again with "--bare-window", which opens the window, draws
 // a line of text and a small texture in every frame for as long, and prints
 // its own peak. Any program that draws text and textures pays for the
@@ -95,7 +95,9 @@ void bareWindow(benchmark::State& state) {
     }
 }
 
-void demoGame(benchmark::State& state) {
+// The demo game from `startScene` (a path in the project, or empty for the
+// project's own entry scene), reported as `name`.
+void demoGameFrom(benchmark::State& state, const std::string& name, const std::string& startScene) {
     XWindowProbe probe;
     if (!probe.connected()) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -105,6 +107,9 @@ void demoGame(benchmark::State& state) {
     for (auto _ : state) {
         ProgramLaunch launch;
         launch.args = {ZVZ_GAME_BINARY, "--project", ZVZ_DEMO_PROJECT_DIR, "--assets", ZVZ_DEMO_PROJECT_DIR};
+        if (!startScene.empty()) {
+            launch.args.insert(launch.args.end(), {"--scene", startScene});
+        }
         launch.removedVariables = {"QM_PROJECT_DIR", "QM_ASSET_DIR", "QM_OVERRIDE_SCENE", "QM_DEFAULT_SCENE"};
         launch.workingDirectory = workingDirectory.root().string();
         RunningProgram game(launch);
@@ -120,12 +125,22 @@ void demoGame(benchmark::State& state) {
         const long peak = peakKilobytesOf(std::to_string(game.pid()));
         probe.requestClose();
         game.wait();
-        report(state, "demo", peak);
+        report(state, name, peak);
     }
+}
+
+void demoGame(benchmark::State& state) {
+    demoGameFrom(state, "demo", "");
+}
+
+// The demo's largest level, whose four layer images are the most the bake holds.
+void demoGameInForest(benchmark::State& state) {
+    demoGameFrom(state, "forest", "scenes/forest.scene.json");
 }
 
 BENCHMARK(bareWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(demoGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(demoGameInForest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace zvz
@@ -137,9 +152,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const auto& peaks = zvz::peakMebibytes;
-    if (peaks.contains("bare") && peaks.contains("demo")) {
-        fmt::print("peak resident memory: demo {:.1f} MiB, bare window {:.1f} MiB, the game adds {:.1f} MiB\n",
-                   peaks.at("demo"), peaks.at("bare"), peaks.at("demo") - peaks.at("bare"));
+    for (const char* name : {"demo", "forest"}) {
+        if (peaks.contains("bare") && peaks.contains(name)) {
+            fmt::print("peak resident memory: {} {:.1f} MiB, bare window {:.1f} MiB, the game adds {:.1f} MiB\n",
+                       name, peaks.at(name), peaks.at("bare"), peaks.at(name) - peaks.at("bare"));
+        }
     }
     benchmark::Shutdown();
     return 0;

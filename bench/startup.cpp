@@ -34,11 +34,16 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <raylib.h>
 #include <string>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace zvz {
@@ -142,6 +147,27 @@ std::optional<SceneStart> sceneWithLargestLevel(const Project& project) {
     return largest;
 }
 
+// The processor time this thread has used, in seconds: the game's work of a
+// scene change is on the main thread, and the shared machine's other load
+// does not count in it as it does in the wall clock.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// VmHWM of this process in kilobytes, or -1 when /proc does not tell.
+long peakResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
 // The page faults of the whole process so far that the kernel served
 // without reading a disk: a block of fresh memory costs one per 4 KiB.
 long minorPageFaults() {
@@ -220,9 +246,15 @@ class DemoGameInWindow {
     std::optional<Game> game_;
 };
 
+constexpr int settlingChanges = 10;  // before memory is first read
+constexpr int firstFewChanges = 20;  // from which on the resident memory should stay flat
+
 // Each iteration puts an exit around the player leading back into the same
 // scene (untimed), then times the step that finds it, tears the scene down
-// and enters it again, and the new scene's first step.
+// and enters it again, and the new scene's first step. Memory: the resident
+// size after the first changes and after the last, the growth per change
+// after the first few (a heap that settles grows by nothing), the process's
+// peak, and what the C library's heap holds in use and free at the end.
 void demoSceneTransition(benchmark::State& state) {
     if (!displayOrSkip(state)) {
         return;
@@ -236,10 +268,12 @@ void demoSceneTransition(benchmark::State& state) {
     }
     state.SetLabel(std::string(baseName(start->path)));
     demo.enterFirst(*start);
-    for (int i = 0; i < 10; ++i) { // let the allocators settle before memory is read
+    for (int i = 0; i < settlingChanges; ++i) {
         demo.crossTo(*start);
     }
     const long residentBefore = test::residentKilobytes();
+    long residentAfterFirstFew = residentBefore;
+    int changes = settlingChanges;
     const long faultsBefore = minorPageFaults();
     for (auto _ : state) {
         state.PauseTiming();
@@ -247,8 +281,27 @@ void demoSceneTransition(benchmark::State& state) {
         state.ResumeTiming();
         stepWorld(game); // the exit is hit: unload, enter
         stepWorld(game); // the new scene's first step
+        if (++changes == firstFewChanges) {
+            state.PauseTiming();
+            residentAfterFirstFew = test::residentKilobytes();
+            state.ResumeTiming();
+        }
     }
-    state.counters["resident_kb_growth"] = static_cast<double>(test::residentKilobytes() - residentBefore);
+    const long residentAfter = test::residentKilobytes();
+    state.counters["changes"] = changes;
+    state.counters["resident_kb_after_10"] = static_cast<double>(residentBefore);
+    state.counters["resident_kb_after_all"] = static_cast<double>(residentAfter);
+    state.counters["resident_kb_growth"] = static_cast<double>(residentAfter - residentBefore);
+    if (changes > firstFewChanges) {
+        state.counters["resident_kb_per_change_after_20"] =
+            static_cast<double>(residentAfter - residentAfterFirstFew) / (changes - firstFewChanges);
+    }
+    state.counters["peak_resident_kb"] = static_cast<double>(peakResidentKilobytes());
+#if defined(__GLIBC__)
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heap_in_use_kb"] = static_cast<double>(heap.uordblks + heap.hblkhd) / 1024.0;
+    state.counters["heap_free_kb"] = static_cast<double>(heap.fordblks) / 1024.0;
+#endif
     state.counters["page_faults_per_change"] =
         static_cast<double>(minorPageFaults() - faultsBefore) / static_cast<double>(state.iterations());
 }
@@ -280,8 +333,13 @@ double percentileOf(std::vector<double> values, double fraction) {
 // iteration enters every scene in turn (untimed), then times leaving it
 // for itself as above, so a busy moment of the shared machine spreads over
 // all scenes alike. Reported per scene: its level's tiles, layers and baked
-// pixels, and the minimum and median milliseconds, so that the time can be
-// held against the size. The iteration time is the sum over the scenes.
+// pixels, and the minimum and median milliseconds, on the wall clock and in
+// the main thread's processor time, so that the time can be held against
+// the size; and the median processor time of the untimed change into it
+// from the scene before, whose level has other sizes. The iteration time
+// is the sum over the scenes on the wall clock. Memory: the resident size
+// after the first round through every scene and after the last, and the
+// process's peak.
 void demoSceneTransitionsInterleaved(benchmark::State& state) {
     if (!displayOrSkip(state)) {
         return;
@@ -301,21 +359,34 @@ void demoSceneTransitionsInterleaved(benchmark::State& state) {
         sizes[i] = levelSizeOf(game.registry.context<Level>());
     }
     std::vector<std::vector<double>> milliseconds(scenes.size());
+    std::vector<std::vector<double>> processorMilliseconds(scenes.size());
+    std::vector<std::vector<double>> fromOtherMilliseconds(scenes.size());
+    long residentAfterFirstRound = -1;
     for (auto _ : state) {
+        if (residentAfterFirstRound < 0 && !processorMilliseconds.front().empty()) {
+            residentAfterFirstRound = test::residentKilobytes();
+        }
         double round = 0.0;
         for (size_t i = 0; i < scenes.size(); ++i) {
+            const double fromOtherStart = threadSeconds();
             demo.crossTo(scenes[i]);
+            fromOtherMilliseconds[i].push_back((threadSeconds() - fromOtherStart) * 1000.0);
             demo.exitAroundPlayerTo(scenes[i]);
             const auto start = std::chrono::steady_clock::now();
+            const double processorStart = threadSeconds();
             stepWorld(game); // the exit is hit: unload, enter
             stepWorld(game); // the new scene's first step
             const double taken =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            processorMilliseconds[i].push_back((threadSeconds() - processorStart) * 1000.0);
             milliseconds[i].push_back(taken * 1000.0);
             round += taken;
         }
         state.SetIterationTime(round);
     }
+    state.counters["resident_kb_after_first_round"] = static_cast<double>(residentAfterFirstRound);
+    state.counters["resident_kb_after_all"] = static_cast<double>(test::residentKilobytes());
+    state.counters["peak_resident_kb"] = static_cast<double>(peakResidentKilobytes());
     for (size_t i = 0; i < scenes.size(); ++i) {
         std::string name(baseName(scenes[i].path));
         if (const size_t dot = name.find('.'); dot != std::string::npos) {
@@ -326,12 +397,17 @@ void demoSceneTransitionsInterleaved(benchmark::State& state) {
         state.counters[name + "_Mpx"] = static_cast<double>(sizes[i].bakedPixels) / 1e6;
         state.counters[name + "_min_ms"] = percentileOf(milliseconds[i], 0.0);
         state.counters[name + "_median_ms"] = percentileOf(milliseconds[i], 0.5);
+        state.counters[name + "_cpu_min_ms"] = percentileOf(processorMilliseconds[i], 0.0);
+        state.counters[name + "_cpu_median_ms"] = percentileOf(processorMilliseconds[i], 0.5);
+        state.counters[name + "_from_other_cpu_median_ms"] = percentileOf(fromOtherMilliseconds[i], 0.5);
     }
 }
 
 BENCHMARK(minimalProjectStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(demoProjectStartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(demoSceneTransition)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(demoSceneTransition)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400 - settlingChanges); // 400 changes in all
 BENCHMARK(demoSceneTransitionsInterleaved)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "physics/physics-world.hpp"
 #include "physics/spatial-index.hpp"
 #include "platform/log.hpp"
+#include "scene/layer-baking.hpp"
 #include "scene/level-build.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "view/draw-list.hpp"
@@ -23,6 +24,7 @@ namespace zvz {
 void Game::deinit() {
     // In the fixed release order, the level's layer textures first.
     unloadLevelTextures(registry);
+    unloadSpareLayerTextures(registry);
     registry.removeContext<DeferredActions>();
     clearCollisions(registry);
     registry.removeContext<Animations>();

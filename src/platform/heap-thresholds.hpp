@@ -6,21 +6,25 @@
 
 namespace zvz {
 
-// Blocks below this size come from the heap rather than a mapping of their
-// own; 32 MiB is the most the library accepts.
-inline constexpr size_t heapMappingThreshold = size_t{32} << 20;
+// Blocks of this size and more are mapped on their own and go back to the
+// system when freed; smaller ones come from the heap.
+inline constexpr size_t heapMappingThreshold = size_t{1} << 20;
 // Freed memory at the top of the heap up to this size stays mapped.
-inline constexpr size_t heapTrimThreshold = size_t{64} << 20;
+inline constexpr size_t heapTrimThreshold = size_t{8} << 20;
 
-// A scene change frees the whole world (level tiles, scene records, tileset
-// images read back for the bake, the driver's copies of layer textures) and
-// at once builds one of much the same size. The library's own thresholds
-// start at 128 KiB and rise only once a large mapped block has been freed,
-// so whether that memory stayed mapped, or went back to the kernel to be
-// faulted in again page by page, depended on the order of earlier frees. With
-// these the heap keeps what the largest scene so far needed, and gives back
-// only what lies more than 64 MiB above what is in use. Called first thing
-// in main; the process keeps the settings to its end.
+// The large blocks of a scene change are the driver's storage of the layer
+// textures (megabytes each); the game keeps those textures for the next
+// level's layers of the same size and its composition buffer itself, so the
+// heap is left with what a scene change frees and takes in small pieces. The
+// library's own thresholds start at 128 KiB and rise to the size of any
+// mapped block freed: after the forest's layers every later layer came from
+// the heap, where blocks of other sizes split the freed storage and the
+// process grew from change to change by whatever the order of frees left.
+// With these a layer's storage is always mapped on its own and given back
+// when its texture goes, at the price of faulting it in anew when a scene of
+// other layer sizes is entered; and the heap keeps up to 8 MiB of what a
+// scene freed for the next one. Called first thing in main; the process
+// keeps the settings to its end.
 void setHeapThresholds();
 
 } // namespace zvz

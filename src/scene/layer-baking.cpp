@@ -13,6 +13,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <rlgl.h>
 #include <tsl/ordered_map.h>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +63,20 @@ class TilesetImages {
   private:
     tsl::ordered_map<Uuid, Image> images_;
 };
+
+LayerCanvas& layerCanvas(Registry& registry) {
+    if (!registry.hasContext<LayerCanvas>()) {
+        registry.setContext(LayerCanvas{});
+    }
+    return registry.context<LayerCanvas>();
+}
+
+SpareLayerTextures& spareLayerTextures(Registry& registry) {
+    if (!registry.hasContext<SpareLayerTextures>()) {
+        registry.setContext(SpareLayerTextures{});
+    }
+    return registry.context<SpareLayerTextures>();
+}
 
 } // namespace
 
@@ -151,6 +167,11 @@ bool isComposedDirectly(const Image* tileset) {
     return tileset->format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
 }
 
+} // namespace
+
+// The next two are named outside the file's anonymous namespace, as types of
+// members of `LayerComposition::Cells` must be.
+
 // Where a cell's lines come from: the first line and the distance from one
 // line to the next, in pixels; no first line for a cell left transparent
 // black.
@@ -235,6 +256,8 @@ class TileLines {
     std::vector<std::unique_ptr<Color[]>> blocks_;
 };
 
+namespace {
+
 void clearPixels(Color* first, uint64_t count) {
     static_assert(sizeof(Color) == 4);
     if (count == 0) {
@@ -245,31 +268,49 @@ void clearPixels(Color* first, uint64_t count) {
 
 } // namespace
 
-// Line by line over the whole image, each pixel written once: tiles of
+// Where each cell's lines come from, worked out once per layer: tiles of
 // RGBA tilesets are copied with the blend's result over transparent black
 // (cells never overlap, so nothing else lies under a tile), empty cells and
 // the margin a fractional grid leaves are cleared, and the tiles of
 // tilesets in other formats are left to the library's drawing afterwards,
 // over their cleared cells.
-void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
-                             const std::function<const Image&(const Uuid&)>& tilesetImage) {
+struct LayerComposition::Cells {
+    Cells(uint64_t cellWidth, uint64_t cellHeight) : tiles(cellWidth, cellHeight) {}
+
+    uint64_t columns = 0;
+    uint64_t rows = 0;
+    uint64_t tileWidth = 0;
+    uint64_t tileHeight = 0;
+    std::vector<const Image*> sources;
+    std::vector<CellLines> lines;
+    TileLines tiles;
+    bool otherFormats = false;
+};
+
+LayerComposition::LayerComposition(Vector2 tileSize, const TilemapLayer& layer, int width, int height,
+                                   const std::function<const Image&(const Uuid&)>& tilesetImage)
+    : tileSize_(tileSize), layer_(layer), width_(std::max(width, 0)), height_(std::max(height, 0)),
+      tilesetImage_(tilesetImage) {
     const uint64_t columns = layer.grid.columns();
     const uint64_t rows = layer.grid.rows();
-    const auto width = static_cast<uint64_t>(canvas.width);
-    const auto height = static_cast<uint64_t>(canvas.height);
     const bool wholePixels = tileSize.x >= 1.0f && tileSize.y >= 1.0f &&
                              tileSize.x == std::floor(tileSize.x) && tileSize.y == std::floor(tileSize.y);
     const auto tileWidth = wholePixels ? static_cast<uint64_t>(tileSize.x) : 0;
     const auto tileHeight = wholePixels ? static_cast<uint64_t>(tileSize.y) : 0;
-    if (!wholePixels || columns * tileWidth > width || rows * tileHeight > height) {
-        drawTilesOneByOne(canvas, tileSize, layer, tilesetImage);
-        return;
+    if (!wholePixels || columns * tileWidth > static_cast<uint64_t>(width_) ||
+        rows * tileHeight > static_cast<uint64_t>(height_)) {
+        return; // drawn tile by tile
     }
+    cells_ = std::make_unique<Cells>(tileWidth, tileHeight);
+    Cells& cells = *cells_;
+    cells.columns = columns;
+    cells.rows = rows;
+    cells.tileWidth = tileWidth;
+    cells.tileHeight = tileHeight;
     // Each cell's tileset, asked for in the drawing's order: column by
     // column; and where its lines come from.
-    std::vector<const Image*> sources(columns * rows, nullptr);
-    std::vector<CellLines> cells(columns * rows);
-    TileLines tiles(tileWidth, tileHeight);
+    cells.sources.assign(columns * rows, nullptr);
+    cells.lines.assign(columns * rows, CellLines{});
     for (uint64_t x = 0; x < columns; ++x) {
         for (uint64_t y = 0; y < rows; ++y) {
             const Tile& tile = layer.tiles[y][x];
@@ -277,51 +318,83 @@ void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer
                 continue;
             }
             const Image* source = &tilesetImage(tile.source->tileset);
-            sources[y * columns + x] = source;
+            cells.sources[y * columns + x] = source;
             if (isComposedDirectly(source)) {
                 // The library's reading: the rectangle's corner truncated.
                 const Rectangle from = tilesetRectangle(tileSize, tile.source->gridPosition);
-                cells[y * columns + x] = tiles.of(source, static_cast<uint64_t>(static_cast<int>(from.x)),
-                                                  static_cast<uint64_t>(static_cast<int>(from.y)));
+                cells.lines[y * columns + x] =
+                    cells.tiles.of(source, static_cast<uint64_t>(static_cast<int>(from.x)),
+                                   static_cast<uint64_t>(static_cast<int>(from.y)));
+            } else {
+                cells.otherFormats = true;
             }
         }
     }
-    auto* const pixels = static_cast<Color*>(canvas.data);
-    for (uint64_t y = 0; y < rows; ++y) {
-        const CellLines* row = cells.data() + y * columns;
-        for (uint64_t line = 0; line < tileHeight; ++line) {
-            Color* out = pixels + (y * tileHeight + line) * width;
-            uint64_t x = 0;
-            while (x < columns) {
-                if (row[x].first != nullptr) {
-                    std::memcpy(out + x * tileWidth, row[x].first + line * row[x].stride,
-                                tileWidth * sizeof(Color));
-                    ++x;
-                    continue;
-                }
-                uint64_t end = x + 1;
-                while (end < columns && row[end].first == nullptr) {
-                    ++end;
-                }
-                clearPixels(out + x * tileWidth, (end - x) * tileWidth);
-                x = end;
-            }
-            clearPixels(out + columns * tileWidth, width - columns * tileWidth);
+}
+
+LayerComposition::~LayerComposition() = default;
+
+bool LayerComposition::composedLineByLine() const {
+    return cells_ && !cells_->otherFormats;
+}
+
+void LayerComposition::composeLines(Color* out, uint64_t firstLine, uint64_t lineCount) const {
+    const Cells& cells = *cells_;
+    const auto width = static_cast<uint64_t>(width_);
+    const uint64_t tiledLines = cells.rows * cells.tileHeight;
+    for (uint64_t imageLine = firstLine; imageLine < firstLine + lineCount; ++imageLine, out += width) {
+        if (imageLine >= tiledLines) {
+            clearPixels(out, width);
+            continue;
         }
+        const CellLines* row = cells.lines.data() + imageLine / cells.tileHeight * cells.columns;
+        const uint64_t line = imageLine % cells.tileHeight;
+        uint64_t x = 0;
+        while (x < cells.columns) {
+            if (row[x].first != nullptr) {
+                std::memcpy(out + x * cells.tileWidth, row[x].first + line * row[x].stride,
+                            cells.tileWidth * sizeof(Color));
+                ++x;
+                continue;
+            }
+            uint64_t end = x + 1;
+            while (end < cells.columns && row[end].first == nullptr) {
+                ++end;
+            }
+            clearPixels(out + x * cells.tileWidth, (end - x) * cells.tileWidth);
+            x = end;
+        }
+        clearPixels(out + cells.columns * cells.tileWidth, width - cells.columns * cells.tileWidth);
     }
-    clearPixels(pixels + rows * tileHeight * width, (height - rows * tileHeight) * width);
-    for (uint64_t x = 0; x < columns; ++x) {
-        for (uint64_t y = 0; y < rows; ++y) {
-            const Image* source = sources[y * columns + x];
+}
+
+void LayerComposition::composeInto(Image& canvas) const {
+    if (!cells_) {
+        drawTilesOneByOne(canvas, tileSize_, layer_, tilesetImage_);
+        return;
+    }
+    composeLines(static_cast<Color*>(canvas.data), 0, static_cast<uint64_t>(height_));
+    if (!cells_->otherFormats) {
+        return;
+    }
+    const Cells& cells = *cells_;
+    for (uint64_t x = 0; x < cells.columns; ++x) {
+        for (uint64_t y = 0; y < cells.rows; ++y) {
+            const Image* source = cells.sources[y * cells.columns + x];
             if (source && !isComposedDirectly(source)) {
-                const Rectangle destination{static_cast<float>(x) * tileSize.x,
-                                            static_cast<float>(y) * tileSize.y, tileSize.x, tileSize.y};
+                const Rectangle destination{static_cast<float>(x) * tileSize_.x,
+                                            static_cast<float>(y) * tileSize_.y, tileSize_.x, tileSize_.y};
                 ImageDraw(&canvas, *source,
-                          tilesetRectangle(tileSize, layer.tiles[y][x].source->gridPosition), destination,
+                          tilesetRectangle(tileSize_, layer_.tiles[y][x].source->gridPosition), destination,
                           WHITE);
             }
         }
     }
+}
+
+void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
+                             const std::function<const Image&(const Uuid&)>& tilesetImage) {
+    LayerComposition(tileSize, layer, canvas.width, canvas.height, tilesetImage).composeInto(canvas);
 }
 
 Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
@@ -349,18 +422,60 @@ Image LayerCanvas::imageOf(int width, int height) {
     return Image{pixels_.get(), width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
 }
 
+namespace {
+
+// The lines of a layer composed and uploaded at a time: small enough to stay
+// in the processor's cache between the two, large enough that the driver is
+// called a few times per layer rather than once per line.
+constexpr size_t layerBandBytes = size_t{256} << 10;
+
+// `composition` of a `width` x `height` layer into `texture`, band by band
+// through the kept canvas, which need hold no more than one band.
+void uploadInBands(Registry& registry, const LayerComposition& composition, Texture2D texture) {
+    const auto width = static_cast<uint64_t>(texture.width);
+    const auto height = static_cast<uint64_t>(texture.height);
+    const uint64_t bandLines = std::clamp<uint64_t>(layerBandBytes / (width * sizeof(Color)), 1, height);
+    const Image band = layerCanvas(registry).imageOf(texture.width, static_cast<int>(bandLines));
+    for (uint64_t first = 0; first < height; first += bandLines) {
+        const uint64_t lines = std::min(bandLines, height - first);
+        composition.composeLines(static_cast<Color*>(band.data), first, lines);
+        UpdateTextureRec(texture,
+                         Rectangle{0.0f, static_cast<float>(first), static_cast<float>(width),
+                                   static_cast<float>(lines)},
+                         band.data);
+    }
+}
+
+} // namespace
+
 Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLayer& layer,
                            int32_t drawIndex) {
     TilesetImages tilesets;
-    if (!registry.hasContext<LayerCanvas>()) {
-        registry.setContext(LayerCanvas{});
-    }
     const auto [width, height] = layerImageSize(tileSize, layer);
-    Image composed = registry.context<LayerCanvas>().imageOf(width, height);
-    composeTilemapLayerInto(composed, tileSize, layer, [&](const Uuid& tileset) -> const Image& {
-        return tilesets.imageOf(registry, tileset);
-    });
-    const Texture2D texture = LoadTextureFromImage(composed);
+    const LayerComposition composition(tileSize, layer, width, height,
+                                       [&](const Uuid& tileset) -> const Image& {
+                                           return tilesets.imageOf(registry, tileset);
+                                       });
+    const std::optional<Texture2D> spare = spareLayerTextures(registry).take(width, height);
+    Texture2D texture{};
+    if (composition.composedLineByLine() && width > 0 && height > 0) {
+        // Made without pixels: the bands write every one.
+        texture = spare ? *spare
+                        : Texture2D{rlLoadTexture(nullptr, width, height, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8, 1),
+                                    width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+        if (IsTextureValid(texture)) {
+            uploadInBands(registry, composition, texture);
+        }
+    } else {
+        Image composed = layerCanvas(registry).imageOf(width, height);
+        composition.composeInto(composed);
+        if (spare) {
+            UpdateTexture(*spare, composed.data);
+            texture = *spare;
+        } else {
+            texture = LoadTextureFromImage(composed);
+        }
+    }
     if (!IsTextureValid(texture)) {
         logImageToTextureFailed(Error::LoadTexture);
         exitWithoutTeardown(statusBakeFailed);
@@ -368,6 +483,94 @@ Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLa
     tilesets.release();
     createLayerEntity(registry, texture, drawIndex);
     return texture;
+}
+
+namespace {
+
+uint64_t pixelsOf(int width, int height) {
+    return static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+}
+
+bool isSpareOf(const Texture2D& texture, int width, int height) {
+    return texture.width == width && texture.height == height && texture.mipmaps == 1 &&
+           texture.format == PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+}
+
+} // namespace
+
+void SpareLayerTextures::makeRoomFor(std::span<const std::pair<int, int>> sizes) {
+    uint64_t held = 0;
+    for (const auto& [width, height] : sizes) {
+        held += pixelsOf(width, height);
+    }
+    roomPixels_ = std::max(roomPixels_, held);
+    // The spares the level's layers take, then the others while they fit,
+    // the most recent first.
+    std::vector<bool> kept(textures_.size(), false);
+    for (const auto& [width, height] : sizes) {
+        for (size_t i = textures_.size(); i-- > 0;) {
+            if (!kept[i] && isSpareOf(textures_[i], width, height)) {
+                kept[i] = true;
+                break;
+            }
+        }
+    }
+    for (size_t i = textures_.size(); i-- > 0;) {
+        const uint64_t pixels = pixelsOf(textures_[i].width, textures_[i].height);
+        if (!kept[i] && held + pixels <= roomPixels_) {
+            kept[i] = true;
+            held += pixels;
+        }
+    }
+    std::vector<Texture2D> staying;
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        if (kept[i]) {
+            staying.push_back(textures_[i]);
+        } else {
+            UnloadTexture(textures_[i]);
+        }
+    }
+    textures_ = std::move(staying);
+}
+
+std::optional<Texture2D> SpareLayerTextures::take(int width, int height) {
+    for (size_t i = textures_.size(); i-- > 0;) {
+        if (isSpareOf(textures_[i], width, height)) {
+            const Texture2D texture = textures_[i];
+            textures_.erase(textures_.begin() + static_cast<std::ptrdiff_t>(i));
+            return texture;
+        }
+    }
+    return std::nullopt;
+}
+
+void SpareLayerTextures::unloadAll() {
+    for (const Texture2D& texture : textures_) {
+        UnloadTexture(texture);
+    }
+    textures_.clear();
+}
+
+void keepSpareLayerTextures(Registry& registry, std::span<const Texture2D> textures) {
+    SpareLayerTextures& spares = spareLayerTextures(registry);
+    for (const Texture2D& texture : textures) {
+        spares.keep(texture);
+    }
+}
+
+void keepSpareLayerTexturesFor(Registry& registry, const Tilemap& tilemap) {
+    std::vector<std::pair<int, int>> sizes;
+    sizes.reserve(tilemap.layers.size());
+    for (const TilemapLayer& layer : tilemap.layers) {
+        sizes.push_back(layerImageSize(tilemap.tileSize, layer));
+    }
+    spareLayerTextures(registry).makeRoomFor(sizes);
+}
+
+void unloadSpareLayerTextures(Registry& registry) {
+    if (registry.hasContext<SpareLayerTextures>()) {
+        registry.context<SpareLayerTextures>().unloadAll();
+    }
 }
 
 void createLayerEntity(Registry& registry, Texture2D texture, int32_t drawIndex) {

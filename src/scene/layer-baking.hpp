@@ -12,9 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <raylib.h>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zvz {
 
@@ -46,14 +49,47 @@ std::pair<int, int> layerImageSize(Vector2 tileSize, const TilemapLayer& layer);
 void composeTilemapLayerInto(Image& canvas, Vector2 tileSize, const TilemapLayer& layer,
                              const std::function<const Image&(const Uuid&)>& tilesetImage);
 
+// A layer's composition worked out once (which tilesets, asked for as
+// above, and where each cell's lines come from), to be written a band of
+// lines at a time or whole. The layer, and whatever `tilesetImage` refers
+// to, must outlive it.
+class LayerComposition {
+  public:
+    LayerComposition(Vector2 tileSize, const TilemapLayer& layer, int width, int height,
+                     const std::function<const Image&(const Uuid&)>& tilesetImage);
+    LayerComposition(const LayerComposition&) = delete;
+    LayerComposition& operator=(const LayerComposition&) = delete;
+    ~LayerComposition();
+
+    // Whether `composeLines` writes every pixel: tiles of whole pixels
+    // whose cells lie inside the image, all from RGBA tilesets. Otherwise
+    // only `composeInto` composes the layer, with the library's drawing.
+    bool composedLineByLine() const;
+    // Lines `firstLine` to `firstLine + lineCount - 1` of the image into
+    // `out`, one line of its width after the other.
+    void composeLines(Color* out, uint64_t firstLine, uint64_t lineCount) const;
+    // The whole image into `canvas`, which has its size.
+    void composeInto(Image& canvas) const;
+
+  private:
+    struct Cells;
+    Vector2 tileSize_;
+    const TilemapLayer& layer_;
+    int width_;
+    int height_;
+    std::function<const Image&(const Uuid&)> tilesetImage_;
+    std::unique_ptr<Cells> cells_;
+};
+
 // The same composition into a new image, which the caller unloads.
 Image composeTilemapLayer(Vector2 tileSize, const TilemapLayer& layer,
                           const std::function<const Image&(const Uuid&)>& tilesetImage);
 
 // The pixels every layer is composed in, kept from bake to bake and from
 // scene to scene: a fresh image for each layer would be zeroed and faulted
-// in anew (four layers of 7.6 MB in the forest). A context record, made on
-// first use; it only grows.
+// in anew. Layers composed line by line pass through it a band of 256 KiB
+// at a time; only a layer the library draws needs it whole. A context
+// record, made on first use; it only grows.
 class LayerCanvas {
   public:
     static constexpr std::string_view typeName = "scene.LayerCanvas";
@@ -67,9 +103,49 @@ class LayerCanvas {
     size_t capacity_ = 0;
 };
 
+// Layer textures of the levels that went, kept for later levels' layers of
+// the same size: the driver takes fresh storage for every texture made (44 MB
+// for the forest's four layers), and whether the C library gave freed
+// storage back to the system or kept it in the heap, where later blocks
+// could split it, depended on the order of earlier frees. A layer uploaded
+// into a spare takes no new storage, so the same scene entered again and
+// again holds the same memory, and a large scene entered again after a small
+// one finds most of its textures. The spares and the current level's
+// textures together never hold more pixels than the largest level's
+// textures did. A context record, made on first use; its textures are
+// unloaded by `unloadSpareLayerTextures`, never by its destructor, which may
+// run after the window has closed.
+class SpareLayerTextures {
+  public:
+    static constexpr std::string_view typeName = "scene.SpareLayerTextures";
+
+    void keep(Texture2D texture) { textures_.push_back(texture); }
+    // Called before a level's first bake with the sizes (width, height) of
+    // its layer images: keeps a spare for each layer that has one of its
+    // size, then the other spares, the most recently kept first, as long as
+    // they and the level's layers hold no more pixels than the largest level
+    // so far, and unloads the rest, before any of the level's textures is made.
+    void makeRoomFor(std::span<const std::pair<int, int>> sizes);
+    // A spare of that size, the most recently kept, no longer a spare; or none.
+    std::optional<Texture2D> take(int width, int height);
+    void unloadAll();
+
+  private:
+    std::vector<Texture2D> textures_;
+    uint64_t roomPixels_ = 0;
+};
+
+// Keeps a level's layer textures as spares (made on first use).
+void keepSpareLayerTextures(Registry& registry, std::span<const Texture2D> textures);
+// Makes room among the spares for the layers of `tilemap`; see `makeRoomFor`.
+void keepSpareLayerTexturesFor(Registry& registry, const Tilemap& tilemap);
+// Unloads every spare layer texture: at shutdown, while the window is open.
+void unloadSpareLayerTextures(Registry& registry);
+
 // Composes `layer` (its own grid gives the size and the cells) from the tiles
-// of its tilesets, uploads it and makes its layer entity on `drawIndex`. The
-// caller owns the texture and unloads it. A tileset that is not a loaded
+// of its tilesets, uploads it, into a spare texture of its size when there
+// is one, and makes its layer entity on `drawIndex`. The caller owns the
+// texture and unloads it or keeps it as a spare. A tileset that is not a loaded
 // texture, a tileset that cannot be read back and an image that cannot
 // become a texture end the program with status 1 after their line.
 Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLayer& layer,

@@ -29,6 +29,7 @@ void buildLevel(Registry& registry, double now) {
 
     const uint32_t layerCount = static_cast<uint32_t>(level.tilemap.layers.size());
     const uint32_t charactersLayer = charactersLayerIndex(level.tilemap);
+    keepSpareLayerTexturesFor(registry, level.tilemap);
     level.backgroundTextures.clear();
     level.foregroundTextures.clear();
     level.backgroundTextures.reserve(charactersLayer);
@@ -86,14 +87,10 @@ void unloadLevelTextures(Registry& registry) {
         return;
     }
     Level& level = registry.context<Level>();
-    for (const Texture2D& texture : level.backgroundTextures) {
-        UnloadTexture(texture);
-    }
-    for (const Texture2D& texture : level.foregroundTextures) {
-        UnloadTexture(texture);
-    }
+    keepSpareLayerTextures(registry, level.backgroundTextures);
+    keepSpareLayerTextures(registry, level.foregroundTextures);
     // Swapped with empty ones so the capacity goes too: nothing of the
-    // level outlives its scene.
+    // level but the textures set aside outlives its scene.
     std::vector<Texture2D>().swap(level.backgroundTextures);
     std::vector<Texture2D>().swap(level.foregroundTextures);
     level.tilemap = Tilemap{};

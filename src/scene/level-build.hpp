@@ -31,9 +31,11 @@ void createLevelWalls(Registry& registry);
 // A static, colliding wall body in the group "ground", marked `Ground`.
 Entity createLevelWall(Registry& registry, Vector2 centre, Vector2 size);
 
-// Unloads every baked layer texture, empties both lists and releases the
-// level's tile data. Safe to call again: a second call does nothing. The
-// layer entities are destroyed with the other entities before this runs.
+// Sets every baked layer texture aside as a spare for the next level's
+// layers of its size (the next build unloads those it does not take, and
+// shutdown the rest), empties both lists and releases the level's tile data.
+// Safe to call again: a second call does nothing. The layer entities are
+// destroyed with the other entities before this runs.
 void unloadLevelTextures(Registry& registry);
 
 } // namespace zvz

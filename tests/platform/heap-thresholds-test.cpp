@@ -4,20 +4,24 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <vector>
 
 namespace zvz {
 namespace {
 
-constexpr size_t blockSize = size_t{16} << 20;
-
-// Kept where the compiler must assume it is read, so that the allocation and
-// the writes to it are made.
+// Kept where the compiler must assume it is read, so that the allocations
+// and the writes to them are made.
 void* volatile block = nullptr;
 
-void allocateAndTouch() {
-    block = std::malloc(blockSize);
+void allocateAndTouch(size_t size) {
+    block = std::malloc(size);
     ASSERT_NE(block, nullptr);
-    std::memset(block, 1, blockSize);
+    std::memset(block, 1, size);
+}
+
+// Bytes in blocks mapped on their own rather than taken from the heap.
+size_t mappedBytes() {
+    return mallinfo2().hblkhd;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,25 +30,68 @@ constexpr bool servedByTheCLibrary = false; // the sanitizer's allocator serves 
 constexpr bool servedByTheCLibrary = true;
 #endif
 
-TEST(HeapThresholds, ABlockOf16MiBComesFromTheHeap) {
+// About a layer image of a small scene (the village's are 1.8 MB).
+constexpr size_t layerSized = size_t{2} << 20;
+// About a tileset read back for a bake.
+constexpr size_t tilesetSized = size_t{512} << 10;
+
+TEST(HeapThresholds, ALayerSizedBlockIsMappedOnItsOwnAndGoesBackWhenFreed) {
     if (!servedByTheCLibrary) {
         GTEST_SKIP() << "the sanitizer's allocator serves malloc";
     }
     setHeapThresholds();
-    const size_t mappedBefore = mallinfo2().hblkhd;
-    allocateAndTouch();
-    EXPECT_EQ(mallinfo2().hblkhd, mappedBefore);
+    const size_t mappedBefore = mappedBytes();
+    allocateAndTouch(layerSized);
+    EXPECT_GE(mappedBytes(), mappedBefore + layerSized);
+    std::free(block);
+    EXPECT_EQ(mappedBytes(), mappedBefore);
+}
+
+// The library's own rule would raise the threshold to the size of a freed
+// mapped block, so that after a large scene's layers every later layer
+// came from the heap: the settings hold whatever was freed before.
+TEST(HeapThresholds, FreeingALargeMappedBlockLeavesTheThresholdWhereItWas) {
+    if (!servedByTheCLibrary) {
+        GTEST_SKIP() << "the sanitizer's allocator serves malloc";
+    }
+    setHeapThresholds();
+    allocateAndTouch(size_t{16} << 20);
+    std::free(block);
+    const size_t mappedBefore = mappedBytes();
+    allocateAndTouch(layerSized);
+    EXPECT_GE(mappedBytes(), mappedBefore + layerSized);
     std::free(block);
 }
 
-TEST(HeapThresholds, A16MiBBlockFreedAtTheTopOfTheHeapStaysMapped) {
+TEST(HeapThresholds, ATilesetSizedBlockComesFromTheHeap) {
     if (!servedByTheCLibrary) {
         GTEST_SKIP() << "the sanitizer's allocator serves malloc";
     }
     setHeapThresholds();
-    allocateAndTouch();
+    const size_t mappedBefore = mappedBytes();
+    allocateAndTouch(tilesetSized);
+    EXPECT_EQ(mappedBytes(), mappedBefore);
     std::free(block);
-    EXPECT_GE(mallinfo2().keepcost, blockSize);
+}
+
+// Blocks below the threshold freed together at the top of the heap stay
+// there for the next scene's, up to the trim threshold.
+TEST(HeapThresholds, FreedBlocksAtTheTopOfTheHeapStayMapped) {
+    if (!servedByTheCLibrary) {
+        GTEST_SKIP() << "the sanitizer's allocator serves malloc";
+    }
+    setHeapThresholds();
+    const size_t size = tilesetSized;
+    const size_t count = 8;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < count; ++i) {
+        allocateAndTouch(size);
+        blocks.push_back(static_cast<void*>(block));
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        std::free(*it);
+    }
+    EXPECT_GE(mallinfo2().keepcost, count * size);
 }
 
 } // namespace

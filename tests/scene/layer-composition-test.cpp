@@ -176,6 +176,43 @@ TEST(LayerComposition, OpaqueClearAndMixedTilesUsedOverAndOverEqualRaylibsDrawin
     UnloadImage(tilesets.at(1));
 }
 
+// Composed a band of lines at a time, bands that do not line up with the
+// tiles, into an image with margins right of and below the grid, the layer
+// is the one composed whole, pixel for pixel.
+TEST(LayerComposition, BandsOfLinesPutTogetherAreTheWholeImage) {
+    const std::map<int, Image> tilesets{{1, patternedTileset({4, 4}, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8)},
+                                        {2, patternedTileset({4, 4}, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8)}};
+    const auto tileset = [&](const Uuid& id) -> const Image& { return tilesets.at(id.bytes[15]); };
+    const TilemapLayer layer = patternedLayer({5, 3});
+    constexpr int width = 23;
+    constexpr int height = 14;
+    Image whole = GenImageColor(width, height, Color{9, 8, 7, 6});
+    composeTilemapLayerInto(whole, {4, 4}, layer, tileset);
+    const LayerComposition composition({4, 4}, layer, width, height, tileset);
+    ASSERT_TRUE(composition.composedLineByLine());
+    for (const uint64_t band : {1, 3, 5, 14}) {
+        std::vector<Color> lines(width * height, Color{1, 2, 3, 4});
+        for (uint64_t first = 0; first < height; first += band) {
+            composition.composeLines(lines.data() + first * width, first, std::min<uint64_t>(band, height - first));
+        }
+        EXPECT_EQ(std::memcmp(lines.data(), whole.data, sizeof(Color) * width * height), 0) << "bands of " << band;
+    }
+    UnloadImage(whole);
+
+    // Tiles of fractional size and tilesets in other formats are left to the library's drawing.
+    EXPECT_FALSE(LayerComposition({4.5f, 4}, layer, 22, 12, tileset).composedLineByLine());
+    const std::map<int, Image> greys{{1, patternedTileset({4, 4}, PIXELFORMAT_UNCOMPRESSED_GRAY_ALPHA)},
+                                     {2, patternedTileset({4, 4}, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8)}};
+    EXPECT_FALSE(LayerComposition({4, 4}, layer, 20, 12, [&](const Uuid& id) -> const Image& {
+                     return greys.at(id.bytes[15]);
+                 }).composedLineByLine());
+    for (const auto* images : {&tilesets, &greys}) {
+        for (const auto& [id, image] : *images) {
+            UnloadImage(image);
+        }
+    }
+}
+
 TEST(LayerComposition, AnEmptyLayerIsTransparentBlackAndAGridWithAZeroHasNoPixels) {
     TilemapLayer empty;
     empty.grid.size = {3, 2};

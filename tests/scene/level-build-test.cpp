@@ -124,7 +124,10 @@ class LevelBuild : public testing::Test {
         registry.setContext(DialogueOptionsStates{});
         registry.setContext(Scene{});
     }
-    void TearDown() override { test::releaseProjectAssets(registry); }
+    void TearDown() override {
+        unloadSpareLayerTextures(registry);
+        test::releaseProjectAssets(registry);
+    }
 
     // The level of `layers` over a grid of `columns` x `rows` tiles of 16 pixels.
     void setLevel(std::vector<TilemapLayer> layers, uint64_t columns, uint64_t rows) {
@@ -178,6 +181,18 @@ class LevelBuild : public testing::Test {
     Registry registry;
 };
 
+// Three pixels of the 16 x 16 tile whose top-left pixel is `from` in the
+// tileset, in the cell whose top-left pixel is `cell` in the baked image.
+void expectTileIn(const Image& baked, std::pair<int, int> cell, std::pair<int, int> from) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{7, 9}}) {
+        const Color pixel = GetImageColor(baked, cell.first + x, cell.second + y);
+        const Color expected = tilesetColour(from.first + x, from.second + y);
+        EXPECT_EQ(pixel.r, expected.r) << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
+        EXPECT_EQ(pixel.g, expected.g) << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
+        EXPECT_EQ(pixel.a, 255);
+    }
+}
+
 TEST_F(LevelBuild, ATileIsCopiedFromItsInsetCellIntoItsPlaceInTheLayerImage) {
     TilemapLayer back = layer("Back", 3, 2);
     put(back, 2, 1, {3, 2});
@@ -189,13 +204,7 @@ TEST_F(LevelBuild, ATileIsCopiedFromItsInsetCellIntoItsPlaceInTheLayerImage) {
     ASSERT_EQ(texture.height, 32);
     Image baked = LoadImageFromTexture(texture);
     // Tile (3, 2) comes from the rectangle at (62, 42) and lands in cell (2, 1).
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{7, 9}}) {
-        const Color pixel = GetImageColor(baked, 32 + x, 16 + y);
-        const Color expected = tilesetColour(62 + x, 42 + y);
-        EXPECT_EQ(pixel.r, expected.r) << x << ", " << y;
-        EXPECT_EQ(pixel.g, expected.g) << x << ", " << y;
-        EXPECT_EQ(pixel.a, 255);
-    }
+    expectTileIn(baked, {32, 16}, {62, 42});
     const Color first = GetImageColor(baked, 0, 0);
     EXPECT_EQ(first.r, 2);
     EXPECT_EQ(first.g, 2);
@@ -203,6 +212,47 @@ TEST_F(LevelBuild, ATileIsCopiedFromItsInsetCellIntoItsPlaceInTheLayerImage) {
     const Color empty = GetImageColor(baked, 20, 20);
     EXPECT_EQ(empty.a, 0);
     EXPECT_EQ(empty.r, 0);
+    UnloadImage(baked);
+    UnloadTexture(texture);
+}
+
+// A layer is composed and uploaded a band of lines at a time: one of many
+// bands arrives whole, its last lines too.
+TEST_F(LevelBuild, ALayerOfManyBandsIsUploadedWhole) {
+    TilemapLayer tall = layer("Back", 16, 80);
+    put(tall, 0, 0, {0, 0});
+    put(tall, 7, 40, {1, 2});
+    put(tall, 15, 79, {3, 2});
+    setLevel({tall}, 16, 80);
+    const Texture2D texture =
+        bakeTilemapLayer(registry, {16, 16}, registry.context<Level>().tilemap.layers[0], 0);
+    ASSERT_EQ(texture.width, 256);
+    ASSERT_EQ(texture.height, 1280);
+    Image baked = LoadImageFromTexture(texture);
+    expectTileIn(baked, {0, 0}, {2, 2});
+    expectTileIn(baked, {7 * 16, 40 * 16}, {22, 42});
+    expectTileIn(baked, {15 * 16, 79 * 16}, {62, 42});
+    EXPECT_EQ(GetImageColor(baked, 100, 1000).a, 0);
+    EXPECT_EQ(GetImageColor(baked, 255, 1263).a, 0);
+    UnloadImage(baked);
+    UnloadTexture(texture);
+}
+
+// Tiles of fractional size are left to the library's drawing, which places
+// each cell at its truncated corner.
+TEST_F(LevelBuild, ALayerOfFractionalTilesIsDrawnByTheLibrary) {
+    TilemapLayer back = layer("Back", 2, 1);
+    put(back, 1, 0, {0, 0});
+    setLevel({back}, 2, 1);
+    const Texture2D texture =
+        bakeTilemapLayer(registry, {15.5f, 16}, registry.context<Level>().tilemap.layers[0], 0);
+    ASSERT_EQ(texture.width, 31);
+    ASSERT_EQ(texture.height, 16);
+    Image baked = LoadImageFromTexture(texture);
+    EXPECT_EQ(GetImageColor(baked, 3, 3).a, 0);
+    const Color tile = GetImageColor(baked, 15 + 4, 4);
+    EXPECT_EQ(tile.a, 255);
+    EXPECT_EQ(tile.g, tilesetColour(2 + 4, 2 + 4).g);
     UnloadImage(baked);
     UnloadTexture(texture);
 }
@@ -460,9 +510,11 @@ size_t liveTextureCount(const std::vector<unsigned int>& names) {
 }
 
 // Building and unloading a level again and again leaves as many live
-// entities as once and no texture of a finished round alive.
+// entities as once, and no more live textures than one level's: the spares a
+// finished round leaves are the next round's textures, the same three
+// textures in every round.
 TEST_F(LevelBuild, BuildingAndUnloadingAHundredTimesKeepsTexturesAndEntitiesFlat) {
-    std::vector<unsigned int> baked;
+    std::vector<unsigned int> baked; // every texture name ever baked, once each
     const auto buildAndUnload = [&] {
         TilemapLayer back = layer("Back", 8, 8);
         put(back, 0, 0, {1, 1});
@@ -472,7 +524,9 @@ TEST_F(LevelBuild, BuildingAndUnloadingAHundredTimesKeepsTexturesAndEntitiesFlat
         const Level& level = registry.context<Level>();
         for (const auto* textures : {&level.backgroundTextures, &level.foregroundTextures}) {
             for (const Texture2D& texture : *textures) {
-                baked.push_back(texture.id);
+                if (std::ranges::find(baked, texture.id) == baked.end()) {
+                    baked.push_back(texture.id);
+                }
             }
         }
         EXPECT_EQ(liveTextureCount(baked), 3u);
@@ -485,9 +539,110 @@ TEST_F(LevelBuild, BuildingAndUnloadingAHundredTimesKeepsTexturesAndEntitiesFlat
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(buildAndUnload(), entities) << "round " << i;
         ASSERT_EQ(liveEntityCount(registry), 0u);
-        ASSERT_EQ(liveTextureCount(baked), 0u) << "round " << i;
+        ASSERT_EQ(liveTextureCount(baked), 3u) << "round " << i;
     }
-    EXPECT_EQ(baked.size(), 303u);
+    EXPECT_EQ(baked.size(), 3u);
+    unloadSpareLayerTextures(registry);
+    EXPECT_EQ(liveTextureCount(baked), 0u);
+}
+
+std::vector<unsigned int> levelTextureNames(const Level& level) {
+    std::vector<unsigned int> names;
+    for (const auto* textures : {&level.backgroundTextures, &level.foregroundTextures}) {
+        for (const Texture2D& texture : *textures) {
+            names.push_back(texture.id);
+        }
+    }
+    return names;
+}
+
+// The driver takes fresh storage for every texture made, so a level's layer
+// textures are kept when its scene goes and the next level's layers of the
+// same size are uploaded into them, with all of their new pixels.
+TEST_F(LevelBuild, TheNextLevelsLayersOfTheSameSizeAreUploadedIntoTheLastLevelsTextures) {
+    TilemapLayer back = layer("Back", 3, 2);
+    put(back, 0, 0, {0, 0});
+    setLevel({back, layer("Characters", 3, 2)}, 3, 2);
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> first = levelTextureNames(registry.context<Level>());
+    destroyAll();
+    unloadLevelTextures(registry);
+    EXPECT_EQ(liveTextureCount(first), 2u);
+
+    TilemapLayer again = layer("Back", 3, 2);
+    put(again, 2, 1, {3, 2});
+    setLevel({again, layer("Characters", 3, 2)}, 3, 2);
+    buildLevel(registry, 0.0);
+    const Level& level = registry.context<Level>();
+    std::vector<unsigned int> second = levelTextureNames(level);
+    std::ranges::sort(second);
+    std::vector<unsigned int> kept = first;
+    std::ranges::sort(kept);
+    EXPECT_EQ(second, kept);
+    Image baked = LoadImageFromTexture(level.backgroundTextures.at(0));
+    EXPECT_EQ(GetImageColor(baked, 0, 0).a, 0) << "the last level's tile is gone";
+    expectTileIn(baked, {32, 16}, {62, 42});
+    UnloadImage(baked);
+    destroyAll();
+    unloadLevelTextures(registry);
+    unloadSpareLayerTextures(registry);
+    EXPECT_EQ(liveTextureCount(first), 0u);
+}
+
+// One spare serves one layer, layers of sizes no spare has get new
+// textures, and a spare no layer takes goes when the level's own textures
+// fill the room of the largest level's.
+TEST_F(LevelBuild, ASpareServesOneLayerOfItsSizeAndOtherSizesGetNewTextures) {
+    setLevel({layer("Back", 4, 4), layer("Characters", 2, 2)}, 2, 2);
+    buildLevel(registry, 0.0);
+    const Level& level = registry.context<Level>();
+    const unsigned int large = level.backgroundTextures.at(0).id;
+    const unsigned int small = level.foregroundTextures.at(0).id;
+    destroyAll();
+    unloadLevelTextures(registry);
+
+    setLevel({layer("Back", 2, 2), layer("Characters", 2, 2), layer("Front", 5, 5)}, 2, 2);
+    buildLevel(registry, 0.0);
+    EXPECT_EQ(liveTextureCount({large}), 0u);
+    EXPECT_EQ(level.backgroundTextures.at(0).id, small);
+    const Texture2D& made = level.foregroundTextures.at(0);
+    EXPECT_NE(made.id, small);
+    EXPECT_EQ(made.width, 32);
+    EXPECT_EQ(level.foregroundTextures.at(1).width, 80);
+    EXPECT_EQ(level.foregroundTextures.at(1).height, 80);
+    const std::vector<unsigned int> names = levelTextureNames(level);
+    destroyAll();
+    unloadLevelTextures(registry);
+    unloadSpareLayerTextures(registry);
+    EXPECT_EQ(liveTextureCount(names), 0u);
+}
+
+// Spares no layer takes stay, the most recent first, as long as they and
+// the level's own textures hold no more pixels than the largest level's
+// textures did: a return to a large scene after a small one finds most of
+// its textures, and the textures never hold more than the largest level.
+TEST_F(LevelBuild, SparesStayWithinTheRoomOfTheLargestLevelsTextures) {
+    setLevel({layer("Back", 4, 4), layer("Characters", 4, 4)}, 4, 4); // 2 x 64 x 64 pixels
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> large = levelTextureNames(registry.context<Level>());
+    destroyAll();
+    unloadLevelTextures(registry);
+
+    setLevel({layer("Back", 2, 2), layer("Characters", 2, 2)}, 2, 2); // 2 x 32 x 32 pixels
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> small = levelTextureNames(registry.context<Level>());
+    EXPECT_EQ(liveTextureCount(large), 1u) << "one large spare fits beside the small level";
+    destroyAll();
+    unloadLevelTextures(registry);
+
+    setLevel({layer("Back", 4, 4), layer("Characters", 4, 4)}, 4, 4);
+    buildLevel(registry, 0.0);
+    const std::vector<unsigned int> again = levelTextureNames(registry.context<Level>());
+    EXPECT_EQ(std::ranges::count_if(again, [&](unsigned int name) { return std::ranges::find(large, name) != large.end(); }),
+              1);
+    EXPECT_EQ(liveTextureCount(small), 0u) << "the large level fills the room";
+    destroyAll();
+    unloadLevelTextures(registry);
 }
 
 } // namespace
