@@ -2,7 +2,8 @@
 // opened, a toggle switched on, an extending block driven out and an area
 // trigger fired come back by their ids after leaving the scene and
 // returning, and after a save and a restart from the file, wherever the save
-// was taken; nothing they drive is signalled again on the way. A chain of
+// was taken; what the toggle and the trigger drive stands lit as it was saved,
+// though the block driven by no saved device takes its level's place. A chain of
 // button, delay device, timed toggle and door keeps its times on the game
 // clock while the pause menu holds the world still.
 #include "actor/device-signal.hpp"
@@ -45,9 +46,9 @@ constexpr std::string_view otherSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6c"
 
 // The start scene: a closed door, a toggle driving a signal lamp, a block,
 // and a trigger around the entrance driving another lamp. The lamps are not
-// saved: lit after a restart, they would show a target signalled again. On
-// the left a button drives a gate through a delay of 1.5 s and a timed
-// toggle of 4 s.
+// saved: lit after a restart, they show that their saved drivers drive them
+// again. On the left a button drives a gate through a delay of 1.5 s and a
+// timed toggle of 4 s.
 std::string deviceScene() {
     return test::deviceSceneFile(
         minimalStartSceneId,
@@ -100,10 +101,8 @@ class DeviceSaves : public test::DeviceSceneGame {
             EXPECT_EQ(get<EnterAreaActivator>(triggerId).state, EnterAreaActivatorState::activated);
             // The block takes the position its (off) level gives.
             EXPECT_EQ(animation(blockId), "retracted");
-            if (afterPlay) {
-                EXPECT_EQ(animation(toggleLampId), "Off") << "the toggle's target is not signalled again";
-                EXPECT_EQ(animation(triggerLampId), "Off") << "the trigger's target is not signalled again";
-            }
+            EXPECT_EQ(animation(toggleLampId), "On") << "the toggle still drives its target";
+            EXPECT_EQ(animation(triggerLampId), "On") << "the fired trigger still drives its target";
             frames(40);
         }
     }

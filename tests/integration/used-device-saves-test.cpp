@@ -1,7 +1,7 @@
 // The one-use devices in the game started in this process on a fixture
 // project: an exploded wall, a broken tile, revealed fog and an opened gems
-// chest come back used after a save and a restart from the file, and the
-// targets of the wall and the tile are not signalled again.
+// chest come back used after a save and a restart from the file, and what
+// the wall and the tile lit stays lit.
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "assets/sprite.hpp"
@@ -49,7 +49,7 @@ class UsedDeviceSaves : public test::DeviceSceneGame {
     size_t gems() { return game->registry.storageFor<ItemPickup>().set().size(); }
 };
 
-TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartWithoutSignallingTheirTargets) {
+TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartAndWhatTheyLitStaysLit) {
     start();
     frames(5);
     pressOwnDevice(context(wallId));
@@ -77,8 +77,8 @@ TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartWithoutSignallingThe
     EXPECT_TRUE(game->registry.has<Invisible>(entity(wallId)));
     EXPECT_FALSE(hasBody(tileId));
     EXPECT_TRUE(game->registry.has<Invisible>(entity(tileId)));
-    EXPECT_EQ(animation(wallLampId), "Off") << "the wall's target is not signalled again";
-    EXPECT_EQ(animation(tileLampId), "Off") << "the tile's target is not signalled again";
+    EXPECT_EQ(animation(wallLampId), "On") << "the wall's target stands as it was saved";
+    EXPECT_EQ(animation(tileLampId), "On") << "the tile's target stands as it was saved";
     pressOwnDevice(context(chestId));
     frames(40);
     EXPECT_EQ(gems(), 0u) << "an open chest throws nothing";
