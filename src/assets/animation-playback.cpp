@@ -123,13 +123,19 @@ double playAnimation(Registry& registry, Entity entity, std::string_view name, b
 
 void updateAnimations(Registry& registry, double now) {
     for (const Entity entity : registry.view<AnimationComponent, TextureComponent>()) {
-        AnimationComponent& playback = registry.get<AnimationComponent>(entity);
-        advance(playback, now);
-        TextureComponent& sprite = registry.get<TextureComponent>(entity);
-        showFrame(sprite, playback);
-        sprite.flipped = registry.has<HorizontalDirection>(entity) &&
-                         registry.get<HorizontalDirection>(entity).facingRight;
+        advance(registry.get<AnimationComponent>(entity), now);
+        showCurrentFrame(registry, entity);
     }
+}
+
+void showCurrentFrame(Registry& registry, Entity entity) {
+    if (!registry.has<AnimationComponent>(entity) || !registry.has<TextureComponent>(entity)) {
+        return;
+    }
+    TextureComponent& sprite = registry.get<TextureComponent>(entity);
+    showFrame(sprite, registry.get<AnimationComponent>(entity));
+    sprite.flipped =
+        registry.has<HorizontalDirection>(entity) && registry.get<HorizontalDirection>(entity).facingRight;
 }
 
 const Animation& findAnimationOrExit(const AnimationSet& set, std::string_view name) {

@@ -72,6 +72,12 @@ double playAnimation(Registry& registry, Entity entity, std::string_view name, b
 // faces right.
 void updateAnimations(Registry& registry, double now);
 
+// Rewrites the entity's sprite from the current frame of its animation, as
+// the step's animation pass does, without advancing it: for a look that must
+// show before the next pass runs. An entity without both components is left
+// alone.
+void showCurrentFrame(Registry& registry, Entity entity);
+
 // The first animation called `name` in the set's file; a name the set lacks
 // ends the program with status 1.
 const Animation& findAnimationOrExit(const AnimationSet& set, std::string_view name);
