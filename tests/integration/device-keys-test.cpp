@@ -205,6 +205,8 @@ struct Chain {
     const char* scene;
     void (*use)(DemoChains&);
     void (*expectKept)(DemoChains&, bool afterPlay);
+    // What a player does with the chain after the new start, if anything.
+    void (*useAgain)(DemoChains&) = nullptr;
 };
 
 class DemoChains : public DeviceKeys, public testing::WithParamInterface<Chain> {
@@ -219,6 +221,7 @@ class DemoChains : public DeviceKeys, public testing::WithParamInterface<Chain> 
     using DeviceKeys::frames;
     using DeviceKeys::game;
     using DeviceKeys::idOf;
+    using DeviceKeys::keepPicture;
     using DeviceKeys::placePlayer;
     using DeviceKeys::solid;
     // Whatever `entity` drives among `Device`s, in its list's order.
@@ -274,6 +277,9 @@ TEST_P(DemoChains, ComeBackAsTheyWereSavedAndTheNextSaveKeepsThem) {
     }
     hooks.playSound = playSound;
     EXPECT_EQ(soundsPlayed, std::vector<std::string>{}) << "no switch or door sound on the way back";
+    if (chain.useAgain != nullptr) {
+        chain.useAgain(*this);
+    }
 }
 
 // The forest's chains: the shrine's bridge, its gate behind the timed toggle
@@ -337,11 +343,29 @@ void expectForestChainsKept(DemoChains& t, bool afterPlay) {
     t.expectDoor(t.doorDrivenBy<DestructibleTile>(), DoorState::open);
 }
 
+// The player dropped onto the middle of the bridge stands on it.
+void crossForestBridge(DemoChains& t) {
+    const Entity relay = t.byId(t.game.registry.get<ToggleDevice>(t.firstDevice<ToggleDevice>()).activates.entityId);
+    const std::vector<Entity> blocks = t.drivenAmong<ExtendingBlockZ>(t.game.registry.get<SignalDevice>(relay).activates);
+    ASSERT_EQ(blocks.size(), 6u);
+    const RigidBody& middle = t.game.registry.get<RigidBody>(blocks[2]);
+    RigidBody& body = t.game.registry.get<RigidBody>(t.game.player);
+    *body.positionX = middle.aabbMax.x;
+    *body.positionY = middle.aabbMin.y - 24.0f;
+    *body.velocityX = 0.0f;
+    *body.velocityY = 0.0f;
+    body.updateBounds();
+    t.frames(60);
+    t.keepPicture("bridge-after-a-new-start.png");
+    EXPECT_NEAR(t.game.registry.get<RigidBody>(t.game.player).aabbMax.y, middle.aabbMin.y, 1.0f)
+        << "the player stands on the bridge";
+}
+
 const Uuid clearingMouth = *Uuid::parse("383dd34c-1007-4d09-a2f3-0223671df6d3");
 const Uuid denToggleId = *Uuid::parse("87d4087b-3f35-4f6f-911c-166f0b945812");
 
 const Chain demoChains[] = {
-    {"Forest", "forest.scene.json", useForestChains, expectForestChainsKept},
+    {"Forest", "forest.scene.json", useForestChains, expectForestChainsKept, crossForestBridge},
     {"CaveGateAndToggle", "miniboss-arena.scene.json",
      [](DemoChains& t) {
          // As the fire stone does when it is picked up.
