@@ -163,6 +163,18 @@ class DeviceKeys : public test::VillageLoop {
         ADD_FAILURE() << "no such device in the scene";
         return {};
     }
+    // One frame with the player in the exit that leads to `entrance`: its
+    // step changes the scene, and the frame is drawn right after.
+    void leaveThrough(const std::string& entrance) {
+        const Exit way = game.registry.get<Exit>(
+            deviceWhere<Exit>([&](const Exit& exit) { return exit.entranceKey == entrance; }));
+        RigidBody& body = game.registry.get<RigidBody>(game.player);
+        *body.positionX = (way.area.min.x + way.area.max.x) / 2;
+        *body.positionY = (way.area.min.y + way.area.max.y) / 2;
+        body.updateBounds();
+        frame();
+    }
+
     // The first device (or other component) of the kind.
     template <class Device> Entity firstDevice() {
         return deviceWhere<Device>([](const Device&) { return true; });
@@ -403,10 +415,12 @@ std::string chainName(const testing::TestParamInfo<Chain>& chain) {
 
 INSTANTIATE_TEST_SUITE_P(Demo, DemoChains, testing::ValuesIn(demoChains), chainName);
 
-// Passing from the clearing back into the cave, whose gate was left open:
-// the step that changes the scene ends before the animations run, and the
-// frame drawn after it already shows the gate open.
-TEST_F(DeviceKeys, AGateLeftOpenIsDrawnOpenInTheFirstFrameAfterTheWayBackIn) {
+// Passing between the cave and the clearing through their exits: the step
+// that changes the scene ends before the animations and the devices' first
+// updates run, and the frame drawn after it already shows an open gate open,
+// whether it stands open from the start (the clearing's mouth) or was left
+// open (the cave's gate).
+TEST_F(DeviceKeys, AnOpenGateIsDrawnOpenInTheFirstFrameAfterAWayIn) {
     enterDemoScene("miniboss-arena.scene.json", "from-bossarena");
     const Entity closedGate = firstDevice<DoorDevice>();
     frames(20);
@@ -418,19 +432,21 @@ TEST_F(DeviceKeys, AGateLeftOpenIsDrawnOpenInTheFirstFrameAfterTheWayBackIn) {
     const std::vector<uint32_t> open = pixelsOver(closedGate);
     ASSERT_GT(differing(open, closed), open.size() / 4) << "the open gate looks unlike the shut one";
 
-    enterDemoScene("forestboss-arena.scene.json", "from-miniboss");
-    frames(5);
-    const Exit way = game.registry.get<Exit>(
-        deviceWhere<Exit>([](const Exit& exit) { return exit.entranceKey == "from-bossarena"; }));
-    RigidBody& body = game.registry.get<RigidBody>(game.player);
-    *body.positionX = (way.area.min.x + way.area.max.x) / 2;
-    *body.positionY = (way.area.min.y + way.area.max.y) / 2;
-    body.updateBounds();
-    frame();
+    leaveThrough("from-miniboss");
+    const Entity mouth = byId(*Uuid::parse("383dd34c-1007-4d09-a2f3-0223671df6d3"));
+    const std::vector<uint32_t> firstMouth = pixelsOver(mouth);
+    keepPicture("clearing-first-frame.png");
+    frames(20);
+    ASSERT_EQ(animationName(mouth), "idle-open");
+    const std::vector<uint32_t> openMouth = pixelsOver(mouth);
+    ASSERT_EQ(firstMouth.size(), openMouth.size());
+    EXPECT_LT(differing(firstMouth, openMouth), openMouth.size() / 10) << "the mouth is drawn open at once";
+
+    leaveThrough("from-bossarena");
     const Entity gate = firstDevice<DoorDevice>();
     ASSERT_EQ(game.registry.get<DoorDevice>(gate).state, DoorState::open) << "back in the cave";
     const std::vector<uint32_t> first = pixelsOver(gate);
-    keepPicture("gate-first-frame.png");
+    keepPicture("cave-first-frame.png");
     ASSERT_EQ(first.size(), open.size());
     EXPECT_LT(differing(first, open), open.size() / 10) << "drawn open";
     EXPECT_GT(differing(first, closed), closed.size() / 4) << "not drawn shut";
