@@ -10,6 +10,7 @@
 #include "devices/signal-device.hpp"
 #include "devices/toggle.hpp"
 #include "entity-world/entity-id.hpp"
+#include "scene/camera-settings.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -39,13 +40,13 @@ template <class Device, class State> void restoreThenInit(const StateMachineCont
 }
 
 // A device a restored one drives takes the level at once, as it stood when
-// the save was made: a relay lights its lamp and passes the level on, a door
-// or a block stands where that level puts it, without a movement or a sound.
-// Every target also gets the level as the driver's own switch wrote it, so
-// that a device reading edges sees it in the scene's first steps. A relay
-// takes the level without an edge: it has passed it on already, and a second
-// pass would reach its targets twice. `reached` keeps a ring of relays from
-// going round.
+// the save was made: a relay lights its lamp and passes the level on (as a
+// relay lit from the start does), a door or a block stands where that level
+// puts it, without a movement or a sound, and a camera area, which flips at
+// each on and keeps nothing in the save, gets the on again in the scene's
+// first steps. The others are left alone: a device that keeps its own saved
+// state would count the activation twice, and a timed or delayed one would
+// replay a pulse long over. `reached` keeps a ring of relays from going round.
 class LevelDrive {
   public:
     LevelDrive(Registry& registry, double now) : registry_(registry), now_(now) {}
@@ -60,6 +61,8 @@ class LevelDrive {
         const StateMachineContext context{&registry_, now_, *found};
         DeviceComponent& device = context.get<DeviceComponent>();
         if (registry_.has<SignalDevice>(*found)) {
+            // The level without an edge: the relay passes it on itself, and
+            // an edge would make it pass it on a second time.
             device.time = now_;
             device.kind = level;
             SignalDevice& relay = context.get<SignalDevice>();
@@ -68,14 +71,17 @@ class LevelDrive {
             for (const EntityReference& next : std::vector(relay.activates)) {
                 drive(next.entityId, level);
             }
-            return;
-        }
-        sendSignal(device, context, level);
-        if (registry_.has<DoorDevice>(*found) && level != SignalKind::press) {
-            context.get<DoorDevice>().state = level == SignalKind::on ? DoorState::open : DoorState::closed;
+        } else if (registry_.has<DoorDevice>(*found)) {
+            sendSignal(device, context, level);
+            if (level != SignalKind::press) {
+                context.get<DoorDevice>().state = level == SignalKind::on ? DoorState::open : DoorState::closed;
+            }
             Door::init(context);
         } else if (registry_.has<ExtendingBlockZ>(*found)) {
+            sendSignal(device, context, level);
             ExtendingBlockZ::enterByLevel(context);
+        } else if (registry_.has<CameraSettings>(*found)) {
+            sendSignal(device, context, level);
         }
     }
 

@@ -277,10 +277,10 @@ TEST_P(DemoChains, ComeBackAsTheyWereSavedAndTheNextSaveKeepsThem) {
 
     AssetHooks& hooks = game.registry.context<AssetHooks>();
     const auto playSound = hooks.playSound;
-    saveAndStartAgain(chain.scene);
-    const SaveData saved = *game.saves.worldSave;
     hooks.playSound = recordSound;
     soundsPlayed.clear();
+    saveAndStartAgain(chain.scene);
+    const SaveData saved = *game.saves.worldSave;
     for (const bool afterPlay : {false, true}) {
         SCOPED_TRACE(afterPlay ? "after a while" : "at the entry");
         chain.expectKept(*this, afterPlay);
