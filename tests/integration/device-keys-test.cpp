@@ -249,7 +249,8 @@ class DemoChains : public DeviceKeys, public testing::WithParamInterface<Chain> 
     }
 };
 
-// The sounds played since the hook was put in.
+// The sounds played since the hook was put in (a klet of the meadow may wake
+// meanwhile).
 std::vector<std::string> soundsPlayed;
 void recordSound(Registry&, std::string_view name) {
     soundsPlayed.emplace_back(name);
@@ -288,7 +289,9 @@ TEST_P(DemoChains, ComeBackAsTheyWereSavedAndTheNextSaveKeepsThem) {
         frames(60);
     }
     hooks.playSound = playSound;
-    EXPECT_EQ(soundsPlayed, std::vector<std::string>{}) << "no switch or door sound on the way back";
+    for (const std::string_view deviceSound : {"Toggle.wav", "ToggleOff.wav", "OpenDoor.wav"}) {
+        EXPECT_EQ(std::ranges::count(soundsPlayed, deviceSound), 0) << "no switch or door sound on the way back";
+    }
     if (chain.useAgain != nullptr) {
         chain.useAgain(*this);
     }

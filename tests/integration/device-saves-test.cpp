@@ -159,7 +159,7 @@ TEST_F(DeviceSaves, TheChainKeepsItsTimesOnTheGameClockThroughAPause) {
     EXPECT_NEAR(*gateClosedAt - *gateOpenAt, 4.0, 0.015) << "the timed toggle's 4 s";
 }
 
-TEST_F(DeviceSaves, LeavingAndReturningKeepsTheStatesAndSendsNothing) {
+TEST_F(DeviceSaves, LeavingAndReturningKeepsTheStatesAndWhatTheyDrive) {
     start();
     changeDevices();
     go("other.scene.json");
