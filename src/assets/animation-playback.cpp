@@ -138,6 +138,9 @@ void updateAnimations(Registry& registry, double now) {
 }
 
 void showCurrentFrame(Registry& registry, Entity entity) {
+    if (!registry.has<AnimationComponent>(entity) || !registry.has<TextureComponent>(entity)) {
+        return;
+    }
     showFrameFacing(registry, entity, registry.get<TextureComponent>(entity),
                     registry.get<AnimationComponent>(entity));
 }

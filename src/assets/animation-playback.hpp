@@ -72,10 +72,10 @@ double playAnimation(Registry& registry, Entity entity, std::string_view name, b
 // faces right.
 void updateAnimations(Registry& registry, double now);
 
-// Rewrites the sprite of an entity that has both components from the frame
-// its animation stands at, facing its way, as `updateAnimations` would but
-// without advancing: for animations and facings set outside a step, which
-// the next frame must already show.
+// Rewrites the entity's sprite from the frame its animation stands at, facing
+// its way, as the step's animation pass does but without advancing: for a look
+// or a facing set outside a step, which the next frame must already show. An
+// entity without both components is left alone.
 void showCurrentFrame(Registry& registry, Entity entity);
 
 // The first animation called `name` in the set's file; a name the set lacks

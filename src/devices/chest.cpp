@@ -7,6 +7,7 @@
 #include "actor/spawn-request.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
+#include "devices/device-outputs.hpp"
 #include "physics/markers.hpp"
 #include "physics/on-collision.hpp"
 #include "physics/physics-world.hpp"
@@ -32,12 +33,12 @@ bool isBoulderChest(const Chest& chest) {
 }
 
 void playClosed(const StateMachineContext& context) {
-    playAnimation(*context.registry, context.entity, "closed", true, false, context.time);
+    showAnimation(context, "closed", false);
     context.get<Chest>().state = ChestState::closed;
 }
 
 void playOpen(const StateMachineContext& context) {
-    playAnimation(*context.registry, context.entity, "open", true, false, context.time);
+    showAnimation(context, "open", false);
 }
 
 // The boss to drop a boulder on, or none (with its line) in a scene without

@@ -4,6 +4,7 @@
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "assets/animation-playback.hpp"
+#include "devices/device-outputs.hpp"
 #include "devices/vanish.hpp"
 #include "state-machine/state-machine.hpp"
 
@@ -15,7 +16,7 @@ using Tile = DestructibleTile;
 void enterIdle(const StateMachineContext& context) {
     Tile& tile = context.get<Tile>();
     tile.state = DestructibleTileState::idle;
-    playAnimation(*context.registry, context.entity, tile.animation, true, false, context.time);
+    showAnimation(context, tile.animation, false);
 }
 
 // Targets hear of it at once; the body goes in the next step.

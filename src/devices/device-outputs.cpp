@@ -30,6 +30,7 @@ void setSolidDevice(const StateMachineContext& context, bool solid) {
 
 void showAnimation(const StateMachineContext& context, std::string_view name, bool loop) {
     playAnimation(*context.registry, context.entity, name, true, loop, context.time);
+    showCurrentFrame(*context.registry, context.entity);
 }
 
 void playDeviceSound(const StateMachineContext& context, std::string_view name) {

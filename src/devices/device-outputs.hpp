@@ -26,7 +26,11 @@ void signalTargetsOff(const StateMachineContext& context, std::span<const Entity
 // start that is solid finds itself there already and adds nothing.
 void setSolidDevice(const StateMachineContext& context, bool solid);
 
-// Plays `name` of the device's own animation set from frame 0 at the context's time.
+// Plays `name` of the device's own animation set from frame 0 at the
+// context's time, and shows that frame at once: a device entering a state at
+// scene entry (a restored one) must not be drawn in its template's look in
+// the frame drawn after a scene change, whose step ends before the animations
+// run.
 void showAnimation(const StateMachineContext& context, std::string_view name, bool loop);
 
 void playDeviceSound(const StateMachineContext& context, std::string_view name);

@@ -4,6 +4,7 @@
 #include "actor/spawn-request.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/sprite.hpp"
+#include "devices/device-outputs.hpp"
 #include "devices/vanish.hpp"
 #include "state-machine/deferred-actions.hpp"
 #include "state-machine/state-machine.hpp"
@@ -25,13 +26,13 @@ constexpr std::array<Vector2, explosionCount> explosionOffsets{{
 // clang-format on
 
 void enterIdle(const StateMachineContext& context) {
-    playAnimation(*context.registry, context.entity, "idle", true, false, context.time);
+    showAnimation(context, "idle", false);
     context.get<Wall>().state = ExplosiveWallState::idle;
 }
 
 // Saved as destroyed from here on, though the wall still stands.
 void enterExploding(const StateMachineContext& context) {
-    playAnimation(*context.registry, context.entity, "activate", true, false, context.time);
+    showAnimation(context, "activate", false);
     waitForAnimation(context);
     context.get<Wall>().state = ExplosiveWallState::destroyed;
 }

@@ -59,11 +59,7 @@ void startRetracting(const StateMachineContext& context) {
 void ExtendingBlockZ::init(const StateMachineContext& context) {
     ExtendingBlockZ& block = context.get<ExtendingBlockZ>();
     if (!hasPendingSignal(context.get<DeviceComponent>(), *context.registry)) {
-        if (wantsExtended(context)) {
-            enterExtended(context);
-        } else {
-            enterRetracted(context);
-        }
+        enterByLevel(context);
         return;
     }
     if (block.initialState) {
@@ -72,6 +68,14 @@ void ExtendingBlockZ::init(const StateMachineContext& context) {
     } else {
         enterRetracted(context);
         block.state = ExtendingBlockZState::retracted;
+    }
+}
+
+void ExtendingBlockZ::enterByLevel(const StateMachineContext& context) {
+    if (wantsExtended(context)) {
+        enterExtended(context);
+    } else {
+        enterRetracted(context);
     }
 }
 

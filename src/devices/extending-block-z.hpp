@@ -33,6 +33,9 @@ struct ExtendingBlockZ {
     // Enters the state its level gives, without the movement; also its restore.
     // A signal sent to it earlier in the same step counts from the next step.
     static void init(const StateMachineContext& context);
+    // Enters the state its level gives now, without the movement, whenever
+    // that level was written: how a block driven at scene entry stands.
+    static void enterByLevel(const StateMachineContext& context);
     static void retractedState(const StateMachineContext& context);
     static void extendedState(const StateMachineContext& context);
     static void extendingState(const StateMachineContext& context);

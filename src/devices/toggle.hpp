@@ -1,7 +1,8 @@
 // The toggle: a two-state switch. Each activation flips it and sends the new
-// level to its one target, with a sound; neither its first step nor a restore
-// sends anything, so its target starts in whatever state its own properties
-// or its own saved state give. Saved while it differs from its initial state.
+// level to its one target, with a sound. Its first step sends nothing, so its
+// target starts in whatever state its own properties give; a restored toggle
+// sends nothing either, and scene entry drives its target with its saved
+// level. Saved while it differs from its initial state.
 #pragma once
 
 #include "assets/property-record.hpp"
@@ -35,7 +36,7 @@ void enterOn(const StateMachineContext& context);
 // Send the new level to the target, play the switch's sound, enter the state.
 void switchOn(const StateMachineContext& context);
 void switchOff(const StateMachineContext& context);
-// A saved state, shown at scene entry without signalling the target.
+// A saved state, shown at scene entry without a sound or a signal.
 void restore(const StateMachineContext& context, ToggleState saved);
 
 } // namespace Toggle

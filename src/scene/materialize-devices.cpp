@@ -4,12 +4,14 @@
 #include "actor/offset.hpp"
 #include "actor/spawn-request.hpp"
 #include "assets/animations.hpp"
+#include "assets/draw-layer.hpp"
 #include "assets/sprite.hpp"
 #include "devices/bush.hpp"
 #include "devices/button.hpp"
 #include "devices/chest.hpp"
 #include "devices/delay-device.hpp"
 #include "devices/destructible-tile.hpp"
+#include "devices/device-outputs.hpp"
 #include "devices/door.hpp"
 #include "devices/enter-area-activator.hpp"
 #include "devices/explosive-wall.hpp"
@@ -102,6 +104,13 @@ Entity withBehaviour(Registry& registry, Entity device, Component component, Sta
     return device;
 }
 
+// A device whose properties start it in another look than its kind's first
+// shows that look at once: its first update comes only with the next step,
+// and after a scene change a frame is drawn before that.
+void showStartingLook(Registry& registry, Entity device, std::string_view name, bool loop, double now) {
+    showAnimation({&registry, now, device}, name, loop);
+}
+
 // The entity ids of a device's targets, in file order; their scene ids are not used.
 std::vector<Uuid> targetIds(const PropertyRecord<EntityReferenceArray>& activates) {
     std::vector<Uuid> ids;
@@ -189,6 +198,9 @@ Entity materializeSignal(Registry& registry, const SceneEntity& entity, const En
                          uint32_t drawLayer, double now) {
     const Entity device = materializeDevice(registry, entity, EntityType::signal, {}, drawLayer, now);
     const bool initiallyOn = properties.initiallyOn.value;
+    if (initiallyOn) {
+        showStartingLook(registry, device, "On", true, now);
+    }
     return withBehaviour(registry, device,
                          SignalDevice{.initiallyOn = initiallyOn,
                                       .activates = itemsOf(properties.activates),
@@ -200,6 +212,9 @@ Entity materializeToggle(Registry& registry, const SceneEntity& entity, const En
                          uint32_t drawLayer, double now) {
     const Entity device = materializeDevice(registry, entity, EntityType::toggle, {}, drawLayer, now);
     const bool initialState = properties.initialState.value;
+    if (initialState) {
+        showStartingLook(registry, device, "On", true, now);
+    }
     return withBehaviour(registry, device,
                          ToggleDevice{.activates = properties.activates.value,
                                       .initialState = initialState,
@@ -237,6 +252,9 @@ Entity materializeDoor(Registry& registry, const SceneEntity& entity, const Enti
     const EntityType kind = isVertical ? EntityType::doorVertical : EntityType::doorHorizontal;
     const Entity device = materializeDevice(registry, entity, kind, {}, drawLayer, now);
     const bool initialState = properties.initialState.value;
+    if (initialState) {
+        showStartingLook(registry, device, "idle-open", false, now);
+    }
     return withBehaviour(registry, device,
                          DoorDevice{.initialState = initialState,
                                     .state = initialState ? DoorState::open : DoorState::closed,
@@ -249,12 +267,16 @@ Entity materializeExtendingBlockZ(Registry& registry, const SceneEntity& entity,
     const Entity device =
         materializeDevice(registry, entity, EntityType::extendingBlockZ, {}, drawLayer, now);
     const bool initialState = properties.initialState.value;
-    return withBehaviour(registry, device,
-                         ExtendingBlockZ{.initialState = initialState,
-                                         .baseLayer = drawLayer,
-                                         .state = initialState ? ExtendingBlockZState::extended
-                                                               : ExtendingBlockZState::retracted},
-                         ExtendingBlockZ::init, now);
+    const ExtendingBlockZ block{.initialState = initialState,
+                                .baseLayer = drawLayer,
+                                .state = initialState ? ExtendingBlockZState::extended
+                                                      : ExtendingBlockZState::retracted};
+    if (!initialState) {
+        // Undriven, it starts in the background.
+        showStartingLook(registry, device, "retracted", false, now);
+        registry.get<DrawLayerComponent>(device).layer = block.retractedLayer();
+    }
+    return withBehaviour(registry, device, block, ExtendingBlockZ::init, now);
 }
 
 Entity materializeFogOfWar(Registry& registry, const SceneEntity& entity, double now) {

@@ -1,8 +1,10 @@
 // The last step of entering a scene: the devices of the new scene take the
 // states the world save holds for their ids. A restore shows the state at
-// once, without a movement, a sound or a signal to any target; the targets
-// restore their own states. Devices without an entry keep the state their
-// scene properties give.
+// once, without a movement or a sound. A restored device whose state set a
+// level for its targets (a toggle, a fired trigger, an exploded wall, a broken
+// tile) drives them with it again, so that what it drives stands as it stood
+// when saved. Devices without an entry keep the state their scene properties
+// give.
 #pragma once
 
 #include "entity-world/registry.hpp"

@@ -10,10 +10,15 @@
 // forest boss's clearing in until the boss's bar comes up. Where the player
 // is shows on the screen: the village's upper view is open sky, the meadow's
 // a roof of leaves; the shrine, the ruins, the woods and the cave each have
-// a backdrop colour of their own.
+// a backdrop colour of their own. A bridge switched out in the shrine comes
+// back out after the System Menu's "Save", "Quit" and a new start from that
+// save, and the next save keeps it.
 #include "assetgen/zone-colours.hpp"
 #include "integration/boss-bar-reading.hpp"
 #include "integration/game-binary.hpp"
+#include "save/save-file-reader.hpp"
+#include "save/save-file-writer.hpp"
+#include "scene/scene-file.hpp"
 #include "support/private-display.hpp"
 #include "support/real-keyboard.hpp"
 #include "support/window-picture.hpp"
@@ -23,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <raylib.h>
@@ -265,6 +271,56 @@ class DemoPlay : public testing::Test {
         return walkUntil(direction, goal, limit, [] {});
     }
 
+    // The heads-up display's hearts, drawn over the world and not under the menu.
+    bool heartsShown() const { return probe_.countLitPixels(64, 64, 160, 32) > 0; }
+    // The System Menu's list box is the only tab drawing left of tile 8 below its title.
+    bool systemMenuShown() const { return probe_.countLitPixels(64, 192, 400, 64) > 0; }
+    std::optional<int> systemMenuSelection() const {
+        for (int line = 0; line < 3; ++line) {
+            if (probe_.countLitPixels(1000, 280 + 64 * line, 1, 1) > 0) {
+                return line;
+            }
+        }
+        return std::nullopt;
+    }
+    // A key held until the game shows that it took it.
+    template <class Condition> bool holdUntil(int key, Condition taken) {
+        keyboard_.press(key);
+        const bool seen = waitFor(taken, 30s);
+        keyboard_.release(key);
+        std::this_thread::sleep_for(300ms);
+        return seen;
+    }
+    // F, then the next-tab key until the System Menu shows, then S down to
+    // `line` (0 "Resume", 1 "Save", 2 "Quit") and E on it.
+    void chooseInSystemMenu(int line) {
+        ASSERT_TRUE(holdUntil(KEY_F, [&] { return !heartsShown(); })) << "F opens the menu";
+        for (int tab = 0; tab < 6 && !systemMenuShown(); ++tab) {
+            const std::vector<uint32_t> before = probe_.pixels(0, 0, 1280, 720);
+            holdUntil(KEY_PAGE_DOWN, [&] { return probe_.pixels(0, 0, 1280, 720) != before; });
+        }
+        ASSERT_TRUE(systemMenuShown());
+        while (systemMenuSelection().value_or(-1) < line) {
+            const int next = systemMenuSelection().value_or(-1) + 1;
+            ASSERT_TRUE(holdUntil(KEY_S, [&] { return systemMenuSelection() == next; })) << next;
+        }
+        keyboard_.press(KEY_E);
+    }
+    // "Save" from the System Menu, then "Quit": the game ends with status 0.
+    void saveAndQuit() {
+        chooseInSystemMenu(1);
+        ASSERT_TRUE(waitFor([&] { return heartsShown(); })) << "Save closes the menu";
+        keyboard_.release(KEY_E);
+        std::this_thread::sleep_for(300ms);
+        chooseInSystemMenu(2);
+        std::optional<ProgramRun> run;
+        ASSERT_TRUE(waitFor([&] { return (run = game_->poll()).has_value(); }))
+            << game_->standardErrorSoFar();
+        keyboard_.release(KEY_E);
+        EXPECT_EQ(run->status, 0) << run->standardError;
+        game_.reset();
+    }
+
     // Ends the game as a player closes its window: status 0, no error line.
     void closeCleanly() {
         probe_.requestClose();
@@ -373,6 +429,79 @@ TEST_F(DemoPlay, TheForestBossClearingFromItsPreparedSaveBringsUpTheBossBarOnThe
     ASSERT_TRUE(shown && test::bossBarShare(probe_) > 0.9) << game_->standardErrorSoFar();
     keepPicture("journey-boss-bar.png");
     closeCleanly();
+}
+
+// The forest's bridge: its toggle and the six blocks its relay drives.
+struct Bridge {
+    Uuid toggle;
+    std::vector<Uuid> blocks;
+};
+
+template <class Payload> const Payload* payloadOf(const Scene& scene, const Uuid& id) {
+    const auto found = std::ranges::find(scene.entities, id, &SceneEntity::id);
+    return found == scene.entities.end() ? nullptr : std::get_if<Payload>(&found->type.payload);
+}
+
+Bridge forestBridge() {
+    const auto forest = readSceneFile(std::string(ZVZ_DEMO_PROJECT_DIR) + "/scenes/forest.scene.json");
+    Bridge bridge;
+    if (!forest) {
+        return bridge;
+    }
+    for (const SceneEntity& entity : forest->entities) {
+        const auto* toggle = std::get_if<EntityToggle>(&entity.type.payload);
+        const auto* relay =
+            toggle ? payloadOf<EntitySignal>(*forest, toggle->activates.value.entityId) : nullptr;
+        if (relay == nullptr) {
+            continue;
+        }
+        bridge.toggle = entity.id;
+        for (const auto& target : relay->activates.value.items) {
+            if (payloadOf<EntityExtendingBlockZ>(*forest, target.value.entityId) != nullptr) {
+                bridge.blocks.push_back(target.value.entityId);
+            }
+        }
+    }
+    return bridge;
+}
+
+TEST_F(DemoPlay, ASavedBridgeComesBackOutAfterSaveQuitAndANewStartAndTheNextSaveKeepsIt) {
+    // Saved with the bridge's toggle on and its blocks out, as after beaming
+    // the toggle; the lens too, as a player there has it.
+    const Bridge bridge = forestBridge();
+    ASSERT_EQ(bridge.blocks.size(), 6u);
+    SaveData saved;
+    saved.maxHealth = 3;
+    saved.upgrades.hasFocusLens = true;
+    saved.toggles.put(bridge.toggle, ToggleState::on);
+    for (const Uuid& block : bridge.blocks) {
+        saved.extendingBlocks.put(block, ExtendingBlockZState::extended);
+    }
+    const std::filesystem::path saveFile = cwd_.root() / "savefile.save";
+    const std::vector<uint8_t> bytes = encodeSaveData(saved);
+    std::ofstream(saveFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    // Twice: started from the save, saved from the System Menu and quit; the
+    // second start reads what the first one wrote.
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        launch({}, "scenes/forest.scene.json");
+        ASSERT_TRUE(waitFor([&] { return heartsShown(); })) << game_->standardErrorSoFar();
+        std::filesystem::remove(saveFile);
+        saveAndQuit();
+        ASSERT_FALSE(HasFatalFailure());
+        const Result<SaveData> written = readSaveFile(saveFile.string());
+        ASSERT_TRUE(written.has_value()) << "the System Menu's Save wrote the file";
+        const ToggleState* toggle = written->toggles.find(bridge.toggle);
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(*toggle, ToggleState::on);
+        for (const Uuid& block : bridge.blocks) {
+            const ExtendingBlockZState* state = written->extendingBlocks.find(block);
+            ASSERT_NE(state, nullptr) << "the save holds the block: it was out when saved";
+            EXPECT_EQ(*state, ExtendingBlockZState::extended);
+        }
+    }
 }
 
 } // namespace

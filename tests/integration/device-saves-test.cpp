@@ -2,7 +2,8 @@
 // opened, a toggle switched on, an extending block driven out and an area
 // trigger fired come back by their ids after leaving the scene and
 // returning, and after a save and a restart from the file, wherever the save
-// was taken; nothing they drive is signalled again on the way. A chain of
+// was taken; what the toggle and the trigger drive stands lit as it was saved,
+// though the block driven by no saved device takes its level's place. A chain of
 // button, delay device, timed toggle and door keeps its times on the game
 // clock while the pause menu holds the world still.
 #include "actor/device-signal.hpp"
@@ -35,6 +36,9 @@ constexpr std::string_view toggleLampId = "d3000000-0000-4000-8000-000000000000"
 constexpr std::string_view blockId = "d4000000-0000-4000-8000-000000000000";
 constexpr std::string_view triggerId = "d5000000-0000-4000-8000-000000000000";
 constexpr std::string_view triggerLampId = "d6000000-0000-4000-8000-000000000000";
+constexpr std::string_view leverId = "d7000000-0000-4000-8000-000000000000";
+constexpr std::string_view leverTargetId = "d8000000-0000-4000-8000-000000000000";
+constexpr std::string_view nobodyId = "d9000000-0000-4000-8000-000000000000";
 constexpr std::string_view buttonId = "e1000000-0000-4000-8000-000000000000";
 constexpr std::string_view delayId = "e2000000-0000-4000-8000-000000000000";
 constexpr std::string_view timedToggleId = "e3000000-0000-4000-8000-000000000000";
@@ -43,16 +47,18 @@ constexpr std::string_view otherSceneId = "5c3a6b1e-0d2f-4e8a-9b7c-1f2e3d4c5b6c"
 
 // The start scene: a closed door, a toggle driving a signal lamp, a block,
 // and a trigger around the entrance driving another lamp. The lamps are not
-// saved: lit after a restart, they would show a target signalled again. On
-// the left a button drives a gate through a delay of 1.5 s and a timed
-// toggle of 4 s.
+// saved: lit after a restart, they show that their saved drivers drive them
+// again. A second toggle drives a third, which keeps its own saved state and
+// must not be flipped once more. On the left a button drives a gate through a delay of 1.5 s and a
+// timed toggle of 4 s.
 std::string deviceScene() {
     return test::deviceSceneFile(
         minimalStartSceneId,
         {test::doorEntry(doorId, 100, 0, false), test::toggleEntry(toggleId, 140, 8, toggleLampId),
          test::signalEntry(toggleLampId, 150, -24, {}), test::extendingBlockEntry(blockId, 170, 16, false),
          test::activatorEntry(triggerId, 0, 0, 48, 48, {std::string(triggerLampId)}),
-         test::signalEntry(triggerLampId, 120, -24, {}), test::buttonEntry(buttonId, 40, 8, delayId),
+         test::signalEntry(triggerLampId, 120, -24, {}), test::toggleEntry(leverId, 60, -40, leverTargetId),
+         test::toggleEntry(leverTargetId, 90, -40, nobodyId), test::buttonEntry(buttonId, 40, 8, delayId),
          test::delayDeviceEntry(delayId, -40, 8, 1.5f, {std::string(timedToggleId)}),
          test::timedToggleEntry(timedToggleId, -70, 8, 4.0f, {std::string(gateId)}),
          test::doorEntry(gateId, -120, 0, false)});
@@ -70,8 +76,10 @@ class DeviceSaves : public test::DeviceSceneGame {
     void changeDevices() {
         signalDeviceByUuid(context(doorId), *Uuid::parse(doorId));
         pressOwnDevice(context(toggleId));
+        pressOwnDevice(context(leverId));
         signalDeviceByUuid(context(blockId), *Uuid::parse(blockId));
         frames(60);
+        ASSERT_EQ(get<ToggleDevice>(leverTargetId).state, ToggleState::on);
         ASSERT_EQ(animation(doorId), "idle-open");
         ASSERT_EQ(get<ToggleDevice>(toggleId).state, ToggleState::on);
         ASSERT_EQ(animation(toggleLampId), "On");
@@ -91,12 +99,12 @@ class DeviceSaves : public test::DeviceSceneGame {
             EXPECT_EQ(get<ToggleDevice>(toggleId).state, ToggleState::on);
             EXPECT_EQ(animation(toggleId), "On");
             EXPECT_EQ(get<EnterAreaActivator>(triggerId).state, EnterAreaActivatorState::activated);
+            EXPECT_EQ(get<ToggleDevice>(leverTargetId).state, ToggleState::on) << "not flipped a second time";
+            EXPECT_EQ(animation(leverTargetId), "On");
             // The block takes the position its (off) level gives.
             EXPECT_EQ(animation(blockId), "retracted");
-            if (afterPlay) {
-                EXPECT_EQ(animation(toggleLampId), "Off") << "the toggle's target is not signalled again";
-                EXPECT_EQ(animation(triggerLampId), "Off") << "the trigger's target is not signalled again";
-            }
+            EXPECT_EQ(animation(toggleLampId), "On") << "the toggle still drives its target";
+            EXPECT_EQ(animation(triggerLampId), "On") << "the fired trigger still drives its target";
             frames(40);
         }
     }
@@ -144,7 +152,7 @@ TEST_F(DeviceSaves, TheChainKeepsItsTimesOnTheGameClockThroughAPause) {
     EXPECT_NEAR(*gateClosedAt - *gateOpenAt, 4.0, 0.015) << "the timed toggle's 4 s";
 }
 
-TEST_F(DeviceSaves, LeavingAndReturningKeepsTheStatesAndSendsNothing) {
+TEST_F(DeviceSaves, LeavingAndReturningKeepsTheStatesAndWhatTheyDrive) {
     start();
     changeDevices();
     go("other.scene.json");

@@ -1,8 +1,7 @@
 // The one-use devices in the game started in this process on a fixture
 // project: an exploded wall, a broken tile, revealed fog and an opened gems
 // chest come back used after a save and a restart from the file, wherever
-// the save was taken, and the targets of the wall and the tile are not
-// signalled again.
+// the save was taken, and what the wall and the tile lit stays lit.
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "assets/sprite.hpp"
@@ -85,15 +84,15 @@ class UsedDeviceSaves : public test::DeviceSceneGame {
         EXPECT_TRUE(game->registry.has<Invisible>(entity(wallId)));
         EXPECT_FALSE(hasBody(tileId));
         EXPECT_TRUE(game->registry.has<Invisible>(entity(tileId)));
-        EXPECT_EQ(animation(wallLampId), "Off") << "the wall's target is not signalled again";
-        EXPECT_EQ(animation(tileLampId), "Off") << "the tile's target is not signalled again";
+        EXPECT_EQ(animation(wallLampId), "On") << "the wall's target stands as it was saved";
+        EXPECT_EQ(animation(tileLampId), "On") << "the tile's target stands as it was saved";
         pressOwnDevice(context(chestId));
         frames(40);
         EXPECT_EQ(gems(), 0u) << "an open chest throws nothing";
     }
 };
 
-TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartWithoutSignallingTheirTargets) {
+TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartAndWhatTheyLitStaysLit) {
     start();
     ASSERT_NO_FATAL_FAILURE(useDevices());
     saveGame(game->registry, game->player, game->saves, savePath());

@@ -204,7 +204,8 @@ std::vector<KindCase> kindCases() {
         {{EntityType::steeringWheel, EntitySteeringWheel{}}, charactersLayer, device},
         {{EntityType::chest, EntityChest{}}, charactersLayer, device},
         {{EntityType::mover, {}}, charactersLayer + 2, device, 0, 3},
-        {{EntityType::extendingBlockZ, EntityExtendingBlockZ{}}, charactersLayer + 2, device},
+        // Made on the layer two in front, an undriven block starts retracted behind it.
+        {{EntityType::extendingBlockZ, EntityExtendingBlockZ{}}, charactersLayer, device},
         {{EntityType::enterAreaActivator, EntityEnterAreaActivator{}},
          std::nullopt,
          device | placeholder | noBody},
@@ -248,6 +249,46 @@ TEST(MaterializeEntity, EachKindGetsItsComponentsOnItsLayer) {
         // The checker, or the solid colour a rectangle-drawn monster takes at once.
         const unsigned int shown = registry.get<TextureComponent>(entity).texture.id;
         EXPECT_EQ(shown == 77u || shown >= 1000u, (kind.has & placeholder) != 0);
+    }
+}
+
+// A device that its properties start in another look than its kind's first
+// shows that look, sprite and layer, before its first update: after a scene
+// change a frame is drawn before the devices' first step.
+TEST(MaterializeEntity, DevicesShowTheLookTheirPropertiesStartThemIn) {
+    MaterializeWorld world;
+    Registry& registry = world.registry;
+    EntitySignal lit;
+    lit.initiallyOn.value = true;
+    EntityToggle on;
+    on.initialState.value = true;
+    EntityDoor open;
+    open.initialState.value = true;
+    EntityExtendingBlockZ out;
+    out.initialState.value = true;
+    struct Case {
+        EntityTypeData type;
+        std::string_view look;
+    };
+    const Case cases[] = {{{EntityType::signal, lit}, "On"},
+                          {{EntityType::toggle, on}, "On"},
+                          {{EntityType::doorHorizontal, open}, "idle-open"},
+                          {{EntityType::extendingBlockZ, EntityExtendingBlockZ{}}, "retracted"},
+                          {{EntityType::extendingBlockZ, out}, "extended"}};
+    for (const Case& start : cases) {
+        SCOPED_TRACE(start.look);
+        const Entity device = world.materialize(start.type).front();
+        const AnimationComponent& playback = registry.get<AnimationComponent>(device);
+        EXPECT_EQ(playback.animation->name, start.look);
+        const SpriteRectangle frame = frameRectangle(*playback.animation, 0);
+        const TextureComponent& sprite = registry.get<TextureComponent>(device);
+        EXPECT_EQ(sprite.sourceMin.x, frame.min.x);
+        EXPECT_EQ(sprite.sourceMin.y, frame.min.y);
+        if (registry.has<ExtendingBlockZ>(device)) {
+            const ExtendingBlockZ& block = registry.get<ExtendingBlockZ>(device);
+            EXPECT_EQ(registry.get<DrawLayerComponent>(device).layer,
+                      block.initialState ? block.baseLayer : block.retractedLayer());
+        }
     }
 }
 
@@ -317,7 +358,8 @@ TEST(MaterializeEntity, ActingDevicesGetTheirRecordAndInit) {
 
     const Entity block = world.materialize({EntityType::extendingBlockZ, EntityExtendingBlockZ{}}).front();
     EXPECT_EQ(update(block), ExtendingBlockZ::init);
-    EXPECT_EQ(registry.get<ExtendingBlockZ>(block).baseLayer, registry.get<DrawLayerComponent>(block).layer);
+    EXPECT_EQ(registry.get<ExtendingBlockZ>(block).baseLayer - 2, registry.get<DrawLayerComponent>(block).layer)
+        << "retracted from the start, two layers back";
 
     for (const EntityTypeData& type :
          std::vector<EntityTypeData>{{EntityType::toggle, EntityToggle{}},
