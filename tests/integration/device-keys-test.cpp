@@ -26,12 +26,14 @@
 #include "entity-world/input-state.hpp"
 #include "game/entrance-selector.hpp"
 #include "physics/rigid-body.hpp"
+#include "player/activated-exit.hpp"
 #include "player/interaction.hpp"
 #include "player/player-component.hpp"
 #include "save/save-file-reader.hpp"
 #include "save/save-file-writer.hpp"
 #include "scene/camera-settings.hpp"
 #include "scene/exit.hpp"
+#include "scene/scene-file.hpp"
 #include "support/device-scene-json.hpp"
 #include "support/keyboard-window.hpp"
 #include "support/village-loop.hpp"
@@ -163,16 +165,33 @@ class DeviceKeys : public test::VillageLoop {
         ADD_FAILURE() << "no such device in the scene";
         return {};
     }
-    // One frame with the player in the exit that leads to `entrance`: its
-    // step changes the scene, and the frame is drawn right after.
+    // The player takes the way that leads to `entrance`, and the frame drawn
+    // after the step that changes the scene is the last one run: an exit is
+    // stood in for one frame; a door (the way between the cave and the
+    // clearing) is stood before and taken with W.
     void leaveThrough(const std::string& entrance) {
-        const Exit way = game.registry.get<Exit>(
-            deviceWhere<Exit>([&](const Exit& exit) { return exit.entranceKey == entrance; }));
-        RigidBody& body = game.registry.get<RigidBody>(game.player);
-        *body.positionX = (way.area.min.x + way.area.max.x) / 2;
-        *body.positionY = (way.area.min.y + way.area.max.y) / 2;
-        body.updateBounds();
+        for (const Entity exit : game.registry.storageFor<Exit>().set().dense()) {
+            const Exit& way = game.registry.get<Exit>(exit);
+            if (way.entranceKey == entrance) {
+                standAt((way.area.min.x + way.area.max.x) / 2, (way.area.min.y + way.area.max.y) / 2);
+                frame();
+                return;
+            }
+        }
+        const ExitArea door = game.registry.get<ExitArea>(firstDevice<ExitArea>());
+        standAt((door.min.x + door.max.x) / 2, door.max.y - 15.0f);
         frame();
+        const Uuid here = game.registry.context<Scene>().id;
+        keyboard.press(KEY_W);
+        const bool through = framesUntil([&] { return game.registry.context<Scene>().id != here; }, 60);
+        keyboard.release(KEY_W);
+        ASSERT_TRUE(through) << "W at the door to " << entrance;
+    }
+    void standAt(float x, float y) {
+        RigidBody& body = game.registry.get<RigidBody>(game.player);
+        *body.positionX = x;
+        *body.positionY = y;
+        body.updateBounds();
     }
 
     // The first device (or other component) of the kind.
