@@ -156,18 +156,6 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// VmHWM of this process in kilobytes, or -1 when /proc does not tell.
-long peakResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
-
 // The page faults of the whole process so far that the kernel served
 // without reading a disk: a block of fresh memory costs one per 4 KiB.
 long minorPageFaults() {
@@ -296,7 +284,7 @@ void demoSceneTransition(benchmark::State& state) {
         state.counters["resident_kb_per_change_after_20"] =
             static_cast<double>(residentAfter - residentAfterFirstFew) / (changes - firstFewChanges);
     }
-    state.counters["peak_resident_kb"] = static_cast<double>(peakResidentKilobytes());
+    state.counters["peak_resident_kb"] = static_cast<double>(test::peakResidentKilobytes());
 #if defined(__GLIBC__)
     const struct mallinfo2 heap = mallinfo2();
     state.counters["heap_in_use_kb"] = static_cast<double>(heap.uordblks + heap.hblkhd) / 1024.0;
@@ -386,7 +374,7 @@ void demoSceneTransitionsInterleaved(benchmark::State& state) {
     }
     state.counters["resident_kb_after_first_round"] = static_cast<double>(residentAfterFirstRound);
     state.counters["resident_kb_after_all"] = static_cast<double>(test::residentKilobytes());
-    state.counters["peak_resident_kb"] = static_cast<double>(peakResidentKilobytes());
+    state.counters["peak_resident_kb"] = static_cast<double>(test::peakResidentKilobytes());
     for (size_t i = 0; i < scenes.size(); ++i) {
         std::string name(baseName(scenes[i].path));
         if (const size_t dot = name.find('.'); dot != std::string::npos) {

@@ -3,19 +3,31 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace zvz::test {
 
-// VmRSS in kilobytes, or -1 when /proc does not tell.
-inline long residentKilobytes() {
+// A line of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), or -1
+// when /proc does not tell.
+inline long statusKilobytes(std::string_view field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stol(line.substr(6));
+        if (line.starts_with(field)) {
+            return std::stol(line.substr(field.size()));
         }
     }
     return -1;
+}
+
+// What the process holds in memory now.
+inline long residentKilobytes() {
+    return statusKilobytes("VmRSS:");
+}
+
+// The most it has held so far.
+inline long peakResidentKilobytes() {
+    return statusKilobytes("VmHWM:");
 }
 
 } // namespace zvz::test
