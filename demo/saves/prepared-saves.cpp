@@ -5,6 +5,8 @@
 // powers a player has on reaching each boss arena, so that either fight can
 // be started at once. Each file is written by the game's own save encoder;
 // the README names the command that starts from each.
+#include "entity-world/uuid.hpp"
+#include "save/save-data.hpp"
 #include "save/save-file-writer.hpp"
 
 #include <cstdio>
@@ -20,15 +22,28 @@ struct PreparedSave {
     std::string_view file;
     zvz::Upgrades upgrades;
     uint16_t gems;
+    bool throughTheCave;
 };
 
 // The mini boss is met after the lens shrine; the forest boss after the
 // fire stone, which the mini boss guards.
 constexpr PreparedSave preparedSaves[] = {
-    {"charge-attack.save", {.hasChargeAttack = true}, 0},
-    {"miniboss-arena.save", {.hasFocusLens = true}, 20},
-    {"forestboss-arena.save", {.hasFocusLens = true, .hasFireBall = true}, 30},
+    {"charge-attack.save", {.hasChargeAttack = true}, 0, false},
+    {"miniboss-arena.save", {.hasFocusLens = true}, 20, false},
+    {"forestboss-arena.save", {.hasFocusLens = true, .hasFireBall = true}, 30, true},
 };
+
+// What the fire stone leaves in the cave behind a player who has reached
+// the clearing: the gate's toggle on and the passage's fog gone. Without
+// them the way back from the clearing would end in a dark passage behind a
+// shut gate. The ids are the cave's scene file's.
+constexpr std::string_view caveGateToggleId = "5fe8e091-1122-41a7-b707-6cbac61f6c08";
+constexpr std::string_view cavePassageFogId = "ca703bb9-dd09-4c22-8890-b353eab1d3c0";
+
+void leaveTheCavePassed(zvz::SaveData& save) {
+    save.toggles.put(*zvz::Uuid::parse(caveGateToggleId), zvz::ToggleState::on);
+    save.fogsOfWar.put(*zvz::Uuid::parse(cavePassageFogId), zvz::FogOfWarState::destroyed);
+}
 
 // The player's health at the start of a game.
 constexpr uint32_t startHealth = 3;
@@ -59,6 +74,9 @@ int main(int argc, char** argv) {
         save.maxHealth = startHealth;
         save.upgrades = prepared.upgrades;
         save.inventory.resources[0].amount = prepared.gems;
+        if (prepared.throughTheCave) {
+            leaveTheCavePassed(save);
+        }
         const std::filesystem::path file = folder / prepared.file;
         if (!write(file, zvz::encodeSaveData(save))) {
             std::fprintf(stderr, "demo-saves: cannot write %s\n", file.c_str());

@@ -1,6 +1,9 @@
 // The prepared save files of the demo read back by the game's own save
 // reader: each holds the powers its README line promises and a maximum
-// health the reader accepts, and nothing else a fresh game would not have.
+// health the reader accepts, and nothing else a fresh game would not have
+// beyond the cave passed on the way to the forest boss.
+#include "entity-world/uuid.hpp"
+#include "save/save-data.hpp"
 #include "save/save-file-reader.hpp"
 
 #include <filesystem>
@@ -14,13 +17,17 @@ namespace {
 struct Prepared {
     const char* file;
     Upgrades upgrades;
+    bool throughTheCave;
 };
+
+const Uuid caveGateToggle = *Uuid::parse("5fe8e091-1122-41a7-b707-6cbac61f6c08");
+const Uuid cavePassageFog = *Uuid::parse("ca703bb9-dd09-4c22-8890-b353eab1d3c0");
 
 TEST(PreparedSaves, EachReadsBackWithThePowersItPromises) {
     const Prepared prepared[] = {
-        {"charge-attack.save", {.hasChargeAttack = true}},
-        {"miniboss-arena.save", {.hasFocusLens = true}},
-        {"forestboss-arena.save", {.hasFocusLens = true, .hasFireBall = true}},
+        {"charge-attack.save", {.hasChargeAttack = true}, false},
+        {"miniboss-arena.save", {.hasFocusLens = true}, false},
+        {"forestboss-arena.save", {.hasFocusLens = true, .hasFireBall = true}, true},
     };
     for (const Prepared& save : prepared) {
         SCOPED_TRACE(save.file);
@@ -32,6 +39,14 @@ TEST(PreparedSaves, EachReadsBackWithThePowersItPromises) {
         EXPECT_FALSE(read->progression.defeatedForestBoss);
         EXPECT_TRUE(read->quests.empty());
         EXPECT_TRUE(read->doors.empty());
+        OrderedMap<Uuid, ToggleState> toggles;
+        OrderedMap<Uuid, FogOfWarState> fogs;
+        if (save.throughTheCave) {
+            toggles.put(caveGateToggle, ToggleState::on);
+            fogs.put(cavePassageFog, FogOfWarState::destroyed);
+        }
+        EXPECT_TRUE(read->toggles == toggles);
+        EXPECT_TRUE(read->fogsOfWar == fogs);
     }
 }
 

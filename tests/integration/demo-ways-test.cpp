@@ -14,6 +14,7 @@
 #include "devices/bush.hpp"
 #include "devices/destructible-tile.hpp"
 #include "devices/door.hpp"
+#include "devices/fog-of-war.hpp"
 #include "devices/pickups.hpp"
 #include "devices/signal-device.hpp"
 #include "devices/timed-toggle.hpp"
@@ -525,13 +526,16 @@ void DemoWays::crossTheCaveWestward() {
 
 void DemoWays::crossTheCaveEastward() {
     enter(miniBossScene, EntranceSelector::key("from-bossarena"), lensAndFireSave);
+    // Whoever stands in the clearing has come through the cave: the save of
+    // the forest boss's arena holds its passage cleared and its gate open.
+    EXPECT_EQ(registry().get<ToggleDevice>(*byId(caveGateToggleId)).state, ToggleState::on);
+    for (const Entity fog : every<FogOfWar>()) {
+        EXPECT_FALSE(registry().get<FogOfWar>(fog).isDrawn()) << "the passage is seen";
+    }
+    for (const Entity gate : every<DoorDevice>()) {
+        EXPECT_EQ(registry().get<DoorDevice>(gate).state, DoorState::open) << "the gate stands open";
+    }
     ASSERT_TRUE(burnTheBush(GameAction::right, 300)) << "the fireball burns the bush";
-    // The gate's toggle, beamed from inside the passage, opens the gate.
-    const Entity toggle = *byId(caveGateToggleId);
-    ASSERT_TRUE(beam(
-        GameAction::right, [&] { return registry().get<ToggleDevice>(toggle).state == ToggleState::on; },
-        300))
-        << "the beamed toggle opens the gate";
     const std::optional<Entity> east = sideExit(1);
     ASSERT_TRUE(east);
     EXPECT_TRUE(walkOut(exitX(*east), 6000)) << "through the cave to the woods; " << where();
