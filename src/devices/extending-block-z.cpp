@@ -30,7 +30,7 @@ void placeBlock(const StateMachineContext& context, bool retracted) {
 
 void becomeRetracted(const StateMachineContext& context) {
     placeBlock(context, true);
-    showAnimation(context, "retracted", false);
+    ExtendingBlockZ::showRetracted(context);
 }
 
 void becomeExtended(const StateMachineContext& context) {
@@ -77,6 +77,11 @@ void ExtendingBlockZ::enterByLevel(const StateMachineContext& context) {
     } else {
         enterRetracted(context);
     }
+}
+
+void ExtendingBlockZ::showRetracted(const StateMachineContext& context) {
+    context.get<DrawLayerComponent>().layer = context.get<ExtendingBlockZ>().retractedLayer();
+    showAnimation(context, "retracted", false);
 }
 
 void ExtendingBlockZ::enterRetracted(const StateMachineContext& context) {

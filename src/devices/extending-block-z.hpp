@@ -36,6 +36,10 @@ struct ExtendingBlockZ {
     // Enters the state its level gives now, without the movement, whenever
     // that level was written: how a block driven at scene entry stands.
     static void enterByLevel(const StateMachineContext& context);
+    // The look and depth of a retracted block, its body untouched: part of
+    // entering the retracted state, and how an undriven block shows from the
+    // moment it is made, before its first step.
+    static void showRetracted(const StateMachineContext& context);
     static void retractedState(const StateMachineContext& context);
     static void extendedState(const StateMachineContext& context);
     static void extendingState(const StateMachineContext& context);

@@ -4,7 +4,6 @@
 #include "actor/offset.hpp"
 #include "actor/spawn-request.hpp"
 #include "assets/animations.hpp"
-#include "assets/draw-layer.hpp"
 #include "assets/sprite.hpp"
 #include "devices/bush.hpp"
 #include "devices/button.hpp"
@@ -267,16 +266,17 @@ Entity materializeExtendingBlockZ(Registry& registry, const SceneEntity& entity,
     const Entity device =
         materializeDevice(registry, entity, EntityType::extendingBlockZ, {}, drawLayer, now);
     const bool initialState = properties.initialState.value;
-    const ExtendingBlockZ block{.initialState = initialState,
-                                .baseLayer = drawLayer,
-                                .state = initialState ? ExtendingBlockZState::extended
-                                                      : ExtendingBlockZState::retracted};
+    withBehaviour(registry, device,
+                  ExtendingBlockZ{.initialState = initialState,
+                                  .baseLayer = drawLayer,
+                                  .state = initialState ? ExtendingBlockZState::extended
+                                                        : ExtendingBlockZState::retracted},
+                  ExtendingBlockZ::init, now);
     if (!initialState) {
         // Undriven, it starts in the background.
-        showStartingLook(registry, device, "retracted", false, now);
-        registry.get<DrawLayerComponent>(device).layer = block.retractedLayer();
+        ExtendingBlockZ::showRetracted({&registry, now, device});
     }
-    return withBehaviour(registry, device, block, ExtendingBlockZ::init, now);
+    return device;
 }
 
 Entity materializeFogOfWar(Registry& registry, const SceneEntity& entity, double now) {
