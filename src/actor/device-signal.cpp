@@ -25,6 +25,10 @@ void sendSignal(DeviceComponent& device, const StateMachineContext& context, Sig
     device.kind = kind;
 }
 
+void holdLevel(DeviceComponent& device, SignalKind kind) {
+    device.kind = kind;
+}
+
 bool hasPendingSignal(const DeviceComponent& device, Registry& registry) {
     return device.stamp > registry.context<FrameCounter>().value;
 }

@@ -51,6 +51,11 @@ struct Activation {
 // Writes {context time, FrameCounter + 1, kind} into `device`.
 void sendSignal(DeviceComponent& device, const StateMachineContext& context, SignalKind kind);
 
+// The level without an edge: no device reads it as a signal, but whatever
+// reads levels (a door, a block, the lens) sees `kind`. How a restore leaves
+// a device at the level it carried. An edge already waiting keeps its step.
+void holdLevel(DeviceComponent& device, SignalKind kind);
+
 // Whether a signal sent during the current step waits for the next one.
 bool hasPendingSignal(const DeviceComponent& device, Registry& registry);
 

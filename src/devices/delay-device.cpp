@@ -23,6 +23,17 @@ void DelayDevice::init(const StateMachineContext& context) {
     StateMachine::transition(context, deviceMachine, {nullptr, update, nullptr});
 }
 
+void DelayDevice::settle(const StateMachineContext& context, bool on) {
+    holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+    showAnimation(context, on ? "on" : "off", on);
+    StateMachine::transition(context, deviceMachine, {nullptr, firstStepSettled, nullptr});
+}
+
+// As a settled relay's: nothing written before the scene's first step is a signal.
+void DelayDevice::firstStepSettled(const StateMachineContext& context) {
+    StateMachine::transition(context, deviceMachine, {nullptr, update, nullptr});
+}
+
 void DelayDevice::enqueue(const StateMachineContext& context, const Signal& signal) {
     DelayDevice& device = context.get<DelayDevice>();
     device.queue.push_back({context.time + static_cast<double>(device.delay), signal});

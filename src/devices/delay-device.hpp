@@ -4,7 +4,7 @@
 // order and with the same spacing. A press comes out as on, and the off the
 // device then sends itself is queued like any input, so a press becomes an on
 // pulse of the delay plus one step. Not saved: a scene entered again starts
-// with an empty queue.
+// with an empty queue, as though what was queued had come out.
 #pragma once
 
 #include "actor/device-signal.hpp"
@@ -34,6 +34,11 @@ struct DelayDevice {
     // Every step: queue the signal that arrived for this step (read, never
     // consumed), then repeat the oldest queued one when it is due.
     static void update(const StateMachineContext& context);
+    // The level carried over a reload, instead of the first step: the queue
+    // is empty, the look repeats the level, and nothing is sent.
+    static void settle(const StateMachineContext& context, bool on);
+    // The settled device's first step: no edge is read, then `update`.
+    static void firstStepSettled(const StateMachineContext& context);
     static void switchOn(const StateMachineContext& context);
     static void enqueue(const StateMachineContext& context, const Signal& signal);
 };

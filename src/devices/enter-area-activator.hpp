@@ -2,8 +2,8 @@
 // player's body overlaps it, it sends on to every target and stays activated
 // for good. It has no body and draws only its rectangle on the debug overlay:
 // yellow while waiting, green in the step after it fires, red afterwards.
-// Saved once activated; a restored one does not fire again, and scene entry
-// gives what it drives the on level it once sent.
+// Saved once activated; a restored one does not fire again, and the relays
+// and lamps it drives take the on level it once sent quietly at scene entry.
 #pragma once
 
 #include "assets/property-record.hpp"

@@ -79,6 +79,18 @@ void ExtendingBlockZ::enterByLevel(const StateMachineContext& context) {
     }
 }
 
+void ExtendingBlockZ::restore(const StateMachineContext& context, ExtendingBlockZState saved,
+                              bool pulseEnded) {
+    const bool initialState = context.get<ExtendingBlockZ>().initialState;
+    const bool offGivesSaved = (saved == ExtendingBlockZState::extended) == initialState;
+    standAtLevel(context, !pulseEnded && !offGivesSaved);
+}
+
+void ExtendingBlockZ::standAtLevel(const StateMachineContext& context, bool on) {
+    holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+    enterByLevel(context);
+}
+
 void ExtendingBlockZ::showRetracted(const StateMachineContext& context) {
     context.get<DrawLayerComponent>().layer = context.get<ExtendingBlockZ>().retractedLayer();
     showAnimation(context, "retracted", false);

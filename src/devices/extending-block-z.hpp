@@ -36,6 +36,13 @@ struct ExtendingBlockZ {
     // Enters the state its level gives now, without the movement, whenever
     // that level was written: how a block driven at scene entry stands.
     static void enterByLevel(const StateMachineContext& context);
+    // A saved state, shown at once at the level that gives it; or, when the
+    // saved state was a pulse's and the pulse counts as over, at the off
+    // level its end leaves.
+    static void restore(const StateMachineContext& context, ExtendingBlockZState saved, bool pulseEnded);
+    // Stands at once where an on (off) level puts it, that level held
+    // without an edge.
+    static void standAtLevel(const StateMachineContext& context, bool on);
     // The look and depth of a retracted block, its body untouched: part of
     // entering the retracted state, and how an undriven block shows from the
     // moment it is made, before its first step.

@@ -7,13 +7,21 @@
 namespace zvz {
 namespace {
 
-void lightOn(const StateMachineContext& context) {
+void showLit(const StateMachineContext& context) {
     showAnimation(context, "On", true);
+}
+
+void showUnlit(const StateMachineContext& context) {
+    showAnimation(context, "Off", false);
+}
+
+void lightOn(const StateMachineContext& context) {
+    showLit(context);
     signalTargetsOn(context, context.get<SignalDevice>().activates);
 }
 
 void lightOff(const StateMachineContext& context) {
-    showAnimation(context, "Off", false);
+    showUnlit(context);
     signalTargetsOff(context, context.get<SignalDevice>().activates);
 }
 
@@ -25,6 +33,19 @@ void SignalDevice::init(const StateMachineContext& context) {
     } else {
         switchOn(context);
     }
+}
+
+void SignalDevice::settle(const StateMachineContext& context, bool on) {
+    context.get<SignalDevice>().isOff = !on;
+    holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+    StateMachine::transition(context, deviceMachine, {on ? showLit : showUnlit, firstStepSettled, nullptr});
+}
+
+// Nothing sent to the relay before the scene's first step was sent in play:
+// a level written by the restore, or a device's made-up stamp that a new
+// game's first step would read as an edge, is no signal.
+void SignalDevice::firstStepSettled(const StateMachineContext& context) {
+    StateMachine::transition(context, deviceMachine, {nullptr, update, nullptr});
 }
 
 void SignalDevice::switchOn(const StateMachineContext& context) {

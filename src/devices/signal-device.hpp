@@ -2,7 +2,8 @@
 // receives to all its targets and shows "On" or "Off"; at its first step it
 // announces its initial level to them, which is how a level starts with its
 // devices already driven. A press comes out as a one-step on pulse. Not saved:
-// a scene entered again starts it over from its initial level.
+// a scene entered again with saved devices gives it, quietly, the level its
+// saved drivers carry; otherwise it starts over from its initial level.
 #pragma once
 
 #include "assets/property-record.hpp"
@@ -24,6 +25,11 @@ struct SignalDevice {
     static void init(const StateMachineContext& context);
     // Every step: the signal that arrived for this step, if any, forwarded.
     static void update(const StateMachineContext& context);
+    // The level carried over a reload, instead of the first update: the lamp
+    // shows it and nothing is sent.
+    static void settle(const StateMachineContext& context, bool on);
+    // The settled relay's first step: no edge is read, then `update`.
+    static void firstStepSettled(const StateMachineContext& context);
     static void switchOn(const StateMachineContext& context);
     static void switchOff(const StateMachineContext& context);
 };

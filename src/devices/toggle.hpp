@@ -1,8 +1,8 @@
 // The toggle: a two-state switch. Each activation flips it and sends the new
 // level to its one target, with a sound. Its first step sends nothing, so its
 // target starts in whatever state its own properties give; a restored toggle
-// sends nothing either, and scene entry drives its target with its saved
-// level. Saved while it differs from its initial state.
+// sends nothing either, and the relays and lamps it drives take its saved
+// level quietly at scene entry. Saved while it differs from its initial state.
 #pragma once
 
 #include "assets/property-record.hpp"

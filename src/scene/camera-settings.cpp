@@ -39,6 +39,19 @@ void CameraSettings::initialState(const StateMachineContext& context) {
     }
 }
 
+void CameraSettings::settle(const StateMachineContext& context, bool on) {
+    holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+    CameraSettings& area = context.get<CameraSettings>();
+    area.active = area.active != on;
+    StateMachine::transition(context, defaultMachine, State{.enter = nullptr, .update = firstStepSettled});
+}
+
+// As a settled relay's: nothing written before the scene's first step is an
+// activation, so the area enters its state without reading one.
+void CameraSettings::firstStepSettled(const StateMachineContext& context) {
+    initialState(context);
+}
+
 void CameraSettings::enabledState(const StateMachineContext& context) {
     if (Activation::take(context)) {
         toDisabled(context);

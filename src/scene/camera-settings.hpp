@@ -47,6 +47,12 @@ struct CameraSettings {
     static void disabledState(const StateMachineContext& context);
     static void toEnabled(const StateMachineContext& context);
     static void toDisabled(const StateMachineContext& context);
+    // The level carried over a reload, instead of the first update: an area
+    // that carried an on stands flipped from its record's "enabled", as the
+    // on's activation left it.
+    static void settle(const StateMachineContext& context, bool on);
+    // The settled area's first step: its state entered, no activation read.
+    static void firstStepSettled(const StateMachineContext& context);
 };
 
 // The "locked" sides packed one byte each, 0 or 1: byte 0 right, byte 1 top,

@@ -317,6 +317,7 @@ TEST_P(DemoChains, ComeBackAsTheyWereSavedAndTheNextSaveKeepsThem) {
 }
 
 // The forest's chains: the shrine's bridge, its gate behind the timed toggle
+// (shut again once its time is up)
 // and its hatch and fog behind the explosive wall; the ruins' light and view
 // behind the trigger at the hall's mouth, and their hatch behind the tiles.
 void useForestChains(DemoChains& t) {
@@ -329,8 +330,10 @@ void useForestChains(DemoChains& t) {
     *body.positionX = (area.min.x + area.max.x) / 2;
     *body.positionY = (area.min.y + area.max.y) / 2;
     body.updateBounds();
-    // Long enough for the wall's explosion, short of the timed toggle's 4 s.
-    t.frames(250);
+    // Long enough for the wall's explosion and the timed toggle's 4 s: a save
+    // in the gate's open window brings it back shut, since a pulse counts as
+    // over (the restore's own tests keep that case).
+    t.frames(450);
 }
 
 void expectForestChainsKept(DemoChains& t, bool afterPlay) {
@@ -349,7 +352,7 @@ void expectForestChainsKept(DemoChains& t, bool afterPlay) {
                   t.game.registry.get<ExtendingBlockZ>(block).baseLayer);
     }
 
-    t.expectDoor(t.doorDrivenBy<TimedToggleDevice>(), DoorState::open);
+    t.expectDoor(t.doorDrivenBy<TimedToggleDevice>(), DoorState::closed);
 
     EXPECT_EQ(t.game.registry.get<ExplosiveWallDevice>(t.firstDevice<ExplosiveWallDevice>()).state,
               ExplosiveWallState::destroyed);

@@ -3,7 +3,7 @@
 // trigger fired come back by their ids after leaving the scene and
 // returning, and after a save and a restart from the file, wherever the save
 // was taken; what the toggle and the trigger drive stands lit as it was saved,
-// though the block driven by no saved device takes its level's place. A chain of
+// and the block, which nothing saved drives, stands out as it was saved. A chain of
 // button, delay device, timed toggle and door keeps its times on the game
 // clock while the pause menu holds the world still.
 #include "actor/device-signal.hpp"
@@ -101,8 +101,7 @@ class DeviceSaves : public test::DeviceSceneGame {
             EXPECT_EQ(get<EnterAreaActivator>(triggerId).state, EnterAreaActivatorState::activated);
             EXPECT_EQ(get<ToggleDevice>(leverTargetId).state, ToggleState::on) << "not flipped a second time";
             EXPECT_EQ(animation(leverTargetId), "On");
-            // The block takes the position its (off) level gives.
-            EXPECT_EQ(animation(blockId), "retracted");
+            EXPECT_EQ(animation(blockId), "extended") << "its own saved state, whatever drives it";
             EXPECT_EQ(animation(toggleLampId), "On") << "the toggle still drives its target";
             EXPECT_EQ(animation(triggerLampId), "On") << "the fired trigger still drives its target";
             frames(40);

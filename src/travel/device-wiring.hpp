@@ -1,0 +1,46 @@
+// The wires between the devices of the current scene, as their "activates"
+// references draw them: which devices each one signals, found once by id so
+// that a walk over the whole scene stays linear however long its chains are.
+// Only scene entry's restore reads it; play sends by id as it always has.
+#pragma once
+
+#include "entity-world/registry.hpp"
+#include "entity-world/uuid.hpp"
+
+#include <functional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace zvz {
+
+class DeviceWiring {
+  public:
+    // Every device of the registry with its targets; an id that no device
+    // carries, or that a non-device carries, is no wire. Where two entities
+    // share an id the first in the EntityId storage's order is the one a
+    // signal reaches, as in play.
+    explicit DeviceWiring(Registry& registry);
+
+    std::span<const Entity> targetsOf(Entity device) const;
+    // Every device reachable from `sources`' targets: a reached relay or
+    // delay device passes on to its own targets, everything else ends the
+    // wire. `blocked` devices are neither reached nor passed through. Each
+    // device is visited once, so rings of relays end.
+    std::vector<bool> reach(std::span<const Entity> sources,
+                            const std::function<bool(Entity)>& blocked = nullptr) const;
+
+    // Indexed by the entities' handle index.
+    size_t slots() const { return targets_.size(); }
+
+  private:
+    std::vector<std::vector<Entity>> targets_;
+    std::vector<bool> passesOn_;
+};
+
+// Whether `reached` (from `DeviceWiring::reach`) holds `device`.
+inline bool holds(const std::vector<bool>& reached, Entity device) {
+    return device.index() < reached.size() && reached[device.index()];
+}
+
+} // namespace zvz

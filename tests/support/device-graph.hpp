@@ -1,0 +1,227 @@
+// Scenes of wired devices built in code for the restore's tests and
+// benchmark: a graph of devices in scene-file order, materialised into a
+// world of its own that runs the real world step without a window, and
+// what a player sees of its devices.
+#pragma once
+
+#include "actor/device-signal.hpp"
+#include "devices/door.hpp"
+#include "devices/extending-block-z.hpp"
+#include "devices/signal-device.hpp"
+#include "devices/toggle.hpp"
+#include "entity-world/entity-id.hpp"
+#include "physics/physics-world.hpp"
+#include "save/save-data.hpp"
+#include "scene/camera-settings.hpp"
+#include "scene/materialize-entity.hpp"
+#include "support/scene-stepped-world.hpp"
+#include "support/step-loops.hpp"
+
+#include <algorithm>
+#include <ranges>
+#include <fmt/format.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zvz::test {
+
+inline Uuid idNumber(size_t number) {
+    return *Uuid::parse(fmt::format("a0000000-0000-4000-8000-{:012x}", number));
+}
+
+inline EntityReference referenceTo(const Uuid& id) {
+    return {.sceneId = {}, .entityId = id};
+}
+
+template <class Value> PropertyRecord<Value> property(Value value) {
+    return {.id = {}, .value = std::move(value)};
+}
+
+// A scene of devices, in file order, and what a player may press.
+struct DeviceGraph {
+    std::vector<SceneEntity> entities;
+    std::vector<Uuid> pressable;
+
+    Uuid add(EntityType kind, EntityTypeData::Payload payload) {
+        const Uuid id = idNumber(entities.size() + 1);
+        const Vector2 position{40.0f * static_cast<float>(entities.size()), 0};
+        entities.push_back({.id = id,
+                            .type = {.type = kind, .payload = std::move(payload)},
+                            .position = position,
+                            .scale = {1, 1}});
+        return id;
+    }
+    // A device whose targets are filled in later, once they exist.
+    Uuid relay(bool lit) {
+        return add(EntityType::signal, EntitySignal{.activates = {}, .initiallyOn = property(lit)});
+    }
+    Uuid delay() {
+        return add(EntityType::delayDevice, EntityDelayDevice{.activates = {}, .delay = property(0.3f)});
+    }
+    Uuid toggle(bool on) {
+        const Uuid id = add(EntityType::toggle, EntityToggle{.activates = {}, .initialState = property(on)});
+        pressable.push_back(id);
+        return id;
+    }
+    Uuid timedToggle() {
+        const Uuid id =
+            add(EntityType::timedToggle, EntityTimedToggle{.activates = {}, .time = property(0.6f)});
+        pressable.push_back(id);
+        return id;
+    }
+    Uuid button() {
+        const Uuid id = add(EntityType::button, EntityButton{});
+        pressable.push_back(id);
+        return id;
+    }
+    Uuid door(bool open) {
+        return add(EntityType::doorHorizontal, EntityDoor{.initialState = property(open)});
+    }
+    Uuid block(bool inverted) {
+        return add(EntityType::extendingBlockZ, EntityExtendingBlockZ{.initialState = property(inverted)});
+    }
+    Uuid cameraArea() {
+        return add(EntityType::cameraSettings, EntityCameraSettings{.enabled = property(false),
+                                                                    .locked = {},
+                                                                    .priority = property<uint64_t>(0),
+                                                                    .zoomFactor = property(1.0f)});
+    }
+
+    // From the back: a chain is wired as it is built, to its newest devices.
+    SceneEntity& entity(const Uuid& id) {
+        return *std::ranges::find(entities | std::views::reverse, id, &SceneEntity::id);
+    }
+    // `from` signals `to` (after the targets it has).
+    void wire(const Uuid& from, const Uuid& to) {
+        std::visit(
+            [&](auto& properties) {
+                if constexpr (requires { properties.activates.value.items; }) {
+                    properties.activates.value.items.push_back({.id = {}, .value = referenceTo(to)});
+                } else if constexpr (requires { properties.activates.value.entityId; }) {
+                    properties.activates.value = referenceTo(to);
+                }
+            },
+            entity(from).type.payload);
+    }
+    // Every device with its kind and targets, for a failure's trace.
+    std::string describe() const {
+        std::string text;
+        for (const SceneEntity& entity : entities) {
+            text += fmt::format("\n  {} {}", fmt::format("{}", entity.id).substr(24), entityTypeName(entity.type.type));
+            std::visit(
+                [&](const auto& properties) {
+                    if constexpr (requires { properties.activates.value.items; }) {
+                        for (const auto& target : properties.activates.value.items) {
+                            text += fmt::format(" -> {}", fmt::format("{}", target.value.entityId).substr(24));
+                        }
+                    } else if constexpr (requires { properties.activates.value.entityId; }) {
+                        text += fmt::format(" -> {}", fmt::format("{}", properties.activates.value.entityId).substr(24));
+                    }
+                    if constexpr (requires { properties.initiallyOn.value; }) {
+                        text += properties.initiallyOn.value ? " lit" : " unlit";
+                    }
+                    if constexpr (requires { properties.initialState.value; }) {
+                        text += properties.initialState.value ? " initially on" : " initially off";
+                    }
+                },
+                entity.type.payload);
+        }
+        return text;
+    }
+
+    // The same scene with its entities listed the other way round.
+    DeviceGraph reversed() const {
+        DeviceGraph other = *this;
+        std::ranges::reverse(other.entities);
+        return other;
+    }
+};
+
+// A lever, then `relays` relays in a chain, then the door they open; the
+// lever is the first entity and the door the last.
+inline DeviceGraph leverBeforeRelays(size_t relays) {
+    DeviceGraph graph;
+    graph.entities.reserve(relays + 2);
+    Uuid previous = graph.toggle(false);
+    for (size_t i = 0; i < relays; ++i) {
+        const Uuid relay = graph.relay(false);
+        graph.wire(previous, relay);
+        previous = relay;
+    }
+    graph.wire(previous, graph.door(false));
+    return graph;
+}
+
+// The save of the chain with its lever switched on and its door open.
+inline SaveData leverOnDoorOpen(const DeviceGraph& graph) {
+    SaveData save;
+    save.maxHealth = 3;
+    save.toggles.put(graph.entities.front().id, ToggleState::on);
+    save.doors.put(graph.entities.back().id, DoorState::open);
+    return save;
+}
+
+// The scene's devices in a world of their own, stepped as the game steps.
+struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
+    explicit DeviceScene(const DeviceGraph& graph) : SceneSteppedWorld({4000, 320}, {-300, 0}) {
+        for (const AnimationSheet sheet :
+             {AnimationSheet::signal, AnimationSheet::toggle, AnimationSheet::timedToggle,
+              AnimationSheet::button, AnimationSheet::delayDevice, AnimationSheet::doorHorizontal,
+              AnimationSheet::extendingBlockZ}) {
+            addSheet(sheet);
+        }
+        for (const SceneEntity& made : graph.entities) {
+            materializeEntity(registry, made, false, now());
+        }
+    }
+
+    Entity find(const Uuid& id) { return *findEntityByUuid(registry, id); }
+    void press(const Uuid& id) {
+        pressOwnDevice(context(find(id)));
+        step();
+    }
+
+    // The world's device entries over `previous`'s, as a save collects them.
+    SaveData save(const SaveData& previous = {}) {
+        SaveData record = previous;
+        record.maxHealth = 3;
+        SaveData::collectDeviceStates(record, registry);
+        return record;
+    }
+
+    // What a player sees of every device and what stands in his way.
+    std::map<std::string, std::string> looks() {
+        std::map<std::string, std::string> seen;
+        TypedStorage<DeviceComponent>& devices = registry.storageFor<DeviceComponent>();
+        for (const Entity device : devices.set().dense()) {
+            std::string look;
+            if (registry.has<AnimationComponent>(device)) {
+                look += registry.get<AnimationComponent>(device).animation->name;
+            }
+            if (registry.context<PhysicsWorld>().collisionGroups.isMember(device, "devices")) {
+                look += " solid";
+            }
+            if (registry.has<DoorDevice>(device)) {
+                look += fmt::format(" door {}", static_cast<int>(registry.get<DoorDevice>(device).state));
+            }
+            if (registry.has<ToggleDevice>(device)) {
+                look += fmt::format(" toggle {}", static_cast<int>(registry.get<ToggleDevice>(device).state));
+            }
+            if (registry.has<ExtendingBlockZ>(device)) {
+                look +=
+                    fmt::format(" block {}", static_cast<int>(registry.get<ExtendingBlockZ>(device).state));
+            }
+            if (registry.has<SignalDevice>(device)) {
+                look += registry.get<SignalDevice>(device).isOff ? " unlit" : " lit";
+            }
+            if (registry.has<CameraSettings>(device)) {
+                look += registry.get<CameraSettings>(device).active ? " active" : " inactive";
+            }
+            seen[fmt::format("{}", registry.get<EntityId>(device).uuid)] = look;
+        }
+        return seen;
+    }
+};
+
+} // namespace zvz::test
