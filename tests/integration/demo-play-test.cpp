@@ -321,6 +321,34 @@ class DemoPlay : public testing::Test {
         game_.reset();
     }
 
+    // The game started twice in `scene`, first from `saved` as the save file,
+    // then from what it wrote, each time saving from the System Menu and
+    // quitting: the two saves it wrote, read back (fewer after a failure).
+    std::vector<SaveData> savesOfTwoStarts(const std::string& scene, const SaveData& saved) {
+        const std::filesystem::path saveFile = cwd_.root() / "savefile.save";
+        const std::vector<uint8_t> bytes = encodeSaveData(saved);
+        std::ofstream(saveFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::vector<SaveData> written;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            launch({}, scene);
+            if (!waitFor([&] { return heartsShown(); })) {
+                ADD_FAILURE() << game_->standardErrorSoFar();
+                break;
+            }
+            std::filesystem::remove(saveFile);
+            saveAndQuit();
+            Result<SaveData> read = readSaveFile(saveFile.string());
+            if (HasFatalFailure() || !read) {
+                ADD_FAILURE() << "the System Menu's Save wrote no readable file";
+                break;
+            }
+            written.push_back(std::move(*read));
+        }
+        return written;
+    }
+
     // Ends the game as a player closes its window: status 0, no error line.
     void closeCleanly() {
         probe_.requestClose();
@@ -477,30 +505,52 @@ TEST_F(DemoPlay, ASavedBridgeComesBackOutAfterSaveQuitAndANewStartAndTheNextSave
     for (const Uuid& block : bridge.blocks) {
         saved.extendingBlocks.put(block, ExtendingBlockZState::extended);
     }
-    const std::filesystem::path saveFile = cwd_.root() / "savefile.save";
-    const std::vector<uint8_t> bytes = encodeSaveData(saved);
-    std::ofstream(saveFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-
-    // Twice: started from the save, saved from the System Menu and quit; the
-    // second start reads what the first one wrote.
-    for (int start = 1; start <= 2; ++start) {
-        SCOPED_TRACE(start);
-        launch({}, "scenes/forest.scene.json");
-        ASSERT_TRUE(waitFor([&] { return heartsShown(); })) << game_->standardErrorSoFar();
-        std::filesystem::remove(saveFile);
-        saveAndQuit();
-        ASSERT_FALSE(HasFatalFailure());
-        const Result<SaveData> written = readSaveFile(saveFile.string());
-        ASSERT_TRUE(written.has_value()) << "the System Menu's Save wrote the file";
-        const ToggleState* toggle = written->toggles.find(bridge.toggle);
+    const std::vector<SaveData> written = savesOfTwoStarts("scenes/forest.scene.json", saved);
+    ASSERT_EQ(written.size(), 2u);
+    for (const SaveData& save : written) {
+        const ToggleState* toggle = save.toggles.find(bridge.toggle);
         ASSERT_NE(toggle, nullptr);
         EXPECT_EQ(*toggle, ToggleState::on);
         for (const Uuid& block : bridge.blocks) {
-            const ExtendingBlockZState* state = written->extendingBlocks.find(block);
+            const ExtendingBlockZState* state = save.extendingBlocks.find(block);
             ASSERT_NE(state, nullptr) << "the save holds the block: it was out when saved";
             EXPECT_EQ(*state, ExtendingBlockZState::extended);
         }
+    }
+}
+
+// The shrine's gate: the door its timed toggle holds open.
+std::optional<Uuid> shrineGate() {
+    const auto forest = readSceneFile(std::string(ZVZ_DEMO_PROJECT_DIR) + "/scenes/forest.scene.json");
+    if (!forest) {
+        return std::nullopt;
+    }
+    for (const SceneEntity& entity : forest->entities) {
+        if (const auto* timed = std::get_if<EntityTimedToggle>(&entity.type.payload)) {
+            for (const auto& target : timed->activates.value.items) {
+                if (payloadOf<EntityDoor>(*forest, target.value.entityId) != nullptr) {
+                    return target.value.entityId;
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(DemoPlay, AShrineGateSavedInItsOpenWindowComesBackShutAfterSaveQuitAndANewStart) {
+    // Saved in the four seconds its timed toggle holds it open: the pulse
+    // counts as over, so the gate stands shut and the next save drops it.
+    const std::optional<Uuid> gate = shrineGate();
+    ASSERT_TRUE(gate);
+    SaveData saved;
+    saved.maxHealth = 3;
+    saved.upgrades.hasFocusLens = true;
+    saved.doors.put(*gate, DoorState::open);
+    const std::vector<SaveData> written = savesOfTwoStarts("scenes/forest.scene.json", saved);
+    ASSERT_EQ(written.size(), 2u);
+    for (const SaveData& save : written) {
+        EXPECT_FALSE(save.doors.contains(*gate)) << "the gate came back open";
+        EXPECT_TRUE(save.upgrades.hasFocusLens);
     }
 }
 
