@@ -28,9 +28,20 @@ DiskFileSystem::~DiskFileSystem() {
 Result<void> DiskFileSystem::create(std::string_view path) {
     if (descriptor_ >= 0) {
         ::close(descriptor_);
+        descriptor_ = -1;
     }
     const std::string converted = fileSystemPath(path);
-    descriptor_ = ::open(converted.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever already stands at the path is a leftover or someone else's:
+    // a link is removed itself, never followed, and a FIFO or a device is
+    // never opened. Only a directory stays, and the create then fails.
+    if (::unlink(converted.c_str()) != 0 && errno != ENOENT) {
+        return std::unexpected(errorFromErrno(errno));
+    }
+    // Exclusive: anything put there since the unlink makes the create fail
+    // rather than be opened. Non-blocking in case a file system honours the
+    // exclusion loosely and a FIFO slips through.
+    descriptor_ =
+        ::open(converted.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (descriptor_ < 0) {
         return std::unexpected(errorFromErrno(errno));
     }

@@ -15,7 +15,9 @@ class FileSystem {
   public:
     virtual ~FileSystem() = default;
 
-    // Opens `path` for writing, created anew or emptied when it exists.
+    // Opens `path` for writing as a new regular file of its own making. A
+    // file, link, FIFO or device already there is removed first, never
+    // opened or followed; a directory there makes the create fail.
     virtual Result<void> create(std::string_view path) = 0;
     virtual Result<void> write(std::span<const uint8_t> bytes) = 0;
     // Until the written bytes are on the storage device.

@@ -216,12 +216,17 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
     return outcome;
 }
 
-void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath) {
+void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
+              FileSystem& files) {
     saves.latestSave = SaveData::fromWorld(registry, player, saves.worldSave);
-    DiskFileSystem files;
     if (const Result<void> written = writeSaveFile(*saves.latestSave, files, savePath); !written) {
         logError("Could not save savefile: {}", written.error());
     }
+}
+
+void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath) {
+    DiskFileSystem files;
+    saveGame(registry, player, saves, savePath, files);
 }
 
 } // namespace zvz

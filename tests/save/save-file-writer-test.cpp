@@ -4,10 +4,19 @@
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zvz {
 namespace {
@@ -156,6 +165,114 @@ TEST_F(SaveFileWriterTest, AStaleTemporaryFileIsNeverReadAndTheNextSaveReplacesI
     ASSERT_TRUE(writeSaveFile(test::richSave(), again, savePath).has_value());
     EXPECT_FALSE(std::filesystem::exists(temporaryPath));
     EXPECT_EQ(readSaveFile(savePath).value(), test::richSave());
+}
+
+// Opens the reading end of `path` when a save takes longer than a second, so
+// that a writer stuck opening a FIFO there comes back and the test fails
+// instead of hanging. A slow save that meets no FIFO is no failure. The
+// reading end stays open until the watchdog goes, so that nothing written
+// meets a closed pipe.
+class FifoWatchdog {
+  public:
+    explicit FifoWatchdog(std::string path)
+        : thread_([this, path = std::move(path)] {
+              std::unique_lock lock(mutex_);
+              if (finished_.wait_for(lock, std::chrono::seconds(1), [this] { return done_; })) {
+                  return;
+              }
+              reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+              struct stat opened {};
+              freedAWriter_ = reader_ >= 0 && ::fstat(reader_, &opened) == 0 && S_ISFIFO(opened.st_mode);
+          }) {}
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+    ~FifoWatchdog() {
+        stop();
+        if (reader_ >= 0) {
+            ::close(reader_);
+        }
+    }
+
+    // Whether a save stuck on a FIFO had to be freed.
+    bool stop() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        finished_.notify_one();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return freedAWriter_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    bool freedAWriter_ = false;
+    int reader_ = -1;
+    std::thread thread_;
+};
+
+// Whatever stands at the temporary path is either stale, and replaced by a
+// file of the save's own, or cannot be removed, and the save fails. Nothing
+// there is ever opened or followed.
+TEST_F(SaveFileWriterTest, WhateverStandsAtTheTemporaryPathIsNeverOpenedOrFollowed) {
+    const std::string outside = directory.path("elsewhere/precious");
+    const std::string missing = directory.path("elsewhere/missing");
+    const std::string precious = "a file the save must not touch";
+    struct Case {
+        std::string name;
+        std::function<void()> place;
+        std::optional<Error> error; // none: the save succeeds
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(temporaryPath.c_str(), 0644), 0); }, std::nullopt},
+        {"a link to a file outside", [&] { std::filesystem::create_symlink(outside, temporaryPath); },
+         std::nullopt},
+        {"a link to a missing file outside", [&] { std::filesystem::create_symlink(missing, temporaryPath); },
+         std::nullopt},
+        {"a link to a directory outside",
+         [&] { std::filesystem::create_directory_symlink(directory.path("elsewhere"), temporaryPath); },
+         std::nullopt},
+        {"a directory", [&] { directory.write("savefile.save.tmp/inside", "kept"); }, Error::IsDir},
+    };
+    const std::vector<uint8_t> encoded = encodeSaveData(test::richSave());
+    const std::string expected(encoded.begin(), encoded.end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case from a clean start, whatever an earlier one left behind.
+        std::filesystem::remove_all(temporaryPath);
+        std::filesystem::remove(savePath);
+        std::filesystem::remove(missing);
+        directory.write("elsewhere/precious", precious);
+        directory.write("savefile.save", oldSave);
+        c.place();
+        DiskFileSystem files;
+        Result<void> written;
+        std::string log;
+        {
+            FifoWatchdog watchdog(temporaryPath);
+            log = test::capturedLog([&] { written = writeSaveFile(test::richSave(), files, savePath); });
+            EXPECT_FALSE(watchdog.stop()) << "the save blocked";
+        }
+        EXPECT_EQ(contentOf(outside), precious);
+        EXPECT_FALSE(std::filesystem::exists(missing));
+        EXPECT_EQ(std::filesystem::symlink_status(savePath).type(), std::filesystem::file_type::regular);
+        if (c.error) {
+            ASSERT_FALSE(written.has_value());
+            EXPECT_EQ(written.error(), *c.error);
+            EXPECT_EQ(log, fmt::format("error: Could not create save file \"{}\": {}\n", savePath, *c.error));
+            EXPECT_EQ(contentOf(savePath), oldSave);
+            EXPECT_EQ(directory.read("savefile.save.tmp/inside"), "kept");
+        } else {
+            EXPECT_TRUE(written.has_value()) << (written ? "" : errorName(written.error()));
+            EXPECT_EQ(log, "");
+            EXPECT_EQ(contentOf(savePath), expected);
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporaryPath)));
+        }
+    }
 }
 
 TEST_F(SaveFileWriterTest, ReadingReportsRelativePathsUnopenableFilesAndTheSizeLimit) {

@@ -8,9 +8,12 @@
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
+#include <unistd.h>
 
 namespace zvz {
 namespace {
@@ -201,12 +204,49 @@ TEST_F(SaveGameTest, AQuestStartedAtANonFiniteTimeIsRefusedAndTheFileLeftAsItWas
     }
 }
 
-// The temporary file leads to a device that is always full, as a disk
-// without free blocks is.
+// The disk's file system, but the temporary file it creates is swapped at
+// once for a device that is always full, as a disk without free blocks is:
+// every write, flush and close after it is the disk's own.
+class FullDiskFileSystem final : public FileSystem {
+  public:
+    Result<void> create(std::string_view path) override {
+        const Result<void> created = disk_.create(path);
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        EXPECT_GE(full, 0);
+        EXPECT_GE(::dup2(full, descriptorOf(path)), 0);
+        ::close(full);
+        return created;
+    }
+    Result<void> write(std::span<const uint8_t> bytes) override { return disk_.write(bytes); }
+    Result<void> flush() override { return disk_.flush(); }
+    Result<void> close() override { return disk_.close(); }
+    Result<void> rename(std::string_view from, std::string_view to) override {
+        return disk_.rename(from, to);
+    }
+    Result<void> syncDirectoryOf(std::string_view path) override { return disk_.syncDirectoryOf(path); }
+    void remove(std::string_view path) override { disk_.remove(path); }
+
+  private:
+    // The process's descriptor open on `path`.
+    static int descriptorOf(std::string_view path) {
+        const std::filesystem::path file = std::filesystem::canonical(path);
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (std::filesystem::read_symlink(entry.path(), error) == file) {
+                return std::stoi(entry.path().filename().string());
+            }
+        }
+        ADD_FAILURE() << "no descriptor is open on " << path;
+        return -1;
+    }
+
+    DiskFileSystem disk_;
+};
+
 TEST_F(SaveGameTest, AFullDiskIsNamedInTheFailureLineAndTheOldSaveStays) {
     directory.write("savefile.save", "the previous save");
-    std::filesystem::create_symlink("/dev/full", savePath + ".tmp");
-    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }),
+    FullDiskFileSystem files;
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath, files); }),
               "error: Could not save savefile: error.NoSpaceLeft\n");
     EXPECT_EQ(directory.read("savefile.save"), "the previous save");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(savePath + ".tmp")));
