@@ -32,6 +32,37 @@ std::string_view levelColour(LogLevel level) {
 
 } // namespace
 
+std::string escapedForLine(std::string_view value) {
+    std::string escaped;
+    escaped.reserve(value.size());
+    for (const char c : value) {
+        switch (c) {
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        case '"':
+            escaped += "\\\"";
+            break;
+        case '\\':
+            escaped += "\\\\";
+            break;
+        default:
+            if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7f) {
+                fmt::format_to(std::back_inserter(escaped), "\\x{:02x}", byte);
+            } else {
+                escaped += c;
+            }
+        }
+    }
+    return escaped;
+}
+
 void writeLogLine(LogLevel level, std::string_view message) {
     static const bool colour = isatty(STDERR_FILENO) == 1;
     // One write per line keeps lines whole when the audio thread logs too.

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,6 +14,12 @@ namespace zvz {
 enum class LogLevel { error, warning, info };
 
 void writeLogLine(LogLevel level, std::string_view message);
+
+// `value` fit to stand between quotes in a line: a line break, a NUL or any
+// other control character, a quote and a backslash are written as escapes
+// (\n, \x00, \", \\), so that a value from a file can neither end the line
+// early nor forge the next one. Other bytes pass unchanged.
+std::string escapedForLine(std::string_view value);
 
 // The message is formatted into a buffer on the stack (the heap only for a
 // long one), so that a warning the world step gives does not allocate.

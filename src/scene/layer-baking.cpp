@@ -118,9 +118,25 @@ void checkLevelTiles(Registry& registry) {
     }
 }
 
+int largestTextureSide() {
+    // rlgl reads the limit only to print it; the driver's own query is
+    // reached through the loader rlgl was set up with.
+    constexpr unsigned int maxTextureSizeQuery = 0x0D33; // GL_MAX_TEXTURE_SIZE
+    using GetIntegerv = void (*)(unsigned int, int*);
+    const auto getIntegerv = reinterpret_cast<GetIntegerv>(rlGetProcAddress("glGetIntegerv"));
+    int side = 0;
+    if (getIntegerv != nullptr) {
+        getIntegerv(maxTextureSizeQuery, &side);
+    }
+    if (side <= 0) {
+        panic("the graphics driver gave no largest texture size");
+    }
+    return side;
+}
+
 std::pair<int, int> layerImageSize(Vector2 tileSize, const TilemapLayer& layer) {
-    return {static_cast<int>(tileSize.x * layer.grid.size.x),
-            static_cast<int>(tileSize.y * layer.grid.size.y)};
+    const LayerImageExtent extent = layerImageExtent(tileSize, layer.grid);
+    return {static_cast<int>(extent.width), static_cast<int>(extent.height)};
 }
 
 namespace {

@@ -36,6 +36,12 @@ bool tilesLieInTheirTilesets(const TilemapLayer& layer, Vector2 tileSize,
 // "Could not load level: error.InvalidLevel".
 void checkLevelTiles(Registry& registry);
 
+// The largest side, in pixels, of a texture the graphics driver makes: its
+// GL_MAX_TEXTURE_SIZE. Needs the window open. A layer image past it is made
+// black or ends the program inside the driver, so a level is checked
+// against it when it loads (`loadLevelOfScene`).
+int largestTextureSide();
+
 // The width and height of `layer`'s image: the tile size times the layer
 // grid's size, each product truncated.
 std::pair<int, int> layerImageSize(Vector2 tileSize, const TilemapLayer& layer);

@@ -136,6 +136,18 @@ Result<Tilemap> readLevelDocument(JsonReader& reader) {
     return tilemap;
 }
 
+LayerImageExtent layerImageExtent(Vector2 tileSize, const TilemapGrid& grid) {
+    // The products in single precision as the bake forms them: a huge one
+    // is an infinity there, never a wrapped integer.
+    return {std::trunc(static_cast<double>(tileSize.x * grid.size.x)),
+            std::trunc(static_cast<double>(tileSize.y * grid.size.y))};
+}
+
+bool fitsInTexture(LayerImageExtent extent, int largestTextureSide) {
+    const double side = largestTextureSide;
+    return extent.width <= side && extent.height <= side;
+}
+
 Result<void> validateTilemap(const Tilemap& tilemap) {
     const auto invalid = std::unexpected(Error::InvalidLevel);
     if (!isUsableGrid(tilemap.grid) || tilemap.grid.columns() == 0 || tilemap.grid.rows() == 0 ||
@@ -195,7 +207,7 @@ uint32_t charactersLayerIndex(const Tilemap& tilemap) {
     return static_cast<uint32_t>(layers.size());
 }
 
-void loadLevelOfScene(Registry& registry) {
+void loadLevelOfScene(Registry& registry, int largestTextureSide) {
     const Scene& scene = registry.context<Scene>();
     const auto tilemapEntity = std::ranges::find(scene.entities, EntityType::tilemap,
                                                  [](const SceneEntity& entity) { return entity.type.type; });
@@ -213,6 +225,16 @@ void loadLevelOfScene(Registry& registry) {
         exitWithoutTeardown(statusLoadFailed);
     }
     Level& level = registry.context<Level>();
+    // Refused here, before any texture of the level is made.
+    for (const TilemapLayer& layer : level.tilemap.layers) {
+        const LayerImageExtent extent = layerImageExtent(level.tilemap.tileSize, layer.grid);
+        if (!fitsInTexture(extent, largestTextureSide)) {
+            const std::string path =
+                fileSystemPath(*registry.context<Project>().assetIndex.get(level.tilemapId));
+            logLayerPastLargestTexture(path, layer.name, extent, largestTextureSide);
+            exitWithoutTeardown(statusLoadFailed);
+        }
+    }
     level.charactersLayer = *charactersLayer;
     level.size = {level.tilemap.grid.size.x * pixelsPerTile, level.tilemap.grid.size.y * pixelsPerTile};
     setLevelBounds(registry);
@@ -228,6 +250,14 @@ void logTilemapIdNotFound() {
 
 void logLevelLoadFailed(Error error) {
     logError("Could not load level: {}", error);
+}
+
+void logLayerPastLargestTexture(std::string_view path, std::string_view layerName, LayerImageExtent extent,
+                                int largestTextureSide) {
+    logError("Could not load level \"{}\": layer \"{}\" is {} x {} pixels, larger than the graphics driver's "
+             "largest texture of {} x {}",
+             path, escapedForLine(layerName), extent.width, extent.height, largestTextureSide,
+             largestTextureSide);
 }
 
 } // namespace zvz

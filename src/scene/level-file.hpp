@@ -87,6 +87,20 @@ inline constexpr float maxLayerImageSide = 2147483648.0f;
 // and hours of copying in a few bytes of level.
 inline constexpr double maxLayerImagePixels = 67108864.0;
 
+// A layer image's width and height in pixels, each the product of the tile
+// size and the layer grid's size truncated as the bake truncates it. Kept
+// in doubles, so that no tile size, however large, overflows them.
+struct LayerImageExtent {
+    double width = 0.0;
+    double height = 0.0;
+};
+
+LayerImageExtent layerImageExtent(Vector2 tileSize, const TilemapGrid& grid);
+
+// Whether an image of `extent` fits in a texture of at most
+// `largestTextureSide` pixels a side.
+bool fitsInTexture(LayerImageExtent extent, int largestTextureSide);
+
 // The level file's document: {"tilemap": {...}}.
 Result<Tilemap> readLevelDocument(JsonReader& reader);
 
@@ -110,8 +124,10 @@ Result<uint32_t> loadLevel(Registry& registry);
 // The level of the current `Scene`: the first "tilemap" entity's level is
 // loaded, `Level.charactersLayer` and `Level.size` are set and the physics
 // world gets the level bounds. Any failure ends the program with status 1
-// after its lines.
-void loadLevelOfScene(Registry& registry);
+// after its lines, a layer whose image would not fit in a texture of
+// `largestTextureSide` pixels a side among them: the driver, asked for
+// one, makes a black texture or ends the program inside itself.
+void loadLevelOfScene(Registry& registry, int largestTextureSide);
 
 // The physics world's level bounds: -Level.size / 2 to +Level.size / 2.
 void setLevelBounds(Registry& registry);
@@ -120,5 +136,9 @@ void setLevelBounds(Registry& registry);
 void logTilemapIdNotFound();
 // "Could not load level: error.<Name>"
 void logLevelLoadFailed(Error error);
+// "Could not load level "<path>": layer "<name>" is <width> x <height> pixels,
+// larger than the graphics driver's largest texture of <side> x <side>"
+void logLayerPastLargestTexture(std::string_view path, std::string_view layerName, LayerImageExtent extent,
+                                int largestTextureSide);
 
 } // namespace zvz

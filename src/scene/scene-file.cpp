@@ -66,7 +66,7 @@ Result<void> checkChestLoot(const Scene& scene, std::string_view path, const Ent
     for (const SceneEntity& entity : scene.entities) {
         const std::optional<std::string> lootType = chestLootOf(entity, types);
         if (lootType && !Chest::isKnownLootType(*lootType)) {
-            logError("Unknown chest lootType \"{}\" in scene \"{}\"", *lootType, path);
+            logError("Unknown chest lootType \"{}\" in scene \"{}\"", escapedForLine(*lootType), path);
             return std::unexpected(Error::InvalidValue);
         }
     }

@@ -9,6 +9,7 @@
 #include "player/player-component.hpp"
 #include "player/spawn-player.hpp"
 #include "save/save-file-reader.hpp"
+#include "scene/layer-baking.hpp"
 #include "scene/level-build.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
@@ -48,7 +49,7 @@ void Game::enterScene(std::optional<std::string_view> savePathToRead, std::strin
     }
 
     loadSceneFile(registry, scenePath);
-    loadLevelOfScene(registry);
+    loadLevelOfScene(registry, largestTextureSide());
 
     // Looked up before anything of the new scene is built, so a bad selector
     // ends the program with nothing half made.

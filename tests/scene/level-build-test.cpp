@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <rlgl.h>
 #include <vector>
 
 namespace zvz {
@@ -294,6 +295,17 @@ TEST_F(LevelBuild, BakingFailuresEndTheProgramWithTheirLine) {
     TilemapLayer empty = layer("Back", 0, 1);
     EXPECT_EXIT(bakeTilemapLayer(registry, {16, 16}, empty, 0), testing::ExitedWithCode(1),
                 "error: Could not convert image to texture: error.LoadTexture\n$");
+}
+
+// Every OpenGL 3.3 driver makes textures of 1024 pixels a side; a line of
+// the largest width it names is made too.
+TEST_F(LevelBuild, TheDriverNamesTheLargestTextureSideItMakes) {
+    const int side = largestTextureSide();
+    EXPECT_GE(side, 1024);
+    const Texture2D line{rlLoadTexture(nullptr, side, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8, 1), side, 1, 1,
+                         PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    EXPECT_TRUE(IsTextureValid(line));
+    UnloadTexture(line);
 }
 
 // The 160 x 160 tileset holds 8 x 8 tiles; a tile past its edge, however

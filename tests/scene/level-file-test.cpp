@@ -9,12 +9,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace zvz {
 namespace {
 
 constexpr std::string_view levelId = "00000000-0000-4000-8000-0000000000bb";
 constexpr std::string_view tilesetId = "00000000-0000-4000-8000-0000000000cc";
+// What the software driver the tests run on makes at most; a level's own
+// checks come first there.
+constexpr int largestTextureSide = 16384;
 
 std::string tile(std::string_view source = "null", std::string_view isSolid = "false") {
     return fmt::format(R"({{"source": {}, "isSolid": {}}})", source, isSolid);
@@ -164,6 +168,42 @@ TEST(LevelFile, FractionalGridsCountWholeTilesAndKeepTheirSize) {
     EXPECT_EQ(tilemap->grid.columns(), 2u);
 }
 
+struct LayerAgainstTexture {
+    std::string name;
+    Vector2 tileSize;
+    Vector2 grid;
+    double width;
+    double height;
+    bool fits;
+};
+
+class LayersAgainstTheLargestTexture : public testing::TestWithParam<LayerAgainstTexture> {};
+
+// Worked out in doubles from the bake's own truncated products, so that
+// no tile size, however large, wraps the size round into one that fits.
+TEST_P(LayersAgainstTheLargestTexture, FitWithinItsSidesAndNoFurther) {
+    const LayerAgainstTexture& layer = GetParam();
+    const LayerImageExtent extent = layerImageExtent(layer.tileSize, TilemapGrid{layer.grid});
+    EXPECT_EQ(extent.width, layer.width);
+    EXPECT_EQ(extent.height, layer.height);
+    EXPECT_EQ(fitsInTexture(extent, largestTextureSide), layer.fits);
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LayersAgainstTheLargestTexture,
+    testing::Values(LayerAgainstTexture{"Fits", {16, 16}, {40, 20}, 640, 320, true},
+                    LayerAgainstTexture{"AtTheLimit", {16, 16}, {1024, 1024}, 16384, 16384, true},
+                    LayerAgainstTexture{"TruncatedToTheLimit", {16.5f, 16}, {993, 1}, 16384, 16, true},
+                    LayerAgainstTexture{"EmptyLayer", {16, 16}, {0, 0}, 0, 0, true},
+                    LayerAgainstTexture{"OnePixelOverInWidth", {1, 16}, {16385, 1}, 16385, 16, false},
+                    LayerAgainstTexture{"OnePixelOverInHeight", {16, 1}, {1, 16385}, 16, 16385, false},
+                    LayerAgainstTexture{"OneTileOverInWidth", {16, 16}, {1025, 1}, 16400, 16, false},
+                    LayerAgainstTexture{"HugeTileSize", {33554432, 1}, {1, 1}, 33554432, 1, false},
+                    LayerAgainstTexture{"PastEveryInteger", {3e38f, 1}, {10, 1}, infinity, 1, false}),
+    [](const testing::TestParamInfo<LayerAgainstTexture>& param) { return param.param.name; });
+
 class LevelLoading : public testing::Test {
   protected:
     LevelLoading() {
@@ -200,7 +240,7 @@ TEST_F(LevelLoading, TheFirstTilemapEntitysLevelSetsSizeLayerAndBounds) {
                                        layer("characters", "[1, 1]", rows(40, 20)) + ", " +
                                        layer("Characters", "[1, 1]", rows(40, 20)) + ", " +
                                        layer("Characters", "[1, 1]", rows(40, 20))));
-    loadLevelOfScene(registry);
+    loadLevelOfScene(registry, largestTextureSide);
     const Level& loaded = registry.context<Level>();
     EXPECT_EQ(loaded.charactersLayer, 2u);
     EXPECT_EQ(loaded.size.x, 648.0f);
@@ -224,22 +264,41 @@ TEST_F(LevelLoading, WithoutACharactersLayerTheLayerCountIsReturned) {
 
 TEST_F(LevelLoading, FailuresEndWithTheirLinesAndStatus1) {
     writeScene("");
-    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
                 "^error: Could not find tilemap id from scene\n$");
     writeScene(tilemapEntity(levelId));
-    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
                 "^error: Could not load level: error.IdNotFound\n$");
     registry.context<Project>().assetIndex.getOrPut(*Uuid::parse(levelId)) = directory.path("missing.json");
-    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
                 "^error: Could not load json file \".*missing.json\": error.FileNotFound\n"
                 "error: Could not load level: error.FileNotFound\n$");
     indexLevel(level("[2, 2]", layer("a", "[2, 2]", rows(2, 1))));
-    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
                 "^error: Could not load level: error.InvalidLevel\n$");
     indexLevel(level("[2, 2]", "", "[16]"));
-    EXPECT_EXIT(loadLevelOfScene(registry), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
                 "^error: Error parsing json at [0-9]+: error.UnexpectedToken\nerror: Input: .*\n"
                 "error: Could not load level: error.UnexpectedToken\n$");
+}
+
+// Refused while nothing of the level is made: the driver would make the
+// layer black, or end inside itself without a line.
+TEST_F(LevelLoading, ALayerPastTheLargestTextureRefusesTheLevelNamingTheLayerItsSizeAndTheLimit) {
+    writeScene(tilemapEntity(levelId));
+    indexLevel(level("[2, 1]", layer("Back", "[1, 1]", rows(2, 1)) + ", " +
+                                   layer(R"(Fr\"ont\n)", "[2, 1]", rows(2, 1))));
+    loadLevelOfScene(registry, 32);
+    EXPECT_EQ(registry.context<Level>().tilemap.layers.size(), 2u);
+    EXPECT_EXIT(loadLevelOfScene(registry, 31), testing::ExitedWithCode(1),
+                R"(^error: Could not load level ".*/levels/a\.level\.json": layer "Fr\\"ont\\n" is 32 x 16 )"
+                R"(pixels, larger than the graphics driver's largest texture of 31 x 31)"
+                "\n$");
+    indexLevel(level("[1, 1]", layer("Back", "[1, 1]", rows(1, 1)), "[33554432, 1]"));
+    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
+                R"(^error: Could not load level ".*": layer "Back" is 33554432 x 1 pixels, )"
+                R"(larger than the graphics driver's largest texture of 16384 x 16384)"
+                "\n$");
 }
 
 } // namespace

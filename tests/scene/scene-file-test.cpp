@@ -237,5 +237,25 @@ INSTANTIATE_TEST_SUITE_P(SceneFileDeathTest, UnknownChestLoot,
                          testing::Combine(testing::Values(ChestForm::own, ChestForm::custom),
                                           testing::Values("coins", "Gems", "")));
 
+class HostileChestLoot : public testing::TestWithParam<ChestForm> {};
+
+// A line break or a NUL in the value would otherwise forge or cut the line.
+TEST_P(HostileChestLoot, IsNamedEscapedInItsLine) {
+    TemporaryDirectory directory;
+    directory.write("chest.json", chestScene(GetParam(), R"(a\nb\u0000c\"d)"));
+    const std::string path = directory.path("chest.json");
+    Registry registry;
+    registerChestType(registry);
+    Result<Scene> scene;
+    const std::string log =
+        test::capturedLog([&] { scene = readSceneFile(path, &registry.context<EntityTypeRegistry>()); });
+    EXPECT_FALSE(scene.has_value());
+    EXPECT_EQ(log, fmt::format("error: Unknown chest lootType \"{}\" in scene \"{}\"\n"
+                               "error: Could not load scene \"{}\": error.InvalidValue\n",
+                               R"(a\nb\x00c\"d)", path, path));
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneFile, HostileChestLoot, testing::Values(ChestForm::own, ChestForm::custom));
+
 } // namespace
 } // namespace zvz
