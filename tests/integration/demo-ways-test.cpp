@@ -3,6 +3,8 @@
 // entrance to each exit, with the player's body in the camera's view at
 // every step; and every exit taken with the walk key held on for two
 // seconds after the arrival, which must leave the player in the new scene.
+// Beside them, the shrine's gate walked through while open: it may not shut
+// on the player.
 //
 // The walks are about the ways and the view, not the fights: the monsters
 // are taken out of each scene as it is entered, the bosses with them (the
@@ -322,8 +324,10 @@ class DemoWays : public testing::Test {
         return stepsUntil([&] { return sceneNow() != here; }, 20);
     }
 
-    // Holds the lens on whatever is ahead, facing `way`, until `done`.
+    // Holds the lens on whatever is ahead, facing `way`, until `done`; from
+    // the ground, where a walk that ended in a jump comes down first.
     template <class Done> bool beam(GameAction way, Done done, int budget) {
+        stepsUntil([&] { return player().ground.onGround; }, 100);
         hands().hold(way);
         step();
         hands().release(way);
@@ -411,6 +415,9 @@ class DemoWays : public testing::Test {
         const Bounds& level = registry().context<PhysicsWorld>().levelBounds;
         return side < 0 ? level.min.x : level.max.x;
     }
+    static bool overlap(const Box& a, const Box& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    }
 
     void SetUp() override {
         hands().watch = [this] { watchTheView(); };
@@ -494,7 +501,7 @@ void DemoWays::crossTheForestEastward() {
     const ShrineGate shrine = shrineGate();
     const std::optional<Entity> signal = signalOn(shrine, -1);
     ASSERT_TRUE(signal) << "a signal to beam on the gate's west side";
-    ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - 22.0f, 3.0f, 30000))
+    ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - 32.0f, 3.0f, 30000))
         << "through the woods and the ruins to the gate; " << where();
     ASSERT_TRUE(beam(
         GameAction::right, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; },
@@ -635,6 +642,36 @@ TEST_F(DemoWays, EveryWayIsWalkedBothWaysInViewAndNoArrivalWalksTheHeroBack) {
         (this->*walk)();
         EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
         offView_.clear();
+        hands().releaseAll();
+    }
+}
+
+// The shrine's gate walked through both ways in its open window, the walk
+// key held on until the gate shuts again: the player must stand clear of
+// its body then, whatever stops him beyond it.
+TEST_F(DemoWays, TheShrinesGateNeverShutsOnAPlayerWalkingThroughIt) {
+    for (const float way : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(way < 0 ? "westward" : "eastward");
+        enter(forestScene, EntranceSelector::key(way < 0 ? "from-village" : "from-arena"), lensSave);
+        const GameAction walk = way < 0 ? GameAction::left : GameAction::right;
+        const ShrineGate shrine = shrineGate();
+        const std::optional<Entity> signal = signalOn(shrine, -way);
+        ASSERT_TRUE(signal);
+        ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - way * 32.0f, 3.0f, 30000))
+            << "to the gate; " << where();
+        const auto gateIs = [&](DoorState state) {
+            return registry().get<DoorDevice>(shrine.gate).state == state;
+        };
+        ASSERT_TRUE(beam(
+            walk, [&] { return gateIs(DoorState::open); }, 300))
+            << "the beamed signal opens the gate";
+        // Up to the gate, over the signal if it stands in the way, and on
+        // with nothing but the walk key.
+        const Box gate = boxOf(shrine.gate);
+        ASSERT_TRUE(walkTo(way < 0 ? gate.max.x + 8.0f : gate.min.x - 8.0f, 3.0f, 380)) << where();
+        hands().hold(walk);
+        ASSERT_TRUE(stepsUntil([&] { return gateIs(DoorState::closed); }, 500)) << "the gate shuts again";
+        EXPECT_FALSE(overlap(boxOf(game().player), gate)) << "the gate shuts on the player; " << where();
         hands().releaseAll();
     }
 }
