@@ -1,10 +1,11 @@
 // Every way of the demo walked in this process by a scripted player, on one
 // game that loads the demo once: each scene crossed both ways, from each
 // entrance to each exit, with the player's body in the camera's view at
-// every step; and every exit taken with the walk key held on for two
-// seconds after the arrival, which must leave the player in the new scene.
-// Beside them, the shrine's gate walked through while open: it may not shut
-// on the player.
+// every step; every exit taken with the walk key held on for two seconds
+// after the arrival, which must leave the player in the new scene; and every
+// side of every level walked into, the whole body in view there too. Beside
+// them, the shrine's gate walked through while open: it may not shut on the
+// player.
 //
 // The walks are about the ways and the view, not the fights: the monsters
 // are taken out of each scene as it is entered, the bosses with them (the
@@ -12,6 +13,7 @@
 // stretch needs a power, the scene is entered from the prepared save that
 // holds it, as the README's commands start it.
 #include "actor/death.hpp"
+#include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "devices/bush.hpp"
 #include "devices/destructible-tile.hpp"
@@ -68,6 +70,7 @@ constexpr std::string_view lensAndFireSave = "forestboss-arena.save";
 
 constexpr std::string_view fireStoneId = "99a5ab4d-70e3-4f12-8fc3-55a7a8d7ab78";
 constexpr std::string_view caveGateToggleId = "5fe8e091-1122-41a7-b707-6cbac61f6c08";
+constexpr std::string_view denToggleId = "87d4087b-3f35-4f6f-911c-166f0b945812";
 
 // Two seconds of world steps.
 constexpr int twoSeconds = static_cast<int>(2.0 / fixedStepLength);
@@ -164,11 +167,14 @@ class DemoWays : public testing::Test {
         }
     }
 
-    // Whether the whole of the player's body lies inside what the camera shows.
+    // Whether the whole of the player's body lies inside what the camera
+    // shows, to a pixel of the screen: a body thrown against a wall sinks
+    // into it by a fraction of a pixel, which no one sees.
     bool bodyInView() {
         const Camera2D& camera = registry().context<Camera2D>();
         const Screen& screen = registry().context<Screen>();
-        const Vector2 half{screen.centreX / camera.zoom, screen.centreY / camera.zoom};
+        const float hair = 1.0f / camera.zoom;
+        const Vector2 half{screen.centreX / camera.zoom + hair, screen.centreY / camera.zoom + hair};
         const Box body = boxOf(game().player);
         return camera.target.x - half.x <= body.min.x && body.max.x <= camera.target.x + half.x &&
                camera.target.y - half.y <= body.min.y && body.max.y <= camera.target.y + half.y;
@@ -415,6 +421,23 @@ class DemoWays : public testing::Test {
         const Bounds& level = registry().context<PhysicsWorld>().levelBounds;
         return side < 0 ? level.min.x : level.max.x;
     }
+    // Walks into the level's edge on `side` with the walk key held on: true
+    // once the scene changes, or once the body has pressed against the edge
+    // for two seconds, no further from it than the wall of two tiles that
+    // may stand there.
+    bool walkIntoEdge(float side, int budget) {
+        const Uuid here = sceneNow();
+        int pressed = 0;
+        return walkUntil(
+            [&] {
+                heading(levelEnd(side), 0.0f);
+                const Box body = boxOf(game().player);
+                const float gap = side < 0 ? body.min.x - levelEnd(side) : levelEnd(side) - body.max.x;
+                pressed += gap <= 32.5f ? 1 : 0;
+                return sceneNow() != here || pressed >= twoSeconds;
+            },
+            budget);
+    }
     static bool overlap(const Box& a, const Box& b) {
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     }
@@ -437,6 +460,7 @@ class DemoWays : public testing::Test {
     void crossTheCaveEastward();
     void crossTheClearing();
     void holdOnAfterEveryArrival();
+    void walkIntoEveryEdge();
 
   protected:
     static LoadedDemo* demo_;
@@ -563,6 +587,41 @@ void DemoWays::crossTheClearing() {
     ASSERT_TRUE(goThroughDoor(*door(), 1000));
 }
 
+// ---- edges ---------------------------------------------------------------------
+
+// Every side of every scene walked into from the entrance nearest it: the
+// player leaves by the way out there or is stopped at the edge, in view.
+void DemoWays::walkIntoEveryEdge() {
+    struct Edge {
+        std::string_view scene;
+        std::string_view entrance;
+        float side;
+    };
+    constexpr Edge edges[] = {
+        {villageScene, "from-forest", -1},
+        {villageScene, "start", 1},
+        {houseScene, "start", -1},
+        {houseScene, "start", 1},
+        {forestScene, "from-arena", -1},
+        {forestScene, "from-village", 1},
+        {miniBossScene, "from-bossarena", -1},
+        {miniBossScene, "from-forest", 1},
+        {forestBossScene, "from-miniboss", -1},
+        {forestBossScene, "start", 1},
+    };
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(std::string(edge.scene) + (edge.side < 0 ? ", west" : ", east"));
+        enter(edge.scene, EntranceSelector::key(edge.entrance), lensAndFireSave);
+        if (const std::optional<Entity> denToggle = byId(denToggleId)) {
+            // The den opens as the boss falls: the clearing's east end lies behind it.
+            signalDeviceByUuid(context(*denToggle), *Uuid::parse(denToggleId));
+        }
+        EXPECT_TRUE(walkIntoEdge(edge.side, 6000)) << where();
+        EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
+        offView_.clear();
+    }
+}
+
 // ---- arrivals -------------------------------------------------------------------
 
 // Every exit of the demo taken, and the direction the player came by held
@@ -636,6 +695,7 @@ TEST_F(DemoWays, EveryWayIsWalkedBothWaysInViewAndNoArrivalWalksTheHeroBack) {
         {"the cave eastward", &DemoWays::crossTheCaveEastward},
         {"the clearing", &DemoWays::crossTheClearing},
         {"every arrival", &DemoWays::holdOnAfterEveryArrival},
+        {"every level edge", &DemoWays::walkIntoEveryEdge},
     };
     for (const auto& [name, walk] : ways) {
         SCOPED_TRACE(name);
