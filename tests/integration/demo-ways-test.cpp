@@ -4,8 +4,8 @@
 // every step; every exit taken with the walk key held on for two seconds
 // after the arrival, which must leave the player in the new scene; and every
 // side of every level walked into, the whole body in view there too. Beside
-// them, the shrine's gate walked through while open: it may not shut on the
-// player.
+// them, the doors that shut in play walked through while open: none may shut
+// on the player.
 //
 // The walks are about the ways and the view, not the fights: the monsters
 // are taken out of each scene as it is entered, the bosses with them (the
@@ -733,6 +733,45 @@ TEST_F(DemoWays, TheShrinesGateNeverShutsOnAPlayerWalkingThroughIt) {
         ASSERT_TRUE(stepsUntil([&] { return gateIs(DoorState::closed); }, 500)) << "the gate shuts again";
         EXPECT_FALSE(overlap(boxOf(game().player), gate)) << "the gate shuts on the player; " << where();
         hands().releaseAll();
+    }
+}
+
+// The clearing's two doors that the forest boss shuts, the mouth's gate as
+// its regeneration starts and the alcove's door as it ends, each walked
+// through both ways while open and shut as the boss shuts it a second
+// later: the player must stand clear of it.
+TEST_F(DemoWays, TheClearingsDoorsNeverShutOnAPlayerWalkingThroughThem) {
+    struct Shutting {
+        std::string_view name;
+        std::string_view doorId;
+    };
+    constexpr Shutting doors[] = {{"the mouth's gate", "383dd34c-1007-4d09-a2f3-0223671df6d3"},
+                                  {"the alcove's door", "c0c4d2c1-7681-40fb-8506-b35390576522"}};
+    for (const Shutting& shutting : doors) {
+        for (const float way : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(std::string(shutting.name) + (way < 0 ? ", westward" : ", eastward"));
+            enter(forestBossScene, EntranceSelector::key("start"), lensAndFireSave);
+            const Uuid id = *Uuid::parse(shutting.doorId);
+            const std::optional<Entity> door = byId(shutting.doorId);
+            ASSERT_TRUE(door);
+            signalDeviceByUuid(context(*door), id);
+            step();
+            ASSERT_EQ(registry().get<DoorDevice>(*door).state, DoorState::open);
+            // Put down on the floor before the door, and walked through it.
+            const Box box = boxOf(*door);
+            RigidBody& body = registry().get<RigidBody>(game().player);
+            *body.positionX = way < 0 ? box.max.x + 8.0f : box.min.x - 8.0f;
+            *body.positionY = box.max.y - 15.0f;
+            body.updateBounds();
+            Camera::snap(game());
+            hands().hold(way < 0 ? GameAction::left : GameAction::right);
+            hands().steps(100);
+            signalDeviceOffByUuid(context(*door), id);
+            step();
+            ASSERT_EQ(registry().get<DoorDevice>(*door).state, DoorState::closed);
+            EXPECT_FALSE(overlap(boxOf(game().player), box)) << "the door shuts on the player; " << where();
+            hands().releaseAll();
+        }
     }
 }
 
