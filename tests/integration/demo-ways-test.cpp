@@ -1,8 +1,11 @@
 // Every way of the demo walked in this process by a scripted player, on one
 // game that loads the demo once: each scene crossed both ways, from each
 // entrance to each exit, with the player's body in the camera's view at
-// every step; and every exit taken with the walk key held on for two
-// seconds after the arrival, which must leave the player in the new scene.
+// every step; every exit taken with the walk key held on for two seconds
+// after the arrival, which must leave the player in the new scene; and every
+// side of every level walked into, the whole body in view there too. Beside
+// them, the doors that shut in play walked through while open: none may shut
+// on the player.
 //
 // The walks are about the ways and the view, not the fights: the monsters
 // are taken out of each scene as it is entered, the bosses with them (the
@@ -10,6 +13,7 @@
 // stretch needs a power, the scene is entered from the prepared save that
 // holds it, as the README's commands start it.
 #include "actor/death.hpp"
+#include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "devices/bush.hpp"
 #include "devices/destructible-tile.hpp"
@@ -66,6 +70,7 @@ constexpr std::string_view lensAndFireSave = "forestboss-arena.save";
 
 constexpr std::string_view fireStoneId = "99a5ab4d-70e3-4f12-8fc3-55a7a8d7ab78";
 constexpr std::string_view caveGateToggleId = "5fe8e091-1122-41a7-b707-6cbac61f6c08";
+constexpr std::string_view denToggleId = "87d4087b-3f35-4f6f-911c-166f0b945812";
 
 // Two seconds of world steps.
 constexpr int twoSeconds = static_cast<int>(2.0 / fixedStepLength);
@@ -162,11 +167,14 @@ class DemoWays : public testing::Test {
         }
     }
 
-    // Whether the whole of the player's body lies inside what the camera shows.
+    // Whether the whole of the player's body lies inside what the camera
+    // shows, to a pixel of the screen: a body thrown against a wall sinks
+    // into it by a fraction of a pixel, which no one sees.
     bool bodyInView() {
         const Camera2D& camera = registry().context<Camera2D>();
         const Screen& screen = registry().context<Screen>();
-        const Vector2 half{screen.centreX / camera.zoom, screen.centreY / camera.zoom};
+        const float hair = 1.0f / camera.zoom;
+        const Vector2 half{screen.centreX / camera.zoom + hair, screen.centreY / camera.zoom + hair};
         const Box body = boxOf(game().player);
         return camera.target.x - half.x <= body.min.x && body.max.x <= camera.target.x + half.x &&
                camera.target.y - half.y <= body.min.y && body.max.y <= camera.target.y + half.y;
@@ -322,8 +330,10 @@ class DemoWays : public testing::Test {
         return stepsUntil([&] { return sceneNow() != here; }, 20);
     }
 
-    // Holds the lens on whatever is ahead, facing `way`, until `done`.
+    // Holds the lens on whatever is ahead, facing `way`, until `done`; from
+    // the ground, where a walk that ended in a jump comes down first.
     template <class Done> bool beam(GameAction way, Done done, int budget) {
+        stepsUntil([&] { return player().ground.onGround; }, 100);
         hands().hold(way);
         step();
         hands().release(way);
@@ -411,6 +421,26 @@ class DemoWays : public testing::Test {
         const Bounds& level = registry().context<PhysicsWorld>().levelBounds;
         return side < 0 ? level.min.x : level.max.x;
     }
+    // Walks into the level's edge on `side` with the walk key held on: true
+    // once the scene changes, or once the body has pressed against the edge
+    // for two seconds, no further from it than the wall of two tiles that
+    // may stand there.
+    bool walkIntoEdge(float side, int budget) {
+        const Uuid here = sceneNow();
+        int pressed = 0;
+        return walkUntil(
+            [&] {
+                heading(levelEnd(side), 0.0f);
+                const Box body = boxOf(game().player);
+                const float gap = side < 0 ? body.min.x - levelEnd(side) : levelEnd(side) - body.max.x;
+                pressed += gap <= 32.5f ? 1 : 0;
+                return sceneNow() != here || pressed >= twoSeconds;
+            },
+            budget);
+    }
+    static bool overlap(const Box& a, const Box& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    }
 
     void SetUp() override {
         hands().watch = [this] { watchTheView(); };
@@ -430,6 +460,7 @@ class DemoWays : public testing::Test {
     void crossTheCaveEastward();
     void crossTheClearing();
     void holdOnAfterEveryArrival();
+    void walkIntoEveryEdge();
 
   protected:
     static LoadedDemo* demo_;
@@ -494,7 +525,7 @@ void DemoWays::crossTheForestEastward() {
     const ShrineGate shrine = shrineGate();
     const std::optional<Entity> signal = signalOn(shrine, -1);
     ASSERT_TRUE(signal) << "a signal to beam on the gate's west side";
-    ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - 22.0f, 3.0f, 30000))
+    ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - 32.0f, 3.0f, 30000))
         << "through the woods and the ruins to the gate; " << where();
     ASSERT_TRUE(beam(
         GameAction::right, [&] { return registry().get<DoorDevice>(shrine.gate).state == DoorState::open; },
@@ -554,6 +585,41 @@ void DemoWays::crossTheClearing() {
     ASSERT_TRUE(goThroughDoor(*door(), 6000)) << "and back out; " << where();
     enter(forestBossScene, EntranceSelector::key("start"), lensAndFireSave);
     ASSERT_TRUE(goThroughDoor(*door(), 1000));
+}
+
+// ---- edges ---------------------------------------------------------------------
+
+// Every side of every scene walked into from the entrance nearest it: the
+// player leaves by the way out there or is stopped at the edge, in view.
+void DemoWays::walkIntoEveryEdge() {
+    struct Edge {
+        std::string_view scene;
+        std::string_view entrance;
+        float side;
+    };
+    constexpr Edge edges[] = {
+        {villageScene, "from-forest", -1},
+        {villageScene, "start", 1},
+        {houseScene, "start", -1},
+        {houseScene, "start", 1},
+        {forestScene, "from-arena", -1},
+        {forestScene, "from-village", 1},
+        {miniBossScene, "from-bossarena", -1},
+        {miniBossScene, "from-forest", 1},
+        {forestBossScene, "from-miniboss", -1},
+        {forestBossScene, "start", 1},
+    };
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(std::string(edge.scene) + (edge.side < 0 ? ", west" : ", east"));
+        enter(edge.scene, EntranceSelector::key(edge.entrance), lensAndFireSave);
+        if (const std::optional<Entity> denToggle = byId(denToggleId)) {
+            // The den opens as the boss falls: the clearing's east end lies behind it.
+            signalDeviceByUuid(context(*denToggle), *Uuid::parse(denToggleId));
+        }
+        EXPECT_TRUE(walkIntoEdge(edge.side, 6000)) << where();
+        EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
+        offView_.clear();
+    }
 }
 
 // ---- arrivals -------------------------------------------------------------------
@@ -629,6 +695,7 @@ TEST_F(DemoWays, EveryWayIsWalkedBothWaysInViewAndNoArrivalWalksTheHeroBack) {
         {"the cave eastward", &DemoWays::crossTheCaveEastward},
         {"the clearing", &DemoWays::crossTheClearing},
         {"every arrival", &DemoWays::holdOnAfterEveryArrival},
+        {"every level edge", &DemoWays::walkIntoEveryEdge},
     };
     for (const auto& [name, walk] : ways) {
         SCOPED_TRACE(name);
@@ -636,6 +703,75 @@ TEST_F(DemoWays, EveryWayIsWalkedBothWaysInViewAndNoArrivalWalksTheHeroBack) {
         EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
         offView_.clear();
         hands().releaseAll();
+    }
+}
+
+// The shrine's gate walked through both ways in its open window, the walk
+// key held on until the gate shuts again: the player must stand clear of
+// its body then, whatever stops him beyond it.
+TEST_F(DemoWays, TheShrinesGateNeverShutsOnAPlayerWalkingThroughIt) {
+    for (const float way : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(way < 0 ? "westward" : "eastward");
+        enter(forestScene, EntranceSelector::key(way < 0 ? "from-village" : "from-arena"), lensSave);
+        const GameAction walk = way < 0 ? GameAction::left : GameAction::right;
+        const ShrineGate shrine = shrineGate();
+        const std::optional<Entity> signal = signalOn(shrine, -way);
+        ASSERT_TRUE(signal);
+        ASSERT_TRUE(walkTo(middle(boxOf(*signal)).x - way * 32.0f, 3.0f, 30000))
+            << "to the gate; " << where();
+        const auto gateIs = [&](DoorState state) {
+            return registry().get<DoorDevice>(shrine.gate).state == state;
+        };
+        ASSERT_TRUE(beam(
+            walk, [&] { return gateIs(DoorState::open); }, 300))
+            << "the beamed signal opens the gate";
+        // Up to the gate, over the signal if it stands in the way, and on
+        // with nothing but the walk key.
+        const Box gate = boxOf(shrine.gate);
+        ASSERT_TRUE(walkTo(way < 0 ? gate.max.x + 8.0f : gate.min.x - 8.0f, 3.0f, 380)) << where();
+        hands().hold(walk);
+        ASSERT_TRUE(stepsUntil([&] { return gateIs(DoorState::closed); }, 500)) << "the gate shuts again";
+        EXPECT_FALSE(overlap(boxOf(game().player), gate)) << "the gate shuts on the player; " << where();
+        hands().releaseAll();
+    }
+}
+
+// The clearing's two doors that the forest boss shuts, the mouth's gate as
+// its regeneration starts and the alcove's door as it ends, each walked
+// through both ways while open and shut as the boss shuts it a second
+// later: the player must stand clear of it.
+TEST_F(DemoWays, TheClearingsDoorsNeverShutOnAPlayerWalkingThroughThem) {
+    struct Shutting {
+        std::string_view name;
+        std::string_view doorId;
+    };
+    constexpr Shutting doors[] = {{"the mouth's gate", "383dd34c-1007-4d09-a2f3-0223671df6d3"},
+                                  {"the alcove's door", "c0c4d2c1-7681-40fb-8506-b35390576522"}};
+    for (const Shutting& shutting : doors) {
+        for (const float way : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(std::string(shutting.name) + (way < 0 ? ", westward" : ", eastward"));
+            enter(forestBossScene, EntranceSelector::key("start"), lensAndFireSave);
+            const Uuid id = *Uuid::parse(shutting.doorId);
+            const std::optional<Entity> door = byId(shutting.doorId);
+            ASSERT_TRUE(door);
+            signalDeviceByUuid(context(*door), id);
+            step();
+            ASSERT_EQ(registry().get<DoorDevice>(*door).state, DoorState::open);
+            // Put down on the floor before the door, and walked through it.
+            const Box box = boxOf(*door);
+            RigidBody& body = registry().get<RigidBody>(game().player);
+            *body.positionX = way < 0 ? box.max.x + 8.0f : box.min.x - 8.0f;
+            *body.positionY = box.max.y - 15.0f;
+            body.updateBounds();
+            Camera::snap(game());
+            hands().hold(way < 0 ? GameAction::left : GameAction::right);
+            hands().steps(100);
+            signalDeviceOffByUuid(context(*door), id);
+            step();
+            ASSERT_EQ(registry().get<DoorDevice>(*door).state, DoorState::closed);
+            EXPECT_FALSE(overlap(boxOf(game().player), box)) << "the door shuts on the player; " << where();
+            hands().releaseAll();
+        }
     }
 }
 
