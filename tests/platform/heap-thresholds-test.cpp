@@ -1,5 +1,6 @@
 #include "platform/heap-thresholds.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -92,6 +93,27 @@ TEST(HeapThresholds, FreedBlocksAtTheTopOfTheHeapStayMapped) {
         std::free(*it);
     }
     EXPECT_GE(mallinfo2().keepcost, count * size);
+}
+
+// Leaving a large scene for a small one frees much more than that at the
+// top of the heap; past 8 MiB it goes back to the system rather than being
+// held for a scene that may never need it.
+TEST(HeapThresholds, NoMoreThan8MiBOfFreedBlocksStayAtTheTopOfTheHeap) {
+    if (!servedByTheCLibrary) {
+        GTEST_SKIP() << "the sanitizer's allocator serves malloc";
+    }
+    setHeapThresholds();
+    // Held in an array rather than a growing vector, whose own blocks could
+    // land between these and keep them from joining the top.
+    std::array<void*, 32> blocks{}; // 16 MiB of tileset-sized blocks
+    for (void*& each : blocks) {
+        allocateAndTouch(tilesetSized);
+        each = block;
+    }
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        std::free(*it);
+    }
+    EXPECT_LT(mallinfo2().keepcost, size_t{8} << 20);
 }
 
 } // namespace

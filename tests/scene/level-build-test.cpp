@@ -188,8 +188,10 @@ void expectTileIn(const Image& baked, std::pair<int, int> cell, std::pair<int, i
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{7, 9}}) {
         const Color pixel = GetImageColor(baked, cell.first + x, cell.second + y);
         const Color expected = tilesetColour(from.first + x, from.second + y);
-        EXPECT_EQ(pixel.r, expected.r) << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
-        EXPECT_EQ(pixel.g, expected.g) << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
+        EXPECT_EQ(pixel.r, expected.r)
+            << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
+        EXPECT_EQ(pixel.g, expected.g)
+            << "cell " << cell.first << ", " << cell.second << " at " << x << ", " << y;
         EXPECT_EQ(pixel.a, 255);
     }
 }
@@ -315,8 +317,8 @@ TEST_F(LevelBuild, ATileOutsideItsTilesetRefusesTheLevelBeforeAnythingIsBuilt) {
     const Vector2 tileset{160, 160};
     const auto size = [&](const Uuid&) { return tileset; };
     const std::vector<std::pair<Vector2, bool>> positions{
-        {{0, 0}, true},      {{7, 7}, true},         {{7.2f, 0}, false},     {{8, 0}, false},
-        {{0, 8}, false},     {{1000, 0}, false},     {{0, 1000}, false},     {{-1, 0}, false},
+        {{0, 0}, true},          {{7, 7}, true},      {{7.2f, 0}, false}, {{8, 0}, false},
+        {{0, 8}, false},         {{1000, 0}, false},  {{0, 1000}, false}, {{-1, 0}, false},
         {{-1000, -1000}, false}, {{0, -0.2f}, false},
     };
     for (const auto& [position, fits] : positions) {
@@ -629,6 +631,36 @@ TEST_F(LevelBuild, ASpareServesOneLayerOfItsSizeAndOtherSizesGetNewTextures) {
     EXPECT_EQ(liveTextureCount(names), 0u);
 }
 
+// A spare is taken only by a layer of exactly its size: a texture of the
+// same width and another height (or the other way round) would show the
+// layer stretched or cut, off the place of its tiles and of the level's
+// collision.
+TEST_F(LevelBuild, ASpareOfTheSameWidthOrHeightButAnotherSizeIsNeverTaken) {
+    struct Case {
+        const char* name;
+        std::pair<uint64_t, uint64_t> spare; // in tiles: columns, rows
+        std::pair<uint64_t, uint64_t> next;
+    };
+    for (const Case& c : {Case{"taller", {3, 4}, {3, 2}}, Case{"shorter", {3, 2}, {3, 4}},
+                          Case{"wider", {4, 2}, {3, 2}}, Case{"narrower", {2, 2}, {3, 2}}}) {
+        SCOPED_TRACE(c.name);
+        setLevel({layer("Back", c.spare.first, c.spare.second)}, c.spare.first, c.spare.second);
+        buildLevel(registry, 0.0);
+        destroyAll();
+        unloadLevelTextures(registry);
+
+        setLevel({layer("Back", c.next.first, c.next.second)}, c.next.first, c.next.second);
+        buildLevel(registry, 0.0);
+        const std::vector<LayerEntity> layers = layerEntities();
+        ASSERT_EQ(layers.size(), 1u);
+        EXPECT_EQ(layers[0].width, static_cast<int>(c.next.first * 16));
+        EXPECT_EQ(layers[0].height, static_cast<int>(c.next.second * 16));
+        destroyAll();
+        unloadLevelTextures(registry);
+        unloadSpareLayerTextures(registry);
+    }
+}
+
 // Spares no layer takes stay, the most recent first, as long as they and
 // the level's own textures hold no more pixels than the largest level's
 // textures did: a return to a large scene after a small one finds most of
@@ -650,7 +682,8 @@ TEST_F(LevelBuild, SparesStayWithinTheRoomOfTheLargestLevelsTextures) {
     setLevel({layer("Back", 4, 4), layer("Characters", 4, 4)}, 4, 4);
     buildLevel(registry, 0.0);
     const std::vector<unsigned int> again = levelTextureNames(registry.context<Level>());
-    EXPECT_EQ(std::ranges::count_if(again, [&](unsigned int name) { return std::ranges::find(large, name) != large.end(); }),
+    EXPECT_EQ(std::ranges::count_if(
+                  again, [&](unsigned int name) { return std::ranges::find(large, name) != large.end(); }),
               1);
     EXPECT_EQ(liveTextureCount(small), 0u) << "the large level fills the room";
     destroyAll();
