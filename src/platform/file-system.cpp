@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zvz {
@@ -31,13 +32,25 @@ Result<void> DiskFileSystem::create(std::string_view path) {
         descriptor_ = -1;
     }
     const std::string converted = fileSystemPath(path);
-    // Whatever already stands at the path is a leftover or someone else's:
-    // a link is removed itself, never followed, and a FIFO or a device is
-    // never opened. Only a directory stays, and the create then fails.
-    if (::unlink(converted.c_str()) != 0 && errno != ENOENT) {
+    // A regular file at the path is one a crash left: it is replaced. Anything
+    // else is not the game's own (it makes no links, FIFOs or devices): a link
+    // is never followed, a FIFO or a device never opened, and none of them is
+    // removed; the create fails and says what stands there.
+    struct stat standing {};
+    if (::lstat(converted.c_str(), &standing) == 0) {
+        if (S_ISDIR(standing.st_mode)) {
+            return std::unexpected(Error::IsDir);
+        }
+        if (!S_ISREG(standing.st_mode)) {
+            return std::unexpected(Error::NotRegularFile);
+        }
+        if (::unlink(converted.c_str()) != 0) {
+            return std::unexpected(errorFromErrno(errno));
+        }
+    } else if (errno != ENOENT) {
         return std::unexpected(errorFromErrno(errno));
     }
-    // Exclusive: anything put there since the unlink makes the create fail
+    // Exclusive: anything put there since the look makes the create fail
     // rather than be opened. Non-blocking in case a file system honours the
     // exclusion loosely and a FIFO slips through.
     descriptor_ =

@@ -16,8 +16,9 @@ class FileSystem {
     virtual ~FileSystem() = default;
 
     // Opens `path` for writing as a new regular file of its own making. A
-    // file, link, FIFO or device already there is removed first, never
-    // opened or followed; a directory there makes the create fail.
+    // regular file already there is replaced; a link, FIFO, device or
+    // directory there is left alone, never followed or opened, and the create
+    // fails (`NotRegularFile`, `IsDir`).
     virtual Result<void> create(std::string_view path) = 0;
     virtual Result<void> write(std::span<const uint8_t> bytes) = 0;
     // Until the written bytes are on the storage device.

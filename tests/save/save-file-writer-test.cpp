@@ -228,15 +228,16 @@ TEST_F(SaveFileWriterTest, WhateverStandsAtTheTemporaryPathIsNeverOpenedOrFollow
         std::optional<Error> error; // none: the save succeeds
     };
     const std::vector<Case> cases = {
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(temporaryPath.c_str(), 0644), 0); }, std::nullopt},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(temporaryPath.c_str(), 0644), 0); }, Error::NotRegularFile},
         {"a link to a file outside", [&] { std::filesystem::create_symlink(outside, temporaryPath); },
-         std::nullopt},
+         Error::NotRegularFile},
         {"a link to a missing file outside", [&] { std::filesystem::create_symlink(missing, temporaryPath); },
-         std::nullopt},
+         Error::NotRegularFile},
         {"a link to a directory outside",
          [&] { std::filesystem::create_directory_symlink(directory.path("elsewhere"), temporaryPath); },
-         std::nullopt},
+         Error::NotRegularFile},
         {"a directory", [&] { directory.write("savefile.save.tmp/inside", "kept"); }, Error::IsDir},
+        {"a file a crash left", [&] { directory.write("savefile.save.tmp", "half a save"); }, std::nullopt},
     };
     const std::vector<uint8_t> encoded = encodeSaveData(test::richSave());
     const std::string expected(encoded.begin(), encoded.end());
@@ -265,7 +266,11 @@ TEST_F(SaveFileWriterTest, WhateverStandsAtTheTemporaryPathIsNeverOpenedOrFollow
             EXPECT_EQ(written.error(), *c.error);
             EXPECT_EQ(log, fmt::format("error: Could not create save file \"{}\": {}\n", savePath, *c.error));
             EXPECT_EQ(contentOf(savePath), oldSave);
-            EXPECT_EQ(directory.read("savefile.save.tmp/inside"), "kept");
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporaryPath)))
+                << "what stood there is left alone";
+            if (*c.error == Error::IsDir) {
+                EXPECT_EQ(directory.read("savefile.save.tmp/inside"), "kept");
+            }
         } else {
             EXPECT_TRUE(written.has_value()) << (written ? "" : errorName(written.error()));
             EXPECT_EQ(log, "");
