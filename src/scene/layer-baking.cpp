@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <rlgl.h>
@@ -119,6 +120,9 @@ void checkLevelTiles(Registry& registry) {
 }
 
 int largestTextureSide() {
+    if (!IsWindowReady()) {
+        return std::numeric_limits<int>::max();
+    }
     // rlgl reads the limit only to print it; the driver's own query is
     // reached through the loader rlgl was set up with.
     constexpr unsigned int maxTextureSizeQuery = 0x0D33; // GL_MAX_TEXTURE_SIZE
@@ -455,10 +459,10 @@ void uploadInBands(Registry& registry, const LayerComposition& composition, Text
     for (uint64_t first = 0; first < height; first += bandLines) {
         const uint64_t lines = std::min(bandLines, height - first);
         composition.composeLines(static_cast<Color*>(band.data), first, lines);
-        UpdateTextureRec(texture,
-                         Rectangle{0.0f, static_cast<float>(first), static_cast<float>(width),
-                                   static_cast<float>(lines)},
-                         band.data);
+        UpdateTextureRec(
+            texture,
+            Rectangle{0.0f, static_cast<float>(first), static_cast<float>(width), static_cast<float>(lines)},
+            band.data);
     }
 }
 
@@ -468,17 +472,17 @@ Texture2D bakeTilemapLayer(Registry& registry, Vector2 tileSize, const TilemapLa
                            int32_t drawIndex) {
     TilesetImages tilesets;
     const auto [width, height] = layerImageSize(tileSize, layer);
-    const LayerComposition composition(tileSize, layer, width, height,
-                                       [&](const Uuid& tileset) -> const Image& {
-                                           return tilesets.imageOf(registry, tileset);
-                                       });
+    const LayerComposition composition(
+        tileSize, layer, width, height,
+        [&](const Uuid& tileset) -> const Image& { return tilesets.imageOf(registry, tileset); });
     const std::optional<Texture2D> spare = spareLayerTextures(registry).take(width, height);
     Texture2D texture{};
     if (composition.composedLineByLine() && width > 0 && height > 0) {
         // Made without pixels: the bands write every one.
-        texture = spare ? *spare
-                        : Texture2D{rlLoadTexture(nullptr, width, height, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8, 1),
-                                    width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+        texture = spare
+                      ? *spare
+                      : Texture2D{rlLoadTexture(nullptr, width, height, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8, 1),
+                                  width, height, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
         if (IsTextureValid(texture)) {
             uploadInBands(registry, composition, texture);
         }

@@ -37,7 +37,8 @@ bool tilesLieInTheirTilesets(const TilemapLayer& layer, Vector2 tileSize,
 void checkLevelTiles(Registry& registry);
 
 // The largest side, in pixels, of a texture the graphics driver makes: its
-// GL_MAX_TEXTURE_SIZE. Needs the window open. A layer image past it is made
+// GL_MAX_TEXTURE_SIZE; without a window, where no texture is made at all,
+// no size is too large. A layer image past it is made
 // black or ends the program inside the driver, so a level is checked
 // against it when it loads (`loadLevelOfScene`).
 int largestTextureSide();

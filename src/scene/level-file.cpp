@@ -12,6 +12,7 @@
 #include "scene/scene-file.hpp"
 
 #include <cmath>
+#include <optional>
 
 namespace zvz {
 namespace {
@@ -207,7 +208,7 @@ uint32_t charactersLayerIndex(const Tilemap& tilemap) {
     return static_cast<uint32_t>(layers.size());
 }
 
-void loadLevelOfScene(Registry& registry, int largestTextureSide) {
+void loadLevelOfScene(Registry& registry, const std::function<int()>& largestTextureSide) {
     const Scene& scene = registry.context<Scene>();
     const auto tilemapEntity = std::ranges::find(scene.entities, EntityType::tilemap,
                                                  [](const SceneEntity& entity) { return entity.type.type; });
@@ -226,12 +227,19 @@ void loadLevelOfScene(Registry& registry, int largestTextureSide) {
     }
     Level& level = registry.context<Level>();
     // Refused here, before any texture of the level is made.
+    std::optional<int> limit;
     for (const TilemapLayer& layer : level.tilemap.layers) {
         const LayerImageExtent extent = layerImageExtent(level.tilemap.tileSize, layer.grid);
-        if (!fitsInTexture(extent, largestTextureSide)) {
+        if (fitsInTexture(extent, guaranteedTextureSide)) {
+            continue;
+        }
+        if (!limit) {
+            limit = largestTextureSide();
+        }
+        if (!fitsInTexture(extent, *limit)) {
             const std::string path =
                 fileSystemPath(*registry.context<Project>().assetIndex.get(level.tilemapId));
-            logLayerPastLargestTexture(path, layer.name, extent, largestTextureSide);
+            logLayerPastLargestTexture(path, layer.name, extent, *limit);
             exitWithoutTeardown(statusLoadFailed);
         }
     }

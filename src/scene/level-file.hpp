@@ -10,6 +10,7 @@
 #include "platform/error.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <raylib.h>
 #include <string>
@@ -125,9 +126,13 @@ Result<uint32_t> loadLevel(Registry& registry);
 // loaded, `Level.charactersLayer` and `Level.size` are set and the physics
 // world gets the level bounds. Any failure ends the program with status 1
 // after its lines, a layer whose image would not fit in a texture of
-// `largestTextureSide` pixels a side among them: the driver, asked for
-// one, makes a black texture or ends the program inside itself.
-void loadLevelOfScene(Registry& registry, int largestTextureSide);
+// `largestTextureSide()` pixels a side among them: the driver, asked for
+// one, makes a black texture or ends the program inside itself. The driver
+// is asked only for a layer larger than any driver holds.
+void loadLevelOfScene(Registry& registry, const std::function<int()>& largestTextureSide);
+
+// The side every driver the game runs on holds at the least (OpenGL 3.3's).
+inline constexpr int guaranteedTextureSide = 1024;
 
 // The physics world's level bounds: -Level.size / 2 to +Level.size / 2.
 void setLevelBounds(Registry& registry);

@@ -49,7 +49,7 @@ void Game::enterScene(std::optional<std::string_view> savePathToRead, std::strin
     }
 
     loadSceneFile(registry, scenePath);
-    loadLevelOfScene(registry, largestTextureSide());
+    loadLevelOfScene(registry, largestTextureSide);
 
     // Looked up before anything of the new scene is built, so a bad selector
     // ends the program with nothing half made.

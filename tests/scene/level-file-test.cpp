@@ -240,7 +240,7 @@ TEST_F(LevelLoading, TheFirstTilemapEntitysLevelSetsSizeLayerAndBounds) {
                                        layer("characters", "[1, 1]", rows(40, 20)) + ", " +
                                        layer("Characters", "[1, 1]", rows(40, 20)) + ", " +
                                        layer("Characters", "[1, 1]", rows(40, 20))));
-    loadLevelOfScene(registry, largestTextureSide);
+    loadLevelOfScene(registry, [] { return largestTextureSide; });
     const Level& loaded = registry.context<Level>();
     EXPECT_EQ(loaded.charactersLayer, 2u);
     EXPECT_EQ(loaded.size.x, 648.0f);
@@ -264,20 +264,20 @@ TEST_F(LevelLoading, WithoutACharactersLayerTheLayerCountIsReturned) {
 
 TEST_F(LevelLoading, FailuresEndWithTheirLinesAndStatus1) {
     writeScene("");
-    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Could not find tilemap id from scene\n$");
     writeScene(tilemapEntity(levelId));
-    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Could not load level: error.IdNotFound\n$");
     registry.context<Project>().assetIndex.getOrPut(*Uuid::parse(levelId)) = directory.path("missing.json");
-    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Could not load json file \".*missing.json\": error.FileNotFound\n"
                 "error: Could not load level: error.FileNotFound\n$");
     indexLevel(level("[2, 2]", layer("a", "[2, 2]", rows(2, 1))));
-    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Could not load level: error.InvalidLevel\n$");
     indexLevel(level("[2, 2]", "", "[16]"));
-    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Error parsing json at [0-9]+: error.UnexpectedToken\nerror: Input: .*\n"
                 "error: Could not load level: error.UnexpectedToken\n$");
 }
@@ -286,16 +286,24 @@ TEST_F(LevelLoading, FailuresEndWithTheirLinesAndStatus1) {
 // layer black, or end inside itself without a line.
 TEST_F(LevelLoading, ALayerPastTheLargestTextureRefusesTheLevelNamingTheLayerItsSizeAndTheLimit) {
     writeScene(tilemapEntity(levelId));
-    indexLevel(level("[2, 1]", layer("Back", "[1, 1]", rows(2, 1)) + ", " +
-                                   layer(R"(Fr\"ont\n)", "[2, 1]", rows(2, 1))));
-    loadLevelOfScene(registry, 32);
+    // A layer within what every driver holds never asks the driver at all.
+    indexLevel(level("[2, 1]",
+                     layer("Back", "[1, 1]", rows(2, 1)) + ", " + layer(R"(Fr\"ont\n)", "[2, 1]", rows(2, 1)),
+                     "[600, 16]"));
+    loadLevelOfScene(registry, [] { return 1200; });
     EXPECT_EQ(registry.context<Level>().tilemap.layers.size(), 2u);
-    EXPECT_EXIT(loadLevelOfScene(registry, 31), testing::ExitedWithCode(1),
-                R"(^error: Could not load level ".*/levels/a\.level\.json": layer "Fr\\"ont\\n" is 32 x 16 )"
-                R"(pixels, larger than the graphics driver's largest texture of 31 x 31)"
-                "\n$");
+    EXPECT_EXIT(
+        loadLevelOfScene(registry, [] { return 1199; }), testing::ExitedWithCode(1),
+        R"(^error: Could not load level ".*/levels/a\.level\.json": layer "Fr\\"ont\\n" is 1200 x 16 )"
+        R"(pixels, larger than the graphics driver's largest texture of 1199 x 1199)"
+        "\n$");
+    indexLevel(level("[2, 1]", layer("Back", "[2, 1]", rows(2, 1)), "[512, 16]"));
+    loadLevelOfScene(registry, [] {
+        ADD_FAILURE() << "asked the driver for a level every driver holds";
+        return 0;
+    });
     indexLevel(level("[1, 1]", layer("Back", "[1, 1]", rows(1, 1)), "[33554432, 1]"));
-    EXPECT_EXIT(loadLevelOfScene(registry, largestTextureSide), testing::ExitedWithCode(1),
+    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 R"(^error: Could not load level ".*": layer "Back" is 33554432 x 1 pixels, )"
                 R"(larger than the graphics driver's largest texture of 16384 x 16384)"
                 "\n$");
