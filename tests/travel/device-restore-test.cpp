@@ -85,8 +85,8 @@ class Reload {
     // their initial levels.
     bool isFirstEntry() const {
         return loaded_.doors.empty() && loaded_.toggles.empty() && loaded_.extendingBlocks.empty() &&
-               loaded_.explosiveWalls.empty() && loaded_.destructibleTiles.empty() && loaded_.fogsOfWar.empty() &&
-               loaded_.chests.empty() && loaded_.enterAreaActivators.empty();
+               loaded_.explosiveWalls.empty() && loaded_.destructibleTiles.empty() &&
+               loaded_.fogsOfWar.empty() && loaded_.chests.empty() && loaded_.enterAreaActivators.empty();
     }
     std::vector<uint8_t> saveAgain() { return encodeSaveData(scene_.save(loaded_)); }
 
@@ -189,6 +189,17 @@ NamedChain twoSavedDriversOfOneDoor() {
     return {"two saved levers of one door", graph, thenWait({first, second}, settleSteps)};
 }
 
+NamedChain twoSavedDriversTheLastShuttingTheDoor() {
+    DeviceGraph graph;
+    const Uuid first = graph.toggle(false);
+    const Uuid second = graph.toggle(true);
+    const Uuid door = graph.door(true);
+    graph.wire(first, door);
+    graph.wire(second, door);
+    return {"two saved levers of an open door, the last shutting it", graph,
+            thenWait({first, second}, settleSteps)};
+}
+
 NamedChain unlitRelayBesideASavedLever() {
     DeviceGraph graph;
     const Uuid lever = graph.toggle(false);
@@ -212,9 +223,9 @@ NamedChain gateSavedInItsWindow() {
 }
 
 TEST(DeviceRestore, TheChainsThatCameBackChangedNowComeBackAsSaved) {
-    for (const NamedChain& chain :
-         {relayBeforeASwitch(), relayBeforeATimedToggle(), twoRelaysBeforeASwitch(),
-          twoSavedDriversOfOneDoor(), unlitRelayBesideASavedLever(), gateSavedInItsWindow()}) {
+    for (const NamedChain& chain : {relayBeforeASwitch(), relayBeforeATimedToggle(), twoRelaysBeforeASwitch(),
+                                    twoSavedDriversOfOneDoor(), twoSavedDriversTheLastShuttingTheDoor(),
+                                    unlitRelayBesideASavedLever(), gateSavedInItsWindow()}) {
         for (const DeviceGraph& graph : {chain.graph, chain.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", chain.name, fmt::format("{}", graph.entities[0].id)));
             const Played played = play(graph, chain.presses);
@@ -231,6 +242,44 @@ TEST(DeviceRestore, AGateSavedInItsWindowComesBackShut) {
     reload.scene().steps(2);
     EXPECT_EQ(reload.scene().registry.get<DoorDevice>(gate).state, DoorState::closed);
     EXPECT_TRUE(reload.scene().registry.context<PhysicsWorld>().collisionGroups.isMember(gate, "devices"));
+}
+
+// An entry holds the state it names, also one that only an edited save or
+// a changed scene can give (a block's entry is kept for the state an on
+// level gives).
+TEST(DeviceRestore, ABlockComesBackInTheStateItsEntryNames) {
+    for (const bool inverted : {false, true}) {
+        for (const ExtendingBlockZState saved :
+             {ExtendingBlockZState::extended, ExtendingBlockZState::retracted}) {
+            SCOPED_TRACE(fmt::format("inverted {}, saved {}", inverted, static_cast<int>(saved)));
+            DeviceGraph graph;
+            const Uuid block = graph.block(inverted);
+            SaveData save;
+            save.maxHealth = 3;
+            save.extendingBlocks.put(block, saved);
+            DeviceScene scene(graph);
+            restoreDeviceStates(scene.registry, save, scene.now());
+            scene.steps(3);
+            EXPECT_EQ(scene.registry.get<ExtendingBlockZ>(scene.find(block)).state, saved);
+        }
+    }
+}
+
+// A save that holds nothing of a scene cannot be told from one never
+// entered: its lit relays announce their level, and the door one drives
+// opens as at a first entry.
+TEST(DeviceRestore, ASceneTheSaveHoldsNothingOfStartsAsAFirstEntry) {
+    DeviceGraph graph;
+    const Uuid relay = graph.relay(true);
+    const Uuid door = graph.door(false);
+    graph.wire(relay, door);
+    SaveData save;
+    save.maxHealth = 3;
+    save.doors.put(idNumber(999), DoorState::open);
+    DeviceScene scene(graph);
+    restoreDeviceStates(scene.registry, save, scene.now());
+    scene.steps(settleSteps);
+    EXPECT_EQ(scene.registry.get<DoorDevice>(scene.find(door)).state, DoorState::open);
 }
 
 // Two saved levers of one relay that disagree: which spoke last is not in
@@ -408,7 +457,8 @@ TEST(DeviceRestore, RandomGraphsPressedAtRandomComeBackAsSavedWhateverTheirFileO
         const RandomGraph made = randomGraph(random);
         const std::vector<std::optional<Uuid>> presses = randomPresses(random, made);
         for (const bool reversed : {false, true}) {
-            SCOPED_TRACE(fmt::format("round {}{}:{}", round, reversed ? ", reversed" : "", made.graph.describe()));
+            SCOPED_TRACE(
+                fmt::format("round {}{}:{}", round, reversed ? ", reversed" : "", made.graph.describe()));
             const DeviceGraph graph = reversed ? made.graph.reversed() : made.graph;
             expectComesBack(graph, play(graph, presses));
             if (HasFatalFailure()) {
