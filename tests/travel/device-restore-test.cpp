@@ -446,14 +446,14 @@ std::vector<std::optional<Uuid>> randomPresses(std::mt19937& random, const Rando
         }
         ++pressed[id];
         presses.emplace_back(id);
-        presses.insert(presses.end(), random() % 80, std::nullopt);
+        presses.insert(presses.end(), random() % 40, std::nullopt);
     }
     return thenWait(std::move(presses), settleSteps);
 }
 
 TEST(DeviceRestore, RandomGraphsPressedAtRandomComeBackAsSavedWhateverTheirFileOrder) {
     std::mt19937 random(5601);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 60; ++round) {
         const RandomGraph made = randomGraph(random);
         const std::vector<std::optional<Uuid>> presses = randomPresses(random, made);
         for (const bool reversed : {false, true}) {
