@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 
 namespace zvz {
 namespace {
@@ -47,40 +48,39 @@ DeviceWiring::DeviceWiring(Registry& registry) {
     targets_.resize(slots);
     passesOn_.resize(slots);
 
-    const auto wire = [&](Entity from, const auto& references) {
-        std::vector<Entity>& targets = targets_[from.index()];
-        const auto add = [&](const auto& reference) {
-            if (const auto found = byId.find(idOf(reference)); found != byId.end()) {
-                targets.push_back(found->second);
-            }
-        };
-        if constexpr (requires { references.begin(); }) {
-            std::ranges::for_each(references, add);
-        } else {
-            add(references);
+    const auto addTargets = [&](std::vector<Entity>& targets, const auto& reference) {
+        if (const auto found = byId.find(idOf(reference)); found != byId.end()) {
+            targets.push_back(found->second);
         }
     };
-    for (const Entity device : devices) {
-        if (registry.has<SignalDevice>(device)) {
-            wire(device, registry.get<SignalDevice>(device).activates);
-            passesOn_[device.index()] = true;
-        } else if (registry.has<DelayDevice>(device)) {
-            wire(device, registry.get<DelayDevice>(device).activates);
-            passesOn_[device.index()] = true;
-        } else if (registry.has<ToggleDevice>(device)) {
-            wire(device, registry.get<ToggleDevice>(device).activates);
-        } else if (registry.has<TimedToggleDevice>(device)) {
-            wire(device, registry.get<TimedToggleDevice>(device).activates);
-        } else if (registry.has<Button>(device)) {
-            wire(device, registry.get<Button>(device).activates);
-        } else if (registry.has<ExplosiveWallDevice>(device)) {
-            wire(device, registry.get<ExplosiveWallDevice>(device).activates);
-        } else if (registry.has<DestructibleTile>(device)) {
-            wire(device, registry.get<DestructibleTile>(device).activates);
-        } else if (registry.has<EnterAreaActivator>(device)) {
-            wire(device, registry.get<EnterAreaActivator>(device).activates);
+    // One pass over each wired kind's storage; relays and delay devices pass
+    // what reaches them on.
+    const auto wireKind = [&]<class Device>(std::type_identity<Device>, bool passesOn) {
+        TypedStorage<Device>& storage = registry.storageFor<Device>();
+        for (const Entity device : storage.set().dense()) {
+            if (!registry.has<DeviceComponent>(device)) {
+                continue;
+            }
+            std::vector<Entity>& targets = targets_[device.index()];
+            const auto& activates = storage.valueOf(device).activates;
+            if constexpr (requires { activates.begin(); }) {
+                for (const auto& reference : activates) {
+                    addTargets(targets, reference);
+                }
+            } else {
+                addTargets(targets, activates);
+            }
+            passesOn_[device.index()] = passesOn;
         }
-    }
+    };
+    wireKind(std::type_identity<SignalDevice>{}, true);
+    wireKind(std::type_identity<DelayDevice>{}, true);
+    wireKind(std::type_identity<ToggleDevice>{}, false);
+    wireKind(std::type_identity<TimedToggleDevice>{}, false);
+    wireKind(std::type_identity<Button>{}, false);
+    wireKind(std::type_identity<ExplosiveWallDevice>{}, false);
+    wireKind(std::type_identity<DestructibleTile>{}, false);
+    wireKind(std::type_identity<EnterAreaActivator>{}, false);
 }
 
 std::span<const Entity> DeviceWiring::targetsOf(Entity device) const {
