@@ -34,13 +34,16 @@ constexpr PreparedSave preparedSaves[] = {
 };
 
 // What the fire stone leaves in the cave behind a player who has reached
-// the clearing: the gate's toggle on and the passage's fog gone. Without
-// them the way back from the clearing would end in a dark passage behind a
-// shut gate. The ids are the cave's scene file's.
+// the clearing: the gate's toggle on, the gate open and the passage's fog
+// gone, each with its entry as the game's own save writes it. Without them
+// the way back from the clearing would end in a dark passage behind a shut
+// gate. The ids are the cave's scene file's.
 constexpr std::string_view caveGateToggleId = "5fe8e091-1122-41a7-b707-6cbac61f6c08";
+constexpr std::string_view caveGateId = "b8e32a5d-7ddb-47df-89b7-3c9403c8745d";
 constexpr std::string_view cavePassageFogId = "ca703bb9-dd09-4c22-8890-b353eab1d3c0";
 
 void leaveTheCavePassed(zvz::SaveData& save) {
+    save.doors.put(*zvz::Uuid::parse(caveGateId), zvz::DoorState::open);
     save.toggles.put(*zvz::Uuid::parse(caveGateToggleId), zvz::ToggleState::on);
     save.fogsOfWar.put(*zvz::Uuid::parse(cavePassageFogId), zvz::FogOfWarState::destroyed);
 }

@@ -21,6 +21,7 @@ struct Prepared {
 };
 
 const Uuid caveGateToggle = *Uuid::parse("5fe8e091-1122-41a7-b707-6cbac61f6c08");
+const Uuid caveGate = *Uuid::parse("b8e32a5d-7ddb-47df-89b7-3c9403c8745d");
 const Uuid cavePassageFog = *Uuid::parse("ca703bb9-dd09-4c22-8890-b353eab1d3c0");
 
 TEST(PreparedSaves, EachReadsBackWithThePowersItPromises) {
@@ -38,13 +39,15 @@ TEST(PreparedSaves, EachReadsBackWithThePowersItPromises) {
         EXPECT_GT(read->maxHealth, 0u);
         EXPECT_FALSE(read->progression.defeatedForestBoss);
         EXPECT_TRUE(read->quests.empty());
-        EXPECT_TRUE(read->doors.empty());
+        OrderedMap<Uuid, DoorState> doors;
         OrderedMap<Uuid, ToggleState> toggles;
         OrderedMap<Uuid, FogOfWarState> fogs;
         if (save.throughTheCave) {
+            doors.put(caveGate, DoorState::open);
             toggles.put(caveGateToggle, ToggleState::on);
             fogs.put(cavePassageFog, FogOfWarState::destroyed);
         }
+        EXPECT_TRUE(read->doors == doors);
         EXPECT_TRUE(read->toggles == toggles);
         EXPECT_TRUE(read->fogsOfWar == fogs);
     }

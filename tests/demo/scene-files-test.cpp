@@ -492,6 +492,7 @@ TEST_F(GeneratedScenes, EveryFixedIdNamesAnEntityOfTheKindTheGameExpects) {
         {"forestboss-arena", "741f95d3-15f6-430b-a14a-968e10d05947", EntityType::fogOfWar},
         {"miniboss-arena", "99a5ab4d-70e3-4f12-8fc3-55a7a8d7ab78", EntityType::fireStone},
         {"miniboss-arena", "5fe8e091-1122-41a7-b707-6cbac61f6c08", EntityType::toggle},
+        {"miniboss-arena", "b8e32a5d-7ddb-47df-89b7-3c9403c8745d", EntityType::doorVertical},
         {"miniboss-arena", "ca703bb9-dd09-4c22-8890-b353eab1d3c0", EntityType::fogOfWar},
     };
     for (const Fixed& entry : fixed) {
