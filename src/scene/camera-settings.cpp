@@ -39,10 +39,10 @@ void CameraSettings::initialState(const StateMachineContext& context) {
     }
 }
 
-void CameraSettings::settle(const StateMachineContext& context, bool on) {
-    holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+void CameraSettings::settle(const StateMachineContext& context, bool carriedOn, bool flipped) {
+    holdLevel(context.get<DeviceComponent>(), carriedOn ? SignalKind::on : SignalKind::off);
     CameraSettings& area = context.get<CameraSettings>();
-    area.active = area.active != on;
+    area.active = area.active != flipped;
     StateMachine::transition(context, defaultMachine, State{.enter = nullptr, .update = firstStepSettled});
 }
 

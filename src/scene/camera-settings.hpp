@@ -47,10 +47,10 @@ struct CameraSettings {
     static void disabledState(const StateMachineContext& context);
     static void toEnabled(const StateMachineContext& context);
     static void toDisabled(const StateMachineContext& context);
-    // The level carried over a reload, instead of the first update: an area
-    // that carried an on stands flipped from its record's "enabled", as the
-    // on's activation left it.
-    static void settle(const StateMachineContext& context, bool on);
+    // The level carried over a reload, instead of the first update: the area
+    // stands `flipped` from its record's "enabled" when an odd number of
+    // activations reached it before the save.
+    static void settle(const StateMachineContext& context, bool carriedOn, bool flipped);
     // The settled area's first step: its state entered, no activation read.
     static void firstStepSettled(const StateMachineContext& context);
 };

@@ -33,28 +33,38 @@ const State* savedState(Registry& registry, Entity device, const OrderedMap<Uuid
     return states.find(registry.get<EntityId>(device).uuid);
 }
 
-// Who, by the save, last drove what. Toggles at their initial state keep no
-// entry and so cannot be told from toggles never switched: they speak no
-// level. Timed toggles and buttons speak none either: a pulse ends in off,
-// and one that never ran said nothing.
+// Who, by the save, drove what. A toggle at its initial state keeps no entry
+// and cannot be told from one never switched: it speaks no level. Timed
+// toggles and buttons speak none either: a pulse ends in off, and one that
+// never ran said nothing.
 struct SavedDrivers {
     std::vector<Entity> speakingOn;
     std::vector<Entity> speakingOff;
-    std::vector<Entity> pulses;    // timed toggles and buttons
-    std::vector<Entity> holdingOn; // whatever can hold a target's level on for good
+    // What holds its targets' level on for good: a toggle while it is on,
+    // saved so or from the start, and whatever has fired.
+    std::vector<Entity> lastingOn;
+    // Timed toggles, buttons and delay devices: what they held at the save
+    // runs to its end.
+    std::vector<Entity> windows;
+    // Their first announcement was an on.
+    std::vector<Entity> litRelays;
 
     SavedDrivers(Registry& registry, const SaveData& save) {
         for (const Entity toggle : devicesOf<ToggleDevice>(registry)) {
-            holdingOn.push_back(toggle);
-            if (const ToggleState* state = savedState(registry, toggle, save.toggles)) {
-                (*state == ToggleState::on ? speakingOn : speakingOff).push_back(toggle);
+            const ToggleState* saved = savedState(registry, toggle, save.toggles);
+            if (saved != nullptr) {
+                (*saved == ToggleState::on ? speakingOn : speakingOff).push_back(toggle);
+            }
+            if ((saved != nullptr ? *saved : registry.get<ToggleDevice>(toggle).initial()) ==
+                ToggleState::on) {
+                lastingOn.push_back(toggle);
             }
         }
         const auto fired = [&]<class Device>(std::type_identity<Device>, const auto& states, auto keptState) {
             for (const Entity device : devicesOf<Device>(registry)) {
                 if (const auto* state = savedState(registry, device, states); state && *state == keptState) {
                     speakingOn.push_back(device);
-                    holdingOn.push_back(device);
+                    lastingOn.push_back(device);
                 }
             }
         };
@@ -65,30 +75,89 @@ struct SavedDrivers {
               EnterAreaActivatorState::activated);
         for (const Entity relay : devicesOf<SignalDevice>(registry)) {
             if (registry.get<SignalDevice>(relay).initiallyOn) {
-                holdingOn.push_back(relay);
+                litRelays.push_back(relay);
             }
         }
-        for (const Entity device : devicesOf<TimedToggleDevice>(registry)) {
-            pulses.push_back(device);
-        }
-        for (const Entity device : devicesOf<Button>(registry)) {
-            pulses.push_back(device);
+        for (const auto& kind : {devicesOf<TimedToggleDevice>(registry), devicesOf<Button>(registry),
+                                 devicesOf<DelayDevice>(registry)}) {
+            windows.insert(windows.end(), kind.begin(), kind.end());
         }
     }
 };
 
-// A door or block whose entry gives it the state an on level brings, when
-// only pulses reach it, was saved in a pulse's window: it comes back as the
-// pulse's end (an off) leaves it.
-class PulseEnds {
+// The level each relay and delay device carried when saved, every pulse and
+// queued signal run to its end.
+class CarriedLevels {
   public:
-    PulseEnds(const DeviceWiring& wiring, const SavedDrivers& drivers)
-        : pulsed_(wiring.reach(drivers.pulses)), held_(wiring.reach(drivers.holdingOn)) {}
+    CarriedLevels(Registry& registry, const DeviceWiring& wiring, const SavedDrivers& drivers)
+        : registry_(registry), on_(wiring.reach(drivers.speakingOn)),
+          off_(wiring.reach(drivers.speakingOff)) {
+        // What the first announcements left where no saved driver speaks:
+        // a relay that no other relay's announcement reaches keeps its
+        // initial level, and passes it on to those it reaches.
+        const auto spokenTo = [this](Entity device) { return isSpokenTo(device); };
+        std::vector<Entity> announcing;
+        for (const Entity relay : devicesOf<SignalDevice>(registry)) {
+            if (!isSpokenTo(relay)) {
+                announcing.push_back(relay);
+            }
+        }
+        announcedTo_ = wiring.reach(announcing, spokenTo);
+        std::vector<Entity> litFirst;
+        for (const Entity relay : drivers.litRelays) {
+            if (!isSpokenTo(relay) && !holds(announcedTo_, relay)) {
+                litFirst.push_back(relay);
+            }
+        }
+        announcedOn_ = wiring.reach(litFirst, spokenTo);
+    }
 
-    bool endsIn(Entity device) const { return holds(pulsed_, device) && !holds(held_, device); }
+    bool isOn(Entity device) const {
+        if (holds(on_, device)) {
+            return true;
+        }
+        if (holds(off_, device)) {
+            return false;
+        }
+        if (registry_.has<SignalDevice>(device) && !holds(announcedTo_, device)) {
+            return registry_.get<SignalDevice>(device).initiallyOn;
+        }
+        return holds(announcedOn_, device);
+    }
 
   private:
-    std::vector<bool> pulsed_;
+    bool isSpokenTo(Entity device) const { return holds(on_, device) || holds(off_, device); }
+
+    Registry& registry_;
+    std::vector<bool> on_;
+    std::vector<bool> off_;
+    std::vector<bool> announcedTo_;
+    std::vector<bool> announcedOn_;
+};
+
+// A door or block in the state an on level brings, that a pulse or a delay
+// reaches and no lasting driver holds on, was saved in a pulse's window or
+// before a queued off came out: it comes back as the end (an off) leaves it.
+class PulseEnds {
+  public:
+    PulseEnds(Registry& registry, const DeviceWiring& wiring, const SavedDrivers& drivers,
+              const CarriedLevels& levels)
+        : windowed_(wiring.reach(drivers.windows)) {
+        std::vector<Entity> holding = drivers.lastingOn;
+        for (const Entity relay : devicesOf<SignalDevice>(registry)) {
+            if (levels.isOn(relay)) {
+                holding.push_back(relay);
+            }
+        }
+        // A hold goes on through relays and delay devices only while they carry on.
+        held_ = wiring.reach(holding,
+                             [&](Entity device) { return wiring.passesOn(device) && !levels.isOn(device); });
+    }
+
+    bool endsIn(Entity device) const { return holds(windowed_, device) && !holds(held_, device); }
+
+  private:
+    std::vector<bool> windowed_;
     std::vector<bool> held_;
 };
 
@@ -141,86 +210,37 @@ size_t restoreSavedDevices(Registry& registry, const SaveData& save, const Pulse
     return restored;
 }
 
-// The level each device that keeps nothing carried when saved.
-class CarriedLevels {
+// Whether the on edges that reached a camera area, by the saved states,
+// were odd in number: one from every saved driver that speaks on and every
+// lit relay's first announcement, wherever their wires pass it.
+class CameraFlips {
   public:
-    CarriedLevels(Registry& registry, const DeviceWiring& wiring, const SavedDrivers& drivers)
-        : registry_(registry), on_(wiring.reach(drivers.speakingOn)),
-          off_(wiring.reach(drivers.speakingOff)) {
-        // What the first announcements left where no saved driver speaks:
-        // a relay that no other relay's announcement reaches keeps its
-        // initial level, and passes it on to those it reaches.
-        const auto spokenTo = [this](Entity device) { return isSpokenTo(device); };
-        std::vector<Entity> announcing;
-        for (const Entity relay : devicesOf<SignalDevice>(registry)) {
-            if (!isSpokenTo(relay)) {
-                announcing.push_back(relay);
+    CameraFlips(const DeviceWiring& wiring, const SavedDrivers& drivers)
+        : wiring_(wiring), sentAnOn_(wiring.slots()) {
+        for (const auto& senders : {drivers.speakingOn, drivers.litRelays}) {
+            for (const Entity sender : senders) {
+                sentAnOn_[sender.index()] = true;
             }
         }
-        announcedTo_ = wiring.reach(announcing, spokenTo);
-        std::vector<Entity> litFirst;
-        for (const Entity relay : announcing) {
-            if (registry.get<SignalDevice>(relay).initiallyOn && !holds(announcedTo_, relay)) {
-                litFirst.push_back(relay);
-            }
-        }
-        announcedOn_ = wiring.reach(litFirst, spokenTo);
     }
 
-    // The level the saved drivers give, where one reaches the device.
-    std::optional<bool> spokenLevel(Entity device) const {
-        if (holds(on_, device)) {
-            return true;
+    bool flipped(Entity area) const {
+        size_t ons = 0;
+        for (const Entity driver : wiring_.driversReaching(area)) {
+            ons += holds(sentAnOn_, driver) ? 1 : 0;
         }
-        if (holds(off_, device)) {
-            return false;
-        }
-        return std::nullopt;
-    }
-
-    bool isOn(Entity device) const {
-        if (const std::optional<bool> spoken = spokenLevel(device)) {
-            return *spoken;
-        }
-        if (registry_.has<SignalDevice>(device) && !holds(announcedTo_, device)) {
-            return registry_.get<SignalDevice>(device).initiallyOn;
-        }
-        return holds(announcedOn_, device);
+        return ons % 2 == 1;
     }
 
   private:
-    bool isSpokenTo(Entity device) const { return holds(on_, device) || holds(off_, device); }
-
-    Registry& registry_;
-    std::vector<bool> on_;
-    std::vector<bool> off_;
-    std::vector<bool> announcedTo_;
-    std::vector<bool> announcedOn_;
+    const DeviceWiring& wiring_;
+    std::vector<bool> sentAnOn_;
 };
 
-// A door or block without an entry that a saved driver reaches stands at the
-// level it gives (a toggle's on opens its door); one that none reaches takes
-// its first update as in any entry, and stands as its properties give.
-template <class Device, class State, class Stand>
-void standUnsavedAtSpokenLevel(Registry& registry, const OrderedMap<Uuid, State>& states,
-                               const CarriedLevels& levels, double now, Stand stand) {
-    for (const Entity device : devicesOf<Device>(registry)) {
-        if (savedState(registry, device, states) == nullptr) {
-            if (const std::optional<bool> on = levels.spokenLevel(device)) {
-                stand(StateMachineContext{&registry, now, device}, *on);
-            }
-        }
-    }
-}
-
-void settleUnsavedDevices(Registry& registry, const SaveData& save, const CarriedLevels& levels, double now) {
-    standUnsavedAtSpokenLevel<DoorDevice>(
-        registry, save.doors, levels, now, [](const StateMachineContext& context, bool on) {
-            Door::restore(context, on ? DoorState::open : DoorState::closed);
-        });
-    standUnsavedAtSpokenLevel<ExtendingBlockZ>(
-        registry, save.extendingBlocks, levels, now,
-        [](const StateMachineContext& context, bool on) { ExtendingBlockZ::standAtLevel(context, on); });
+// Doors and blocks without an entry stand at their starting state, as their
+// first update leaves them; what keeps nothing takes its level quietly.
+void settleUnsavedDevices(Registry& registry, const CarriedLevels& levels, const CameraFlips& flips,
+                          double now) {
     for (const Entity relay : devicesOf<SignalDevice>(registry)) {
         SignalDevice::settle({&registry, now, relay}, levels.isOn(relay));
     }
@@ -229,7 +249,7 @@ void settleUnsavedDevices(Registry& registry, const SaveData& save, const Carrie
     }
     for (const Entity area : devicesOf<CameraSettings>(registry)) {
         if (registry.has<DeviceComponent>(area)) {
-            CameraSettings::settle({&registry, now, area}, levels.isOn(area));
+            CameraSettings::settle({&registry, now, area}, levels.isOn(area), flips.flipped(area));
         }
     }
 }
@@ -239,10 +259,11 @@ void settleUnsavedDevices(Registry& registry, const SaveData& save, const Carrie
 void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double now) {
     const DeviceWiring wiring(registry);
     const SavedDrivers drivers(registry, worldSave);
-    if (restoreSavedDevices(registry, worldSave, PulseEnds(wiring, drivers), now) == 0) {
+    const CarriedLevels levels(registry, wiring, drivers);
+    if (restoreSavedDevices(registry, worldSave, PulseEnds(registry, wiring, drivers, levels), now) == 0) {
         return;
     }
-    settleUnsavedDevices(registry, worldSave, CarriedLevels(registry, wiring, drivers), now);
+    settleUnsavedDevices(registry, levels, CameraFlips(wiring, drivers), now);
 }
 
 } // namespace zvz

@@ -4,18 +4,25 @@
 // sees an edge from it, no sound plays and no movement runs.
 //
 // - A device with its own entry takes the saved state, whatever drives it and
-//   in whatever order the scene lists them. The one exception is a door or
-//   block whose entry only a pulse can have given it (a timed toggle's or a
-//   button's, the only drivers that reach it): the pulse counts as over, and
-//   the device stands where its end leaves it.
-// - A device that keeps nothing itself (a relay's lamp, a delay device, a
-//   camera area, a door or block without an entry) comes back at the level
-//   its drivers' saved states give it. Drivers that speak are the saved
-//   toggles and the fired triggers, walls and tiles, and the relays and delay
-//   devices they reach; where two disagree, on wins. A relay, delay device or
-//   camera area that none of them reaches has the level the relays' first
-//   announcements gave it; a door or block that none reaches stands as its
-//   properties give.
+//   in whatever order the scene lists them. A door or block without an entry
+//   stood at its starting state, since a save keeps none for one there, and
+//   comes back there whatever its drivers say.
+// - A pulse running at the save (a timed toggle's, a button's) or a signal
+//   waiting in a delay device counts as run to its end, but only for a device
+//   that no lasting driver holds on: a door or block whose entry gives it the
+//   state an on level brings, that a pulse or delay reaches and nothing
+//   holds on, stands where the pulse's end (an off) leaves it. Lasting
+//   drivers are the toggles that are on, the relays that carry on, and the
+//   fired triggers, walls and tiles.
+// - A relay or delay device keeps nothing and comes back at the level its
+//   drivers' saved states give it. Drivers that speak are the saved toggles
+//   and the fired triggers, walls and tiles, and the relays and delay
+//   devices they reach; where two disagree, on wins. A relay or delay device
+//   that none of them reaches has the level the relays' first announcements
+//   gave it. A delay device comes back with what it held come out.
+// - A camera area flips at every on edge: it comes back as its "enabled"
+//   flipped once for every on its drivers' saved states imply, the first
+//   announcement of every lit relay that reaches it included.
 // - The relays' first announcements belong to a scene's first entry: once
 //   any device of the scene has an entry, the relays take their levels
 //   quietly instead. A scene with no entry at all cannot be told from one

@@ -46,11 +46,13 @@ DeviceWiring::DeviceWiring(Registry& registry) {
         slots = std::max(slots, device.index() + 1);
     }
     targets_.resize(slots);
+    drivers_.resize(slots);
     passesOn_.resize(slots);
 
-    const auto addTargets = [&](std::vector<Entity>& targets, const auto& reference) {
+    const auto addTarget = [&](Entity device, const auto& reference) {
         if (const auto found = byId.find(idOf(reference)); found != byId.end()) {
-            targets.push_back(found->second);
+            targets_[device.index()].push_back(found->second);
+            drivers_[found->second.index()].push_back(device);
         }
     };
     // One pass over each wired kind's storage; relays and delay devices pass
@@ -61,14 +63,13 @@ DeviceWiring::DeviceWiring(Registry& registry) {
             if (!registry.has<DeviceComponent>(device)) {
                 continue;
             }
-            std::vector<Entity>& targets = targets_[device.index()];
             const auto& activates = storage.valueOf(device).activates;
             if constexpr (requires { activates.begin(); }) {
                 for (const auto& reference : activates) {
-                    addTargets(targets, reference);
+                    addTarget(device, reference);
                 }
             } else {
-                addTargets(targets, activates);
+                addTarget(device, activates);
             }
             passesOn_[device.index()] = passesOn;
         }
@@ -107,6 +108,28 @@ std::vector<bool> DeviceWiring::reach(std::span<const Entity> sources,
         }
     }
     return reached;
+}
+
+std::vector<Entity> DeviceWiring::driversReaching(Entity device) const {
+    std::vector<Entity> found;
+    if (device.index() >= drivers_.size()) {
+        return found;
+    }
+    std::vector<bool> seen(slots());
+    std::deque<Entity> waiting(drivers_[device.index()].begin(), drivers_[device.index()].end());
+    while (!waiting.empty()) {
+        const Entity driver = waiting.front();
+        waiting.pop_front();
+        if (seen[driver.index()]) {
+            continue;
+        }
+        seen[driver.index()] = true;
+        found.push_back(driver);
+        if (passesOn_[driver.index()]) {
+            std::ranges::copy(drivers_[driver.index()], std::back_inserter(waiting));
+        }
+    }
+    return found;
 }
 
 } // namespace zvz

@@ -29,12 +29,20 @@ class DeviceWiring {
     // device is visited once, so rings of relays end.
     std::vector<bool> reach(std::span<const Entity> sources,
                             const std::function<bool(Entity)>& blocked = nullptr) const;
+    // Every device whose signals reach `device`: its drivers, and theirs
+    // where a driver is a relay or delay device, each once.
+    std::vector<Entity> driversReaching(Entity device) const;
+    // Relays and delay devices: what reaches them goes on to their targets.
+    bool passesOn(Entity device) const {
+        return device.index() < passesOn_.size() && passesOn_[device.index()];
+    }
 
     // Indexed by the entities' handle index.
     size_t slots() const { return targets_.size(); }
 
   private:
     std::vector<std::vector<Entity>> targets_;
+    std::vector<std::vector<Entity>> drivers_;
     std::vector<bool> passesOn_;
 };
 

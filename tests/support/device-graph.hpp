@@ -5,6 +5,7 @@
 #pragma once
 
 #include "actor/device-signal.hpp"
+#include "devices/delay-device.hpp"
 #include "devices/door.hpp"
 #include "devices/extending-block-z.hpp"
 #include "devices/signal-device.hpp"
@@ -18,9 +19,9 @@
 #include "support/step-loops.hpp"
 
 #include <algorithm>
-#include <ranges>
 #include <fmt/format.h>
 #include <map>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,13 @@ struct DeviceGraph {
     Uuid block(bool inverted) {
         return add(EntityType::extendingBlockZ, EntityExtendingBlockZ{.initialState = property(inverted)});
     }
-    Uuid cameraArea() {
-        return add(EntityType::cameraSettings, EntityCameraSettings{.enabled = property(false),
+    // A wall that only the save has seen blown up: nothing here explodes.
+    Uuid explosiveWall() {
+        return add(EntityType::deviceExplosiveWall,
+                   EntityExplosiveWall{.isFlipped = property(false), .activates = {}});
+    }
+    Uuid cameraArea(bool enabled = false) {
+        return add(EntityType::cameraSettings, EntityCameraSettings{.enabled = property(enabled),
                                                                     .locked = {},
                                                                     .priority = property<uint64_t>(0),
                                                                     .zoomFactor = property(1.0f)});
@@ -104,19 +110,43 @@ struct DeviceGraph {
             },
             entity(from).type.payload);
     }
-    // Every device with its kind and targets, for a failure's trace.
-    std::string describe() const {
-        std::string text;
+    // The ids `from` signals, in its order.
+    std::vector<Uuid> targetsOf(const Uuid& from) const {
+        std::vector<Uuid> targets;
         for (const SceneEntity& entity : entities) {
-            text += fmt::format("\n  {} {}", fmt::format("{}", entity.id).substr(24), entityTypeName(entity.type.type));
+            if (entity.id != from) {
+                continue;
+            }
             std::visit(
                 [&](const auto& properties) {
                     if constexpr (requires { properties.activates.value.items; }) {
                         for (const auto& target : properties.activates.value.items) {
-                            text += fmt::format(" -> {}", fmt::format("{}", target.value.entityId).substr(24));
+                            targets.push_back(target.value.entityId);
                         }
                     } else if constexpr (requires { properties.activates.value.entityId; }) {
-                        text += fmt::format(" -> {}", fmt::format("{}", properties.activates.value.entityId).substr(24));
+                        targets.push_back(properties.activates.value.entityId);
+                    }
+                },
+                entity.type.payload);
+        }
+        return targets;
+    }
+    // Every device with its kind and targets, for a failure's trace.
+    std::string describe() const {
+        std::string text;
+        for (const SceneEntity& entity : entities) {
+            text += fmt::format("\n  {} {}", fmt::format("{}", entity.id).substr(24),
+                                entityTypeName(entity.type.type));
+            std::visit(
+                [&](const auto& properties) {
+                    if constexpr (requires { properties.activates.value.items; }) {
+                        for (const auto& target : properties.activates.value.items) {
+                            text +=
+                                fmt::format(" -> {}", fmt::format("{}", target.value.entityId).substr(24));
+                        }
+                    } else if constexpr (requires { properties.activates.value.entityId; }) {
+                        text += fmt::format(
+                            " -> {}", fmt::format("{}", properties.activates.value.entityId).substr(24));
                     }
                     if constexpr (requires { properties.initiallyOn.value; }) {
                         text += properties.initiallyOn.value ? " lit" : " unlit";
@@ -168,7 +198,7 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
         for (const AnimationSheet sheet :
              {AnimationSheet::signal, AnimationSheet::toggle, AnimationSheet::timedToggle,
               AnimationSheet::button, AnimationSheet::delayDevice, AnimationSheet::doorHorizontal,
-              AnimationSheet::extendingBlockZ}) {
+              AnimationSheet::extendingBlockZ, AnimationSheet::deviceExplosiveWall}) {
             addSheet(sheet);
         }
         for (const SceneEntity& made : graph.entities) {
@@ -190,37 +220,87 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
         return record;
     }
 
-    // What a player sees of every device and what stands in his way.
-    std::map<std::string, std::string> looks() {
+    // What a player sees of every device and what stands in his way; or,
+    // `stateOnly`, each device's kind and the state it stands in, without
+    // its look or solidity.
+    static constexpr bool stateOnly = true;
+    std::map<std::string, std::string> looks(bool onlyStates = false) {
         std::map<std::string, std::string> seen;
         TypedStorage<DeviceComponent>& devices = registry.storageFor<DeviceComponent>();
         for (const Entity device : devices.set().dense()) {
-            std::string look;
-            if (registry.has<AnimationComponent>(device)) {
-                look += registry.get<AnimationComponent>(device).animation->name;
-            }
-            if (registry.context<PhysicsWorld>().collisionGroups.isMember(device, "devices")) {
-                look += " solid";
-            }
-            if (registry.has<DoorDevice>(device)) {
-                look += fmt::format(" door {}", static_cast<int>(registry.get<DoorDevice>(device).state));
-            }
-            if (registry.has<ToggleDevice>(device)) {
-                look += fmt::format(" toggle {}", static_cast<int>(registry.get<ToggleDevice>(device).state));
-            }
-            if (registry.has<ExtendingBlockZ>(device)) {
-                look +=
-                    fmt::format(" block {}", static_cast<int>(registry.get<ExtendingBlockZ>(device).state));
-            }
-            if (registry.has<SignalDevice>(device)) {
-                look += registry.get<SignalDevice>(device).isOff ? " unlit" : " lit";
-            }
-            if (registry.has<CameraSettings>(device)) {
-                look += registry.get<CameraSettings>(device).active ? " active" : " inactive";
-            }
-            seen[fmt::format("{}", registry.get<EntityId>(device).uuid)] = look;
+            const std::string id = fmt::format("{}", registry.get<EntityId>(device).uuid);
+            seen[id] = onlyStates ? stateOf(device) : lookOf(device);
         }
         return seen;
+    }
+
+    // The doors and blocks away from their starting state: those a save keeps.
+    std::vector<std::string> keptInSave() {
+        std::vector<std::string> kept;
+        const auto collect = [&]<class Device>(TypedStorage<Device>& storage) {
+            for (const Entity device : storage.set().dense()) {
+                if (storage.valueOf(device).isKeptInSave()) {
+                    kept.push_back(fmt::format("{}", registry.get<EntityId>(device).uuid));
+                }
+            }
+        };
+        collect(registry.storageFor<DoorDevice>());
+        collect(registry.storageFor<ExtendingBlockZ>());
+        return kept;
+    }
+
+  private:
+    std::string animationOf(Entity device) {
+        return registry.has<AnimationComponent>(device)
+                   ? registry.get<AnimationComponent>(device).animation->name
+                   : std::string();
+    }
+
+    std::string lookOf(Entity device) {
+        std::string look = animationOf(device);
+        if (registry.context<PhysicsWorld>().collisionGroups.isMember(device, "devices")) {
+            look += " solid";
+        }
+        if (registry.has<DoorDevice>(device)) {
+            look += fmt::format(" door {}", static_cast<int>(registry.get<DoorDevice>(device).state));
+        }
+        if (registry.has<ToggleDevice>(device)) {
+            look += fmt::format(" toggle {}", static_cast<int>(registry.get<ToggleDevice>(device).state));
+        }
+        if (registry.has<ExtendingBlockZ>(device)) {
+            look += fmt::format(" block {}", static_cast<int>(registry.get<ExtendingBlockZ>(device).state));
+        }
+        if (registry.has<SignalDevice>(device)) {
+            look += registry.get<SignalDevice>(device).isOff ? " unlit" : " lit";
+        }
+        if (registry.has<CameraSettings>(device)) {
+            look += registry.get<CameraSettings>(device).active ? " active" : " inactive";
+        }
+        return look;
+    }
+
+    std::string stateOf(Entity device) {
+        if (registry.has<DoorDevice>(device)) {
+            return registry.get<DoorDevice>(device).state == DoorState::open ? "door open" : "door closed";
+        }
+        if (registry.has<ExtendingBlockZ>(device)) {
+            return registry.get<ExtendingBlockZ>(device).state == ExtendingBlockZState::extended
+                       ? "block extended"
+                       : "block retracted";
+        }
+        if (registry.has<ToggleDevice>(device)) {
+            return registry.get<ToggleDevice>(device).state == ToggleState::on ? "toggle on" : "toggle off";
+        }
+        if (registry.has<SignalDevice>(device)) {
+            return registry.get<SignalDevice>(device).isOff ? "relay unlit" : "relay lit";
+        }
+        if (registry.has<DelayDevice>(device)) {
+            return "delay " + animationOf(device);
+        }
+        if (registry.has<CameraSettings>(device)) {
+            return registry.get<CameraSettings>(device).active ? "area active" : "area inactive";
+        }
+        return "device " + animationOf(device);
     }
 };
 
