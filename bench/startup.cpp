@@ -169,24 +169,22 @@ void stepWorld(Game& game) {
     game.update(static_cast<float>(fixedStepLength));
 }
 
-// Whether there is a display; without one the benchmark is skipped.
-bool displayOrSkip(benchmark::State& state) {
-    if (!XWindowProbe().connected()) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return false;
-    }
-    return true;
-}
-
 // The demo game in a hidden window, loaded as the game loads it, before any
-// scene is entered; the window closes with it.
+// scene is entered; the window closes with it. Without a display it stays
+// closed and loads nothing.
 class DemoGameInWindow {
   public:
     DemoGameInWindow() {
+        if (!display_.connected()) {
+            return;
+        }
         setHeapThresholds(); // as the game's main does first
         SetTraceLogLevel(LOG_WARNING);
         SetConfigFlags(FLAG_WINDOW_HIDDEN);
         InitWindow(screenWidth, screenHeight, windowTitle);
+        if (!IsWindowReady()) {
+            return;
+        }
         InitAudioDevice();
         game_.emplace();
         game_->projectDirectory = ZVZ_DEMO_PROJECT_DIR;
@@ -198,6 +196,9 @@ class DemoGameInWindow {
     DemoGameInWindow(const DemoGameInWindow&) = delete;
     DemoGameInWindow& operator=(const DemoGameInWindow&) = delete;
     ~DemoGameInWindow() {
+        if (!game_) {
+            return;
+        }
         game_->unloadScene();
         game_->deinit();
         game_.reset();
@@ -205,6 +206,8 @@ class DemoGameInWindow {
         CloseWindow();
     }
 
+    // The window is open and the game loaded; false when no window could open.
+    bool open() const { return game_.has_value(); }
     Game& game() { return *game_; }
 
     // The first scene entered, as the start-up enters the entry scene, and
@@ -231,6 +234,13 @@ class DemoGameInWindow {
     }
 
   private:
+    // Held from before the window opens until after it closes. An X server
+    // (Xvfb without -noreset) resets when its last client leaves and refuses
+    // connections for a moment; a window opened in that moment gets no
+    // OpenGL context, and the first texture, the font's, fails to load. The
+    // probe waits out a reset in progress and, being a client, keeps another
+    // from starting while the window opens.
+    XWindowProbe display_;
     std::optional<Game> game_;
 };
 
@@ -244,10 +254,11 @@ constexpr int firstFewChanges = 20;  // from which on the resident memory should
 // after the first few (a heap that settles grows by nothing), the process's
 // peak, and what the C library's heap holds in use and free at the end.
 void demoSceneTransition(benchmark::State& state) {
-    if (!displayOrSkip(state)) {
+    DemoGameInWindow demo;
+    if (!demo.open()) {
+        state.SkipWithError("could not open a window: run under xvfb-run");
         return;
     }
-    DemoGameInWindow demo;
     Game& game = demo.game();
     const std::optional<SceneStart> start = sceneWithLargestLevel(game.registry.context<Project>());
     if (!start) {
@@ -329,10 +340,11 @@ double percentileOf(std::vector<double> values, double fraction) {
 // after the first round through every scene and after the last, and the
 // process's peak.
 void demoSceneTransitionsInterleaved(benchmark::State& state) {
-    if (!displayOrSkip(state)) {
+    DemoGameInWindow demo;
+    if (!demo.open()) {
+        state.SkipWithError("could not open a window: run under xvfb-run");
         return;
     }
-    DemoGameInWindow demo;
     Game& game = demo.game();
     const std::vector<SceneStart> scenes = scenesWithLevels(game.registry.context<Project>());
     if (scenes.empty()) {
