@@ -14,9 +14,9 @@
 // stretch needs a power, the scene is entered from the prepared save that
 // holds it, as the README's commands start it.
 #include "actor/death.hpp"
-#include "app/frame-drawing.hpp"
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
+#include "app/frame-drawing.hpp"
 #include "devices/bush.hpp"
 #include "devices/destructible-tile.hpp"
 #include "devices/door.hpp"
@@ -47,8 +47,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -174,7 +174,8 @@ class DemoWays : public testing::Test {
     // The box the hero's sprite covers as the world pass draws it: the
     // frame's size and origin placed on the body, turned about its position.
     Box spriteBoxOf(Entity entity) {
-        const SpriteQuad quad = spriteQuad(registry().get<RigidBody>(entity), registry().get<TextureComponent>(entity));
+        const SpriteQuad quad =
+            spriteQuad(registry().get<RigidBody>(entity), registry().get<TextureComponent>(entity));
         const float turn = quad.rotation * DEG2RAD;
         const float cosine = std::cos(turn);
         const float sine = std::sin(turn);
@@ -214,7 +215,8 @@ class DemoWays : public testing::Test {
         }
         const Box shown = view();
         const Box body = boxOf(game().player);
-        const Box sprite = registry().has<TextureComponent>(game().player) ? spriteBoxOf(game().player) : body;
+        const Box sprite =
+            registry().has<TextureComponent>(game().player) ? spriteBoxOf(game().player) : body;
         if (!holds(shown, body) || !holds(shown, sprite)) {
             const Camera2D& camera = registry().context<Camera2D>();
             std::ostringstream where;
