@@ -1,11 +1,12 @@
 // Every way of the demo walked in this process by a scripted player, on one
 // game that loads the demo once: each scene crossed both ways, from each
-// entrance to each exit, with the player's body in the camera's view at
-// every step; every exit taken with the walk key held on for two seconds
-// after the arrival, which must leave the player in the new scene; and every
-// side of every level walked into, the whole body in view there too. Beside
-// them, the doors that shut in play walked through while open: none may shut
-// on the player.
+// entrance to each exit, with the player's body and the whole of his drawn
+// sprite in the camera's view at every step; every exit taken with the walk
+// key held on for two seconds after the arrival, which must leave the player
+// in the new scene; every side of every level walked into, the whole hero
+// in view there too; and every ladder climbed and left at its top with the
+// walk key alone. Beside them, the doors that shut in play walked through
+// while open: none may shut on the player.
 //
 // The walks are about the ways and the view, not the fights: the monsters
 // are taken out of each scene as it is entered, the bosses with them (the
@@ -15,6 +16,7 @@
 #include "actor/death.hpp"
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
+#include "app/frame-drawing.hpp"
 #include "devices/bush.hpp"
 #include "devices/destructible-tile.hpp"
 #include "devices/door.hpp"
@@ -39,12 +41,14 @@
 #include "support/temporary-directory.hpp"
 #include "view/camera.hpp"
 #include "view/screen.hpp"
+#include "view/sprite-drawing.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -167,28 +171,63 @@ class DemoWays : public testing::Test {
         }
     }
 
-    // Whether the whole of the player's body lies inside what the camera
-    // shows, to a pixel of the screen: a body thrown against a wall sinks
-    // into it by a fraction of a pixel, which no one sees.
-    bool bodyInView() {
+    // The box the hero's sprite covers as the world pass draws it: the
+    // frame's size and origin placed on the body, turned about its position.
+    Box spriteBoxOf(Entity entity) {
+        const SpriteQuad quad =
+            spriteQuad(registry().get<RigidBody>(entity), registry().get<TextureComponent>(entity));
+        const float turn = quad.rotation * DEG2RAD;
+        const float cosine = std::cos(turn);
+        const float sine = std::sin(turn);
+        constexpr float far = std::numeric_limits<float>::infinity();
+        Box box{{far, far}, {-far, -far}};
+        for (const float x : {-quad.origin.x, quad.destination.width - quad.origin.x}) {
+            for (const float y : {-quad.origin.y, quad.destination.height - quad.origin.y}) {
+                const Vector2 corner{quad.destination.x + x * cosine - y * sine,
+                                     quad.destination.y + x * sine + y * cosine};
+                box.min = {std::min(box.min.x, corner.x), std::min(box.min.y, corner.y)};
+                box.max = {std::max(box.max.x, corner.x), std::max(box.max.y, corner.y)};
+            }
+        }
+        return box;
+    }
+    // What the camera shows, widened by a pixel of the screen: a body thrown
+    // against a wall sinks into it by a fraction of a pixel, which no one sees.
+    Box view() {
         const Camera2D& camera = registry().context<Camera2D>();
         const Screen& screen = registry().context<Screen>();
         const float hair = 1.0f / camera.zoom;
         const Vector2 half{screen.centreX / camera.zoom + hair, screen.centreY / camera.zoom + hair};
-        const Box body = boxOf(game().player);
-        return camera.target.x - half.x <= body.min.x && body.max.x <= camera.target.x + half.x &&
-               camera.target.y - half.y <= body.min.y && body.max.y <= camera.target.y + half.y;
+        return {{camera.target.x - half.x, camera.target.y - half.y},
+                {camera.target.x + half.x, camera.target.y + half.y}};
+    }
+    static bool holds(const Box& outer, const Box& inner) {
+        return outer.min.x <= inner.min.x && inner.max.x <= outer.max.x && outer.min.y <= inner.min.y &&
+               inner.max.y <= outer.max.y;
     }
 
-    // The view checked after every step of the hands; the first step that
-    // shows the body outside the view is recorded.
+    // The view checked after every step of the hands: the whole of the
+    // player's body and of his drawn sprite must lie in it. The first step
+    // that shows either outside is recorded.
     void watchTheView() {
-        if (registry().valid(game().player) && !bodyInView() && offView_.empty()) {
+        if (!watchView_ || !registry().valid(game().player) || !offView_.empty()) {
+            return;
+        }
+        const Box shown = view();
+        const Box body = boxOf(game().player);
+        const Box sprite =
+            registry().has<TextureComponent>(game().player) ? spriteBoxOf(game().player) : body;
+        if (!holds(shown, body) || !holds(shown, sprite)) {
             const Camera2D& camera = registry().context<Camera2D>();
             std::ostringstream where;
-            where << "body at " << playerAt().x << ", " << playerAt().y << ", view on " << camera.target.x
-                  << ", " << camera.target.y << " at zoom " << camera.zoom;
+            where << "body " << body.min.x << ".." << body.max.x << " x " << body.min.y << ".." << body.max.y
+                  << ", sprite " << sprite.min.x << ".." << sprite.max.x << " x " << sprite.min.y << ".."
+                  << sprite.max.y << ", view " << shown.min.x << ".." << shown.max.x << " x " << shown.min.y
+                  << ".." << shown.max.y << " at zoom " << camera.zoom;
             offView_ = where.str();
+            // What a person would have seen at that step, beside the test.
+            drawFrame(game());
+            TakeScreenshot("demo-ways-off-view.png");
         }
     }
     void step() { hands().step(); }
@@ -234,16 +273,9 @@ class DemoWays : public testing::Test {
         const float at = playerAt().x;
         const float dx = x - at;
         if (playerIn(Player::climbState)) {
-            // Up to the top, and off it with a jump the way on: the top of a
-            // ladder in an open shaft has no floor to step onto.
-            const std::optional<Entity> ladder = registry().get<PlayerStateData>(game().player).ladder;
-            const bool nearTop = ladder && boxOf(game().player).max.y - boxOf(*ladder).min.y < 6.0f;
+            // Up to the top, where the climb ends on the floor beside it,
+            // and on from there with the walk key alone.
             hands().hold(GameAction::up);
-            if (nearTop && jumpSteps_ == 0) {
-                hands().hold(dx < 0 ? GameAction::left : GameAction::right);
-                hands().hold(commands.jump);
-                jumpSteps_ = 30;
-            }
             return false;
         }
         hands().release(GameAction::up);
@@ -461,10 +493,12 @@ class DemoWays : public testing::Test {
     void crossTheClearing();
     void holdOnAfterEveryArrival();
     void walkIntoEveryEdge();
+    void walkOffEveryLadderTop();
 
   protected:
     static LoadedDemo* demo_;
     std::string offView_;
+    bool watchView_ = true;
 
   private:
     float lastX_ = 0.0f;
@@ -617,8 +651,58 @@ void DemoWays::walkIntoEveryEdge() {
             signalDeviceByUuid(context(*denToggle), *Uuid::parse(denToggleId));
         }
         EXPECT_TRUE(walkIntoEdge(edge.side, 6000)) << where();
-        EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
+        EXPECT_EQ(offView_, "") << "the player left the camera's view";
         offView_.clear();
+    }
+}
+
+// ---- ladders --------------------------------------------------------------------
+
+// Every ladder of the demo climbed from its foot with W and left at its top
+// each way with the walk key alone: the player must step off the ladder's
+// column without sinking back down it, as onto a floor.
+void DemoWays::walkOffEveryLadderTop() {
+    // The footing at the top is what counts here, not the view on the climb.
+    struct Unwatched {
+        bool& watch;
+        ~Unwatched() { watch = true; }
+    } unwatched{watchView_ = false};
+    const std::string_view scenes[] = {villageScene, houseScene, forestScene, miniBossScene, forestBossScene};
+    for (const std::string_view scene : scenes) {
+        enter(scene, EntranceSelector::key("start"), lensAndFireSave);
+        for (const Entity ladder : every<LadderComponent>()) {
+            const Box rungs = boxOf(ladder);
+            for (const GameAction way : {GameAction::left, GameAction::right}) {
+                SCOPED_TRACE(std::string(scene) + ", the ladder at " + std::to_string(middle(rungs).x) +
+                             (way == GameAction::left ? ", off westward" : ", off eastward"));
+                RigidBody& body = registry().get<RigidBody>(game().player);
+                *body.positionX = middle(rungs).x;
+                *body.positionY = rungs.max.y - 14.0f;
+                *body.velocityX = 0.0f;
+                *body.velocityY = 0.0f;
+                body.updateBounds();
+                Camera::snap(game());
+                hands().hold(GameAction::up);
+                ASSERT_TRUE(stepsUntil([&] { return playerIn(Player::climbState); }, 30))
+                    << "W takes hold of the ladder; " << where();
+                ASSERT_TRUE(stepsUntil([&] { return !playerIn(Player::climbState); }, 600))
+                    << "the climb ends at the top; " << where();
+                const float top = boxOf(game().player).max.y;
+                hands().release(GameAction::up);
+                hands().hold(way);
+                bool sank = false;
+                const bool off = stepsUntil(
+                    [&] {
+                        const Box at = boxOf(game().player);
+                        const bool inColumn = at.min.x < rungs.max.x && rungs.min.x < at.max.x;
+                        sank = sank || (inColumn && at.max.y > top + 2.0f) || playerIn(Player::climbState);
+                        return !inColumn;
+                    },
+                    twoSeconds);
+                hands().releaseAll();
+                EXPECT_TRUE(off && !sank) << "the walk key alone takes the player off the top; " << where();
+            }
+        }
     }
 }
 
@@ -696,11 +780,12 @@ TEST_F(DemoWays, EveryWayIsWalkedBothWaysInViewAndNoArrivalWalksTheHeroBack) {
         {"the clearing", &DemoWays::crossTheClearing},
         {"every arrival", &DemoWays::holdOnAfterEveryArrival},
         {"every level edge", &DemoWays::walkIntoEveryEdge},
+        {"every ladder top", &DemoWays::walkOffEveryLadderTop},
     };
     for (const auto& [name, walk] : ways) {
         SCOPED_TRACE(name);
         (this->*walk)();
-        EXPECT_EQ(offView_, "") << "the player's body left the camera's view";
+        EXPECT_EQ(offView_, "") << "the player left the camera's view";
         offView_.clear();
         hands().releaseAll();
     }

@@ -243,13 +243,13 @@ TEST_F(ForestZones, TheFerryCarriesThePlayerOverThePitWithTheViewOnItToTheStepOu
     const float pitFloor = moored.max.y;
     const float rim = pitFloor - 96.0f; // six tiles: more than a jump
 
-    // On the east rim, two tiles short of the ladder's gap.
-    putPlayer(moored.max.x + 40.0f, rim);
+    // On the pit's floor between the ferry and the ladder's foot (the
+    // ladder's top is a floor to walk over, so the walk from the east rim
+    // drops down further west, onto the ferry).
+    putPlayer(moored.max.x + 8.0f, pitFloor);
     EXPECT_GT(shareOf(ruinBrick), 0.05) << "the pit is cut in the ruins' brick";
-    keyboard.press(KEY_A);
-    ASSERT_TRUE(framesUntil([&] { return body(game.player).bounds().max.y > pitFloor - 1.0f; }, 300))
-        << "walking on drops the player into the pit";
     // Over the ferry's east wall onto its deck, then a step back to the wheel.
+    keyboard.press(KEY_A);
     keyboard.press(KEY_SPACE);
     const bool aboard = framesUntil([&] { return centreOf(game.player).x < moored.max.x - 12.0f; }, 200);
     keyboard.release(KEY_SPACE);
