@@ -1,5 +1,6 @@
 #include "app/configuration.hpp"
 
+#include "platform/log.hpp"
 #include "platform/paths.hpp"
 
 namespace zvz {
@@ -53,6 +54,10 @@ Result<std::string> resolveSavePath() {
         return std::unexpected(directory.error());
     }
     return joinPath(*directory, saveFileName);
+}
+
+void logEntryScene(std::string_view path) {
+    logInfo("ENTRYSCENE: {}", escapedForLine(path, LineValue::path));
 }
 
 } // namespace zvz

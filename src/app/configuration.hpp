@@ -38,6 +38,8 @@ std::optional<std::string> chooseStartScene(const Configuration& configuration,
 
 // An absolute start scene unchanged; a relative one joined to the project directory.
 std::string entryScenePath(std::string_view projectDirectory, std::string_view startScene);
+// "ENTRYSCENE: <path>", an info line
+void logEntryScene(std::string_view path);
 
 inline constexpr std::string_view saveFileName = "savefile.save";
 

@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
             "(relative to project dir) or set the QM_DEFAULT_SCENE environment variable.");
         exitWithoutTeardown(statusConfigurationMissing);
     }
-    logInfo("ENTRYSCENE: {}", *startScene);
+    logEntryScene(*startScene);
     game.entryScenePath = entryScenePath(game.projectDirectory, *startScene);
-    logInfo("ENTRYSCENE: {}", game.entryScenePath);
+    logEntryScene(game.entryScenePath);
 
     auto savePath = resolveSavePath();
     if (!savePath) {

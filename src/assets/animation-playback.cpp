@@ -175,7 +175,7 @@ void waitForAnimation(const StateMachineContext& context) {
 }
 
 void logAnimationNotFound(std::string_view name) {
-    logError("Could not find animation \"{}\"", name);
+    logError("Could not find animation \"{}\"", escapedForLine(name));
 }
 
 void playLayeredAnimation(Registry& registry, const LayeredEntities& entities, LayeredPose pose,

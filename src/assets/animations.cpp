@@ -58,7 +58,7 @@ void logAnimationsInitFailed(Error error) {
 }
 
 void logUnmappedAnimation(std::string_view name) {
-    logError("Could not map animation {}, no corresponding enum field", name);
+    logError("Could not map animation {}, no corresponding enum field", escapedForLine(name));
 }
 
 void logAnimationsKeyNotFound(std::string_view key) {

@@ -39,8 +39,7 @@ Result<void> checkHitbox(const EntityTypeAsset& type, std::string_view path) {
     if (isUsableExtent(type.hitboxSize.x) && isUsableExtent(type.hitboxSize.y)) {
         return {};
     }
-    logError("Invalid hitboxSize [{}, {}] in entity type file \"{}\"", type.hitboxSize.x, type.hitboxSize.y,
-             fileSystemPath(path));
+    logInvalidHitboxSize(type.hitboxSize, fileSystemPath(path));
     return std::unexpected(Error::InvalidValue);
 }
 
@@ -72,8 +71,14 @@ void loadEntityTypes(Registry& registry, std::string_view projectDirectory) {
         if (loaded.error() == Error::InvalidValue) {
             exitWithoutTeardown(statusLoadFailed);
         }
-        panic(fmt::format("Error reading project directory {}: {}", projectDirectory, loaded.error()));
+        panic(fmt::format("Error reading project directory {}: {}",
+                          escapedForLine(projectDirectory, LineValue::path), loaded.error()));
     }
+}
+
+void logInvalidHitboxSize(Vector2 size, std::string_view path) {
+    logError("Invalid hitboxSize [{}, {}] in entity type file \"{}\"", size.x, size.y,
+             escapedForLine(path, LineValue::path));
 }
 
 } // namespace zvz

@@ -53,4 +53,7 @@ Result<void> loadEntityTypeAssets(Registry& registry);
 // error.<Name>" (status 3).
 void loadEntityTypes(Registry& registry, std::string_view projectDirectory);
 
+// "Invalid hitboxSize [<w>, <h>] in entity type file \"<path>\""
+void logInvalidHitboxSize(Vector2 size, std::string_view path);
+
 } // namespace zvz

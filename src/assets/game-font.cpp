@@ -53,7 +53,7 @@ void loadFont(Registry& registry) {
                                   codepoints.get(), codepointCount);
     }
     if (!readable || !IsFontValid(font) || font.texture.id == GetFontDefault().texture.id) {
-        logError("Could not load font \"{}\": {}", *path, Error::LoadFont);
+        logFontLoadFailed(*path);
         exitWithoutTeardown(statusLoadFailed);
     }
     SetTextureFilter(font.texture, TEXTURE_FILTER_POINT);
@@ -63,6 +63,10 @@ void loadFont(Registry& registry) {
 void unloadFont(Registry& registry) {
     UnloadFont(registry.context<GameFont>().font);
     registry.removeContext<GameFont>();
+}
+
+void logFontLoadFailed(std::string_view path) {
+    logError("Could not load font \"{}\": {}", escapedForLine(path, LineValue::path), Error::LoadFont);
 }
 
 } // namespace zvz

@@ -32,4 +32,7 @@ void loadFont(Registry& registry);
 // the window is still open.
 void unloadFont(Registry& registry);
 
+// "Could not load font \"<path>\": error.LoadFont"
+void logFontLoadFailed(std::string_view path);
+
 } // namespace zvz

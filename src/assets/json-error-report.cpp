@@ -17,7 +17,7 @@ constexpr size_t windowReach = 40;
 constexpr size_t caretIndent = 14;
 
 void writeCaretLine(size_t spaces) {
-    // The caret line is built in a fixed buffer: the report allocates nothing.
+    // The caret line is built in a fixed buffer.
     std::array<char, 1024> line{};
     const size_t count = std::min(spaces, line.size() - 2);
     std::fill_n(line.begin(), count, ' ');
@@ -54,7 +54,10 @@ void reportJsonError(std::span<const char> input, size_t cursor, Error error) {
     logJsonErrorOffset(cursor, error);
     const JsonInputWindow window = jsonInputWindow(input, cursor);
     logJsonInputWindow(std::string_view(input.data() + window.start, window.end - window.start));
-    writeCaretLine(cursor - window.start + caretIndent);
+    // Under the cursor's byte as the window is printed, its escapes counted.
+    const size_t shown = std::min(cursor, input.size());
+    const std::string_view beforeCursor(input.data() + window.start, shown - window.start);
+    writeCaretLine(escapedForLine(beforeCursor, LineValue::fileText).size() + (cursor - shown) + caretIndent);
 }
 
 void logJsonErrorOffset(size_t offset, Error error) {
@@ -62,11 +65,11 @@ void logJsonErrorOffset(size_t offset, Error error) {
 }
 
 void logJsonInputWindow(std::string_view window) {
-    logError("Input: {}", window);
+    logError("Input: {}", escapedForLine(window, LineValue::fileText));
 }
 
 void logJsonFileLoadFailed(std::string_view path, Error error) {
-    logError("Could not load json file \"{}\": {}", path, error);
+    logError("Could not load json file \"{}\": {}", escapedForLine(path, LineValue::path), error);
 }
 
 void logInvalidJson() {

@@ -23,7 +23,7 @@ void loadEach(const AssetMap& files, LoadedAssets<Value>& loaded, Load load, IsV
         const bool regular = checkRegularFile(openable).has_value();
         const Value value = regular ? load(openable.c_str()) : Value{};
         if (!regular || !isValid(value)) {
-            logError("Could not load {} \"{}\": {}", what, path, failure);
+            logMediaLoadFailed(what, path, failure);
             exitWithoutTeardown(statusLoadFailed);
         }
         loaded.put(id, value);
@@ -43,6 +43,10 @@ void loadSounds(Registry& registry) {
     loadEach(registry.context<Project>().sounds, registry.context<SoundRegistry>(), LoadSound, IsSoundValid,
              "sound file", Error::LoadSound);
     SetMasterVolume(masterVolume);
+}
+
+void logMediaLoadFailed(std::string_view what, std::string_view path, Error error) {
+    logError("Could not load {} \"{}\": {}", what, escapedForLine(path, LineValue::path), error);
 }
 
 } // namespace zvz

@@ -9,6 +9,7 @@
 
 #include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
+#include "platform/error.hpp"
 
 #include <raylib.h>
 #include <string_view>
@@ -53,5 +54,9 @@ void loadTextures(Registry& registry);
 // Registers an empty SoundRegistry, loads every sound of the Project's sound
 // map, then sets the master volume, also when there was no sound.
 void loadSounds(Registry& registry);
+
+// "Could not load <what> \"<path>\": error.<Name>", `what` "texture with
+// raylib" or "sound file".
+void logMediaLoadFailed(std::string_view what, std::string_view path, Error error);
 
 } // namespace zvz

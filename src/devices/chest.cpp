@@ -65,7 +65,7 @@ void loot(const StateMachineContext& context) {
             DeferredActions::push({&registry, context.time, *boss}, Chest::spawnBoulder);
         }
     } else {
-        panic(fmt::format("invalid chest lootType: {}", chest.lootType));
+        panic(fmt::format("invalid chest lootType: {}", escapedForLine(chest.lootType)));
     }
     context.get<Chest>().state = ChestState::open;
 }

@@ -86,13 +86,14 @@ Result<Uuid> Uuid::parse(std::string_view text) {
         uuid.bytes[k] = static_cast<uint8_t>(high * 16 + low);
     }
     if (anyBad < 0) {
-        return std::unexpected(std::ranges::count(text, '-') != 4 ? Error::MalformedUrn : Error::InvalidHexChar);
+        return std::unexpected(std::ranges::count(text, '-') != 4 ? Error::MalformedUrn
+                                                                  : Error::InvalidHexChar);
     }
     return uuid;
 }
 
 void logUuidParseFailed(std::string_view text, Error error) {
-    logError("Could not deserialize UUID \"{}\": {}", text, error);
+    logError("Could not deserialize UUID \"{}\": {}", escapedForLine(text), error);
 }
 
 } // namespace zvz

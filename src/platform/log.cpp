@@ -32,10 +32,20 @@ std::string_view levelColour(LogLevel level) {
 
 } // namespace
 
-std::string escapedForLine(std::string_view value) {
+std::string escapedForLine(std::string_view value, LineValue kind) {
     std::string escaped;
     escaped.reserve(value.size());
-    for (const char c : value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        // A C1 control character (U+0080 to U+009F, U+009B among them, which
+        // a terminal may take as the start of a sequence) in its UTF-8 form:
+        // both bytes are escaped.
+        const auto next = i + 1 < value.size() ? static_cast<unsigned char>(value[i + 1]) : 0;
+        if (c == '\xc2' && next >= 0x80 && next < 0xa0) {
+            fmt::format_to(std::back_inserter(escaped), "\\xc2\\x{:02x}", next);
+            ++i;
+            continue;
+        }
         switch (c) {
         case '\n':
             escaped += "\\n";
@@ -47,10 +57,10 @@ std::string escapedForLine(std::string_view value) {
             escaped += "\\t";
             break;
         case '"':
-            escaped += "\\\"";
+            escaped += kind == LineValue::fileText ? "\"" : "\\\"";
             break;
         case '\\':
-            escaped += "\\\\";
+            escaped += kind == LineValue::name ? "\\\\" : "\\";
             break;
         default:
             if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7f) {

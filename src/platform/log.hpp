@@ -15,11 +15,27 @@ enum class LogLevel { error, warning, info };
 
 void writeLogLine(LogLevel level, std::string_view message);
 
-// `value` fit to stand between quotes in a line: a line break, a NUL or any
-// other control character, a quote and a backslash are written as escapes
-// (\n, \x00, \", \\), so that a value from a file can neither end the line
-// early nor forge the next one. Other bytes pass unchanged.
-std::string escapedForLine(std::string_view value);
+// What a value from a file is, for how much of it `escapedForLine` escapes
+// beyond the control characters, which it always escapes.
+enum class LineValue {
+    // A name, key, id or text between quotes: a quote and a backslash too, so
+    // that where the value ends is never in doubt.
+    name,
+    // A path between quotes: a quote too. A backslash is the separator the
+    // game joins its paths with and passes.
+    path,
+    // Bytes of a file shown as they stand, quotes and backslashes included
+    // (the JSON report's window, whose caret counts columns in it).
+    fileText,
+};
+
+// `value` fit to stand in a line: a line break, a carriage return, a NUL, an
+// ESC or any other control character (DEL among them) is written as an
+// escape (\n, \r, \t, \x00, \x1b, \x7f), so that a value from a file can
+// neither end the line early, forge the next one, overwrite it nor drive
+// the terminal; quotes and backslashes as `kind` says. Other bytes, UTF-8
+// among them, pass unchanged.
+std::string escapedForLine(std::string_view value, LineValue kind = LineValue::name);
 
 // The message is formatted into a buffer on the stack (the heap only for a
 // long one), so that a warning the world step gives does not allocate.

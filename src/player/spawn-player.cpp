@@ -121,7 +121,7 @@ void logEntranceNotFoundById(const Uuid& id) {
 }
 
 void logEntranceNotFoundByKey(std::string_view key) {
-    logError("Could not find entrance with key \"{}\"", key);
+    logError("Could not find entrance with key \"{}\"", escapedForLine(key));
 }
 
 } // namespace zvz

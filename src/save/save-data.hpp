@@ -11,12 +11,17 @@
 #include "player/progress.hpp"
 #include "quests/quest-states.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 namespace zvz {
 
 class Registry;
+
+// A save file of this size or more is refused by the reader with
+// StreamTooLong, and so never written.
+inline constexpr size_t saveFileSizeLimit = 4 * 1024 * 1024;
 
 struct SaveData {
     uint64_t version = 1;

@@ -18,9 +18,6 @@ namespace zvz {
 
 class Registry;
 
-// A save file of this size or more is refused with StreamTooLong.
-inline constexpr size_t saveFileSizeLimit = 4 * 1024 * 1024;
-
 // The thirteen items of a save file; bytes after the last are not looked at.
 // A value of items 3 to 13 that does not match logs its type's extract line.
 Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes);

@@ -169,6 +169,25 @@ class FileSink final : public ByteSink {
     FileSystem& files_;
 };
 
+// Counts what would be written and keeps nothing.
+class CountingSink final : public ByteSink {
+  public:
+    Result<void> write(std::span<const uint8_t> bytes) override {
+        count += bytes.size();
+        return {};
+    }
+
+    size_t count = 0;
+};
+
+size_t encodedSize(const SaveData& record) {
+    CountingSink sink;
+    CborWriter writer(sink);
+    encodeSaveData(record, writer);
+    writer.flush();
+    return sink.count;
+}
+
 // Everything after a successful create: the bytes, the flush, the close.
 // The file is closed in every case.
 Result<void> writeOpenFile(const SaveData& record, FileSystem& files) {
@@ -192,6 +211,13 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
     if (!isAbsolutePath(savePath)) {
         logError("Could not create save file \"{}\": Path is not absolute", savePath);
         return std::unexpected(Error::PathIsNotAbsolute);
+    }
+    // A file the reader would refuse would cost the progress at the next
+    // start, when a new game begins and its first save replaces the old
+    // one: it is not written, and nothing on disk is touched. Counted
+    // before the create, without holding the bytes.
+    if (encodedSize(record) >= saveFileSizeLimit) {
+        return std::unexpected(Error::StreamTooLong);
     }
     // The old save stays whole until the new one is complete on disk: a
     // failure or a crash mid-save leaves at most a stale temporary file,

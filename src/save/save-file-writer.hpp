@@ -30,7 +30,9 @@ std::vector<uint8_t> encodeSaveData(const SaveData& record);
 // Writes the file beside `savePath` as "<savePath>.tmp", checks every write,
 // the flush and the close, then renames it over `savePath`. On any failure
 // the temporary file is removed and an existing save stays as it was. A path
-// that is not absolute is refused before anything is created.
+// that is not absolute is refused before anything is created, and so is a
+// record whose file would be `saveFileSizeLimit` bytes or more, which the
+// reader refuses (StreamTooLong, without a line of its own).
 Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::string_view savePath);
 
 // The pause menu's "Save": builds the record from the world, keeps it as

@@ -2,10 +2,12 @@
 
 #include "assets/asset-lookup.hpp"
 #include "assets/draw-layer.hpp"
+#include "assets/project.hpp"
 #include "assets/sprite.hpp"
 #include "physics/physics-world.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
+#include "platform/paths.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +115,10 @@ void checkLevelTiles(Registry& registry) {
     };
     for (const TilemapLayer& layer : tilemap.layers) {
         if (!tilesLieInTheirTilesets(layer, tilemap.tileSize, tilesetSize)) {
+            const Level& level = registry.context<Level>();
+            if (const auto path = registry.context<Project>().assetIndex.get(level.tilemapId)) {
+                logTileOutsideTileset(fileSystemPath(*path), layer.name);
+            }
             logLevelLoadFailed(Error::InvalidLevel);
             exitWithoutTeardown(statusBakeFailed);
         }

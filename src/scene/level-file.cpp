@@ -149,7 +149,7 @@ bool fitsInTexture(LayerImageExtent extent, int largestTextureSide) {
     return extent.width <= side && extent.height <= side;
 }
 
-Result<void> validateTilemap(const Tilemap& tilemap) {
+Result<void> validateTilemap(const Tilemap& tilemap, std::optional<std::string_view> levelPath) {
     const auto invalid = std::unexpected(Error::InvalidLevel);
     if (!isUsableGrid(tilemap.grid) || tilemap.grid.columns() == 0 || tilemap.grid.rows() == 0 ||
         tilemap.grid.columns() * tilemap.grid.rows() > maxLevelCells) {
@@ -157,6 +157,9 @@ Result<void> validateTilemap(const Tilemap& tilemap) {
     }
     const Vector2 tileSize = tilemap.tileSize;
     if (!(std::isfinite(tileSize.x) && std::isfinite(tileSize.y) && tileSize.x > 0.0f && tileSize.y > 0.0f)) {
+        if (levelPath) {
+            logTileSizeNotASize(*levelPath, tileSize);
+        }
         return invalid;
     }
     for (const TilemapLayer& layer : tilemap.layers) {
@@ -168,6 +171,9 @@ Result<void> validateTilemap(const Tilemap& tilemap) {
         const double height = static_cast<double>(tileSize.y) * layer.grid.size.y;
         if (!(width < maxLayerImageSide && height < maxLayerImageSide &&
               width * height <= maxLayerImagePixels)) {
+            if (levelPath) {
+                logLayerPastLargestImage(*levelPath, layer.name, {width, height});
+            }
             return invalid;
         }
         if (!covers(layer.tiles, tilemap.grid.columns(), tilemap.grid.rows()) ||
@@ -187,11 +193,12 @@ Result<uint32_t> loadLevel(Registry& registry) {
     if (!path) {
         return std::unexpected(Error::IdNotFound);
     }
-    Result<Tilemap> tilemap = readJsonFile(fileSystemPath(*path), readLevelDocument);
+    const std::string levelPath = fileSystemPath(*path);
+    Result<Tilemap> tilemap = readJsonFile(levelPath, readLevelDocument);
     if (!tilemap) {
         return std::unexpected(tilemap.error());
     }
-    if (Result<void> valid = validateTilemap(*tilemap); !valid) {
+    if (Result<void> valid = validateTilemap(*tilemap, levelPath); !valid) {
         return std::unexpected(valid.error());
     }
     level.tilemap = std::move(*tilemap);
@@ -264,8 +271,26 @@ void logLayerPastLargestTexture(std::string_view path, std::string_view layerNam
                                 int largestTextureSide) {
     logError("Could not load level \"{}\": layer \"{}\" is {} x {} pixels, larger than the graphics driver's "
              "largest texture of {} x {}",
-             path, escapedForLine(layerName), extent.width, extent.height, largestTextureSide,
-             largestTextureSide);
+             escapedForLine(path, LineValue::path), escapedForLine(layerName), extent.width, extent.height,
+             largestTextureSide, largestTextureSide);
+}
+
+void logTileSizeNotASize(std::string_view path, Vector2 tileSize) {
+    logError("Could not load level \"{}\": tileSize [{}, {}] is not a positive size",
+             escapedForLine(path, LineValue::path), tileSize.x, tileSize.y);
+}
+
+void logLayerPastLargestImage(std::string_view path, std::string_view layerName, LayerImageExtent extent) {
+    logError(
+        "Could not load level \"{}\": layer \"{}\" is {} x {} pixels, larger than the largest layer image of "
+        "{} pixels, {} a side",
+        escapedForLine(path, LineValue::path), escapedForLine(layerName), extent.width, extent.height,
+        maxLayerImagePixels, static_cast<double>(maxLayerImageSide));
+}
+
+void logTileOutsideTileset(std::string_view path, std::string_view layerName) {
+    logError("Could not load level \"{}\": layer \"{}\" has a tile outside its tileset",
+             escapedForLine(path, LineValue::path), escapedForLine(layerName));
 }
 
 } // namespace zvz

@@ -110,7 +110,11 @@ Result<Tilemap> readLevelDocument(JsonReader& reader);
 // layer image at most 2^26 pixels, the tile size is positive and finite,
 // every layer image is smaller than 2^31 pixels on a side, and every layer's rows and tiles cover both the
 // level's grid and its own. What the level build reads of a level that passes lies within its rows.
-Result<void> validateTilemap(const Tilemap& tilemap);
+// Given the level's path, a tile size that refuses the level (one that is no
+// size, or makes a layer image too large) logs the line that names the level
+// and the fault; the other faults are named by the error alone.
+Result<void> validateTilemap(const Tilemap& tilemap,
+                             std::optional<std::string_view> levelPath = std::nullopt);
 
 // The index of the first layer named "Characters", else the layer count.
 uint32_t charactersLayerIndex(const Tilemap& tilemap);
@@ -145,5 +149,12 @@ void logLevelLoadFailed(Error error);
 // larger than the graphics driver's largest texture of <side> x <side>"
 void logLayerPastLargestTexture(std::string_view path, std::string_view layerName, LayerImageExtent extent,
                                 int largestTextureSide);
+// "Could not load level "<path>": tileSize [<x>, <y>] is not a positive size"
+void logTileSizeNotASize(std::string_view path, Vector2 tileSize);
+// "Could not load level "<path>": layer "<name>" is <width> x <height> pixels,
+// larger than the largest layer image of 67108864 pixels, 2147483648 a side"
+void logLayerPastLargestImage(std::string_view path, std::string_view layerName, LayerImageExtent extent);
+// "Could not load level "<path>": layer "<name>" has a tile outside its tileset"
+void logTileOutsideTileset(std::string_view path, std::string_view layerName);
 
 } // namespace zvz

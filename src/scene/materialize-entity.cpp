@@ -232,7 +232,7 @@ void materializeCustom(Registry& registry, const SceneEntity& entity, std::optio
     // Entity types only the non-player characters use pass through here.
     const std::optional<EntityType> kind = entityTypeFromName(type->name);
     if (!kind) {
-        logWarning("Did not find entity type tag for {}", type->name);
+        logEntityTypeTagNotFound(type->name);
         return;
     }
     if (refusedForCustom(*kind)) {
@@ -280,6 +280,10 @@ void logInvalidSpawnType(EntityType kind) {
 
 void logInvalidMaterializeType() {
     logError("Invalid entity type to materialize \"custom\"");
+}
+
+void logEntityTypeTagNotFound(std::string_view name) {
+    logWarning("Did not find entity type tag for {}", escapedForLine(name));
 }
 
 void logExistingEntityTypeKeys() {

@@ -34,6 +34,8 @@ void logInvalidSpawnType(EntityType kind);
 void logInvalidMaterializeType();
 // "Existing keys:"
 void logExistingEntityTypeKeys();
+// "Did not find entity type tag for <name>", a warning
+void logEntityTypeTagNotFound(std::string_view name);
 // The fatal report "panicking" after an unknown entity type and its list.
 [[noreturn]] void panicEntityTypeNotFound();
 

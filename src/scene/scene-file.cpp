@@ -53,7 +53,8 @@ std::optional<std::string> chestLootOf(const SceneEntity& entity, const EntityTy
     if (type == nullptr || entityTypeFromName(type->name) != EntityType::chest) {
         return std::nullopt;
     }
-    Result<EntityChest> chest = parseEntityProperties<EntityChest>(custom.properties, PropertiesFailures::silent);
+    Result<EntityChest> chest =
+        parseEntityProperties<EntityChest>(custom.properties, PropertiesFailures::silent);
     if (!chest) {
         return std::nullopt;
     }
@@ -66,7 +67,7 @@ Result<void> checkChestLoot(const Scene& scene, std::string_view path, const Ent
     for (const SceneEntity& entity : scene.entities) {
         const std::optional<std::string> lootType = chestLootOf(entity, types);
         if (lootType && !Chest::isKnownLootType(*lootType)) {
-            logError("Unknown chest lootType \"{}\" in scene \"{}\"", escapedForLine(*lootType), path);
+            logUnknownChestLootType(*lootType, path);
             return std::unexpected(Error::InvalidValue);
         }
     }
@@ -105,7 +106,12 @@ void loadSceneFile(Registry& registry, std::string_view path) {
 }
 
 void logSceneLoadFailed(std::string_view path, Error error) {
-    logError("Could not load scene \"{}\": {}", path, error);
+    logError("Could not load scene \"{}\": {}", escapedForLine(path, LineValue::path), error);
+}
+
+void logUnknownChestLootType(std::string_view lootType, std::string_view path) {
+    logError("Unknown chest lootType \"{}\" in scene \"{}\"", escapedForLine(lootType),
+             escapedForLine(path, LineValue::path));
 }
 
 void logSceneNotFound(const Uuid& id) {

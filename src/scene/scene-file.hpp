@@ -62,6 +62,8 @@ void loadSceneFile(Registry& registry, std::string_view path);
 
 // "Could not load scene \"<path>\": error.<Name>"
 void logSceneLoadFailed(std::string_view path, Error error);
+// "Unknown chest lootType \"<lootType>\" in scene \"<path>\""
+void logUnknownChestLootType(std::string_view lootType, std::string_view path);
 // "Could not find scene with id \"<id>\""
 void logSceneNotFound(const Uuid& id);
 

@@ -50,7 +50,8 @@ std::string nestedSpawners(int depth) {
                        spawner);
 }
 
-// "<scene>" in the expected lines stands for the start scene's path.
+// "<scene>" and "<level>" in the expected lines stand for the start scene's
+// and the start level's paths.
 TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
     struct Case {
         std::string_view what;
@@ -90,6 +91,9 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of huge tiles", startLevel,
          levelWith("[1, 1]", fmt::format("[{}]", emptyTile), "[50000, 50000]"),
+         "error: Could not load level \"<level>\": layer \"Characters\" is 50000 x 50000 pixels, larger than "
+         "the "
+         "largest layer image of 67108864 pixels, 2147483648 a side\n"
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of a huge size", startLevel, levelWith("[1e30, 1e30]", fmt::format("[{}]", emptyTile)),
          "error: Could not load level: error.InvalidLevel\n"},
@@ -122,6 +126,9 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
         std::string lines = c.lines;
         if (const size_t at = lines.find("<scene>"); at != std::string::npos) {
             lines.replace(at, 7, root + "/" + std::string(startScene));
+        }
+        if (const size_t at = lines.find("<level>"); at != std::string::npos) {
+            lines.replace(at, 7, root + "/" + std::string(startLevel));
         }
         EXPECT_THAT(run.standardError, testing::EndsWith(lines)) << c.what;
         // The start-up stops before a player is made or a frame is drawn.

@@ -17,10 +17,25 @@ TEST(Log, ValuesFromFilesStandInALineEscaped) {
         {"say \"hi\"", R"(say \"hi\")"},
         {"back\\slash", R"(back\\slash)"},
         {"\x1b[31mred\x7f", R"(\x1b[31mred\x7f)"},
-        {"gr\xc3\xb6n", "gr\xc3\xb6n"},
+        {"gr\xc3\xb6n \xe2\x82\xac \xc2\xa0", "gr\xc3\xb6n \xe2\x82\xac \xc2\xa0"},
+        {"csi\xc2\x9b"
+         "2J nel\xc2\x85",
+         R"(csi\xc2\x9b2J nel\xc2\x85)"},
     };
     for (const auto& [value, escaped] : cases) {
         EXPECT_EQ(escapedForLine(value), escaped) << escaped;
+    }
+}
+
+// A path keeps its backslash separators and the bytes of a file its quotes
+// too; control characters are escaped in every kind.
+TEST(Log, PathsAndFileTextKeepWhatTheyNeedAsItStands) {
+    const std::vector<std::tuple<LineValue, std::string_view, std::string_view>> cases{
+        {LineValue::path, "C:\\game\\scenes/a\"b\n.json", R"(C:\game\scenes/a\"b\n.json)"},
+        {LineValue::fileText, "{\"a\\\"\": 1,\r\0\x1b[2J}"sv, R"({"a\"": 1,\r\x00\x1b[2J})"},
+    };
+    for (const auto& [kind, value, escaped] : cases) {
+        EXPECT_EQ(escapedForLine(value, kind), escaped) << escaped;
     }
 }
 

@@ -10,7 +10,10 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -152,6 +155,58 @@ TEST_F(SaveGameTest, ASaveTakenMidQuestBringsBackItsStepAndTheOptionsItShowedAnd
         DialogueOptionKey::crafter_quest_start_gatherIngredientsForHealthPotion));
     EXPECT_TRUE(restarted.context<DialogueOptionsStates>().isShown(
         DialogueOptionKey::crafter_quest_end_gatherIngredientsForHealthPotion));
+}
+
+// A world save of toggles whose save, taken in this fixture, is `size`
+// bytes: 42 bytes a toggle left off, one less for one left on. Measured
+// once with one toggle too many, then counted down.
+SaveData worldSavedAs(Registry& registry, Entity player, size_t size) {
+    constexpr size_t offEntry = 42;
+    const auto toggles = [](size_t count, size_t on) {
+        SaveData world;
+        for (size_t i = 0; i < count; ++i) {
+            world.toggles.put(test::uuidOf(fmt::format("1badc0de-0000-4000-8000-{:012x}", i)),
+                              i < on ? ToggleState::on : ToggleState::off);
+        }
+        return world;
+    };
+    const auto sizeOf = [&](const SaveData& world) {
+        return encodeSaveData(SaveData::fromWorld(registry, player, world)).size();
+    };
+    const size_t over = size / offEntry + 1;
+    const size_t excess = sizeOf(toggles(over, 0)) - size;
+    SaveData world = toggles(over - excess / offEntry, excess % offEntry);
+    EXPECT_EQ(sizeOf(world), size);
+    return world;
+}
+
+std::string fileContent(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The reader refuses a file of the size limit or more, and would start a new
+// game whose next save overwrote the progress: the game writes no such file.
+TEST_F(SaveGameTest, ASaveTheReaderWouldRefuseIsNotWrittenAndThePreviousOneStays) {
+    saveGame(registry, player, saves, savePath);
+    const std::string previous = fileContent(savePath);
+    ASSERT_FALSE(previous.empty());
+
+    saves.worldSave = worldSavedAs(registry, player, saveFileSizeLimit);
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }),
+              "error: Could not save savefile: error.StreamTooLong\n");
+    // Compared whole without printing megabytes on a failure.
+    EXPECT_TRUE(fileContent(savePath) == previous) << std::filesystem::file_size(savePath) << " bytes";
+    EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
+    ASSERT_TRUE(saves.latestSave.has_value());
+    EXPECT_EQ(saves.latestSave->toggles.size(), saves.worldSave->toggles.size());
+
+    // One byte less is a file the reader takes.
+    saves.worldSave = worldSavedAs(registry, player, saveFileSizeLimit - 1);
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }), "");
+    EXPECT_EQ(std::filesystem::file_size(savePath), saveFileSizeLimit - 1);
+    EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
+    EXPECT_EQ(readSaveFile(savePath).value(), *saves.latestSave);
 }
 
 TEST_F(SaveGameTest, ARelativeSavePathIsReportedTwiceAndWritesNothing) {

@@ -338,8 +338,13 @@ TEST_F(LevelBuild, ATileOutsideItsTilesetRefusesTheLevelBeforeAnythingIsBuilt) {
     TilemapLayer front = layer("Characters", 2, 1);
     put(front, 1, 0, {8, 0});
     setLevel({back, front}, 2, 1);
-    EXPECT_EXIT(buildLevel(registry, 0.0), testing::ExitedWithCode(1),
-                "^error: Could not load level: error.InvalidLevel\n$");
+    const Uuid levelId = Uuid::parse("0badc0de-0000-4000-8000-00000000000a").value();
+    registry.context<Level>().tilemapId = levelId;
+    registry.context<Project>().assetIndex.getOrPut(levelId) = "levels\\a.level.json";
+    EXPECT_EXIT(
+        buildLevel(registry, 0.0), testing::ExitedWithCode(1),
+        "^error: Could not load level \"levels/a\\.level\\.json\": layer \"Characters\" has a tile outside "
+        "its tileset\nerror: Could not load level: error.InvalidLevel\n$");
 }
 
 struct LayerNumbering {

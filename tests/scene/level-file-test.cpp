@@ -276,6 +276,13 @@ TEST_F(LevelLoading, FailuresEndWithTheirLinesAndStatus1) {
     indexLevel(level("[2, 2]", layer("a", "[2, 2]", rows(2, 1))));
     EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Could not load level: error.InvalidLevel\n$");
+    // A tile size that no layer image holds names the level and the layer.
+    indexLevel(level("[3, 1]", layer("Back", "[3, 1]", rows(3, 1)), "[33554432, 1]"));
+    EXPECT_EXIT(
+        loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
+        R"(^error: Could not load level ".*/levels/a\.level\.json": layer "Back" is 100663296 x 1 pixels, )"
+        R"(larger than the largest layer image of 67108864 pixels, 2147483648 a side)"
+        "\nerror: Could not load level: error.InvalidLevel\n$");
     indexLevel(level("[2, 2]", "", "[16]"));
     EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Error parsing json at [0-9]+: error.UnexpectedToken\nerror: Input: .*\n"

@@ -1,0 +1,157 @@
+// Every line that prints a value from a file, with a value that would
+// forge the next line (a line break), overwrite its own (a carriage
+// return), cut it (a NUL) and clear the terminal (an escape sequence).
+#include "app/configuration.hpp"
+#include "assets/animation-playback.hpp"
+#include "assets/animations.hpp"
+#include "assets/entity-type.hpp"
+#include "assets/game-font.hpp"
+#include "assets/json-error-report.hpp"
+#include "assets/media-registries.hpp"
+#include "assets/project.hpp"
+#include "entity-world/uuid.hpp"
+#include "player/spawn-player.hpp"
+#include "scene/level-file.hpp"
+#include "scene/materialize-entity.hpp"
+#include "scene/scene-file.hpp"
+#include "support/captured-log.hpp"
+
+#include <fmt/format.h>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zvz {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view hostile = "a\nb\rc\0d\x1b[2Je"sv;
+constexpr std::string_view escaped = R"(a\nb\rc\x00d\x1b[2Je)";
+constexpr std::string_view entityTypeId = "0badc0de-0000-4000-8000-000000000001";
+
+// A level of one layer named `name`, three tiles wide, with `tileSize`.
+Tilemap levelOf(std::string_view name, Vector2 tileSize) {
+    Tilemap tilemap;
+    tilemap.grid.size = {3, 1};
+    tilemap.tileSize = tileSize;
+    TilemapLayer layer;
+    layer.name = name;
+    layer.grid.size = {3, 1};
+    layer.tiles.assign(1, std::vector<Tile>(3));
+    tilemap.layers.push_back(std::move(layer));
+    return tilemap;
+}
+
+// Lines whose count of line breaks is the lines' own, with no other control byte.
+bool wholeLinesOnly(const std::string& text, size_t lines) {
+    return std::ranges::count(text, '\n') == static_cast<std::ptrdiff_t>(lines) &&
+           std::ranges::none_of(text, [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return (byte < 0x20 && c != '\n') || byte == 0x7f;
+           });
+}
+
+TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
+    struct Case {
+        std::string_view line;
+        std::function<void()> print;
+        std::string error;       // "{0}" stands for the value escaped
+        std::string output = {}; // standard output: the JSON report's caret
+        std::string fatal = {};  // the fatal report's message, after the lines
+    };
+    const std::vector<Case> cases{
+        {"a chest's lootType and its scene's path", [] { logUnknownChestLootType(hostile, hostile); },
+         "error: Unknown chest lootType \"{0}\" in scene \"{0}\"\n"},
+        {"a scene's path, and its JSON file's", [] { static_cast<void>(readSceneFile(hostile)); },
+         "error: Could not load json file \"{0}\": error.BadPathName\n"
+         "error: Could not load scene \"{0}\": error.BadPathName\n"},
+        {"a level's path and its layer's name, past the driver's texture",
+         [] {
+             logLayerPastLargestTexture(hostile, hostile, {1200, 16}, 1199);
+         },
+         "error: Could not load level \"{0}\": layer \"{0}\" is 1200 x 16 pixels, larger than the graphics "
+         "driver's largest texture of 1199 x 1199\n"},
+        {"a level's path and its layer's name, past the largest layer image",
+         [] {
+             static_cast<void>(validateTilemap(levelOf(hostile, {33554432, 1}), hostile));
+         },
+         "error: Could not load level \"{0}\": layer \"{0}\" is 100663296 x 1 pixels, larger than the "
+         "largest "
+         "layer image of 67108864 pixels, 2147483648 a side\n"},
+        {"a level's path, with a tileSize that is no size",
+         [] {
+             static_cast<void>(validateTilemap(levelOf("Back", {0, 16}), hostile));
+         },
+         "error: Could not load level \"{0}\": tileSize [0, 16] is not a positive size\n"},
+        {"a level's path and its layer's name, with a tile outside its tileset",
+         [] { logTileOutsideTileset(hostile, hostile); },
+         "error: Could not load level \"{0}\": layer \"{0}\" has a tile outside its tileset\n"},
+        {"a texture's path", [] { logMediaLoadFailed("texture with raylib", hostile, Error::LoadTexture); },
+         "error: Could not load texture with raylib \"{0}\": error.LoadTexture\n"},
+        {"a sound's path", [] { logMediaLoadFailed("sound file", hostile, Error::LoadSound); },
+         "error: Could not load sound file \"{0}\": error.LoadSound\n"},
+        {"a font's path", [] { logFontLoadFailed(hostile); },
+         "error: Could not load font \"{0}\": error.LoadFont\n"},
+        {"an entity type file's path",
+         [] {
+             logInvalidHitboxSize({0, 0}, hostile);
+         },
+         "error: Invalid hitboxSize [0, 0] in entity type file \"{0}\"\n"},
+        {"an entity type's name", [] { logEntityTypeTagNotFound(hostile); },
+         "warning: Did not find entity type tag for {0}\n"},
+        {"a device's animation name", [] { logAnimationNotFound(hostile); },
+         "error: Could not find animation \"{0}\"\n"},
+        {"an animation's name", [] { logUnmappedAnimation(hostile); },
+         "error: Could not map animation {0}, no corresponding enum field\n"},
+        {"an exit's entranceKey", [] { logEntranceNotFoundByKey(hostile); },
+         "error: Could not find entrance with key \"{0}\"\n"},
+        {"an id's text", [] { logUuidParseFailed(hostile, Error::InvalidCharacter); },
+         "error: Could not deserialize UUID \"{0}\": error.InvalidCharacter\n"},
+        {"the entry scene's path", [] { logEntryScene(hostile); }, "info: ENTRYSCENE: {0}\n"},
+        // The window stops at the line break; the caret stands under the
+        // cursor's byte, the escape sequence's ESC, in the escaped window.
+        {"the JSON report's window",
+         [] {
+             const std::string input = fmt::format("[1, \"{}\"]", hostile);
+             reportJsonError(input, input.find('\x1b'), Error::UnexpectedToken);
+         },
+         "error: Error parsing json at 12: error.UnexpectedToken\n"
+         "error: Input: b\\rc\\x00d\\x1b[2Je\"]\n",
+         std::string(14 + 9, ' ') + "^\n"},
+        // The project directory in the fatal report of an entity type that
+        // does not read, after the file's own line.
+        {"the project directory",
+         [] {
+             Registry registry;
+             registry.setContext(Project{});
+             registry.setContext(EntityTypeRegistry{});
+             registry.context<Project>().assetIndex.getOrPut(Uuid::parse(entityTypeId).value()) =
+                 fmt::format("{}.entity-type.json", hostile);
+             loadEntityTypes(registry, hostile);
+         },
+         "error: Could not load json file \"{0}.entity-type.json\": error.BadPathName\n", "",
+         "Error reading project directory {0}: error.BadPathName"},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = fmt::format(fmt::runtime(c.error), escaped);
+        if (!c.fatal.empty()) {
+            EXPECT_EXIT(c.print(), testing::ExitedWithCode(3),
+                        testing::AllOf(testing::StartsWith(expected + "thread "),
+                                       testing::HasSubstr(
+                                           " panic: " + fmt::format(fmt::runtime(c.fatal), escaped) + "\n"),
+                                       testing::Truly([](const std::string& text) {
+                                           return wholeLinesOnly(text, std::ranges::count(text, '\n'));
+                                       })))
+                << c.line;
+            continue;
+        }
+        const test::CapturedOutput printed = test::capturedOutput(c.print);
+        EXPECT_EQ(printed.standardError, expected) << c.line;
+        EXPECT_TRUE(wholeLinesOnly(printed.standardError, std::ranges::count(expected, '\n'))) << c.line;
+        EXPECT_EQ(printed.standardOutput, c.output) << c.line;
+    }
+}
+
+} // namespace
+} // namespace zvz
