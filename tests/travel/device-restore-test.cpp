@@ -500,6 +500,27 @@ TEST(DeviceRestore, ADoorWithoutAnEntryComesBackAtItsStartingState) {
     }
 }
 
+// A fired device holds its target on for good: a door that a blown-up wall
+// opened and a timed toggle also drives stays open, though it was saved in
+// the timed toggle's window.
+TEST(DeviceRestore, ABlownUpWallHoldsItsDoorOpenThroughATimedWindow) {
+    DeviceGraph graph;
+    const Uuid wall = graph.explosiveWall();
+    const Uuid timed = graph.timedToggle();
+    const Uuid door = graph.door(false);
+    graph.wire(wall, door);
+    graph.wire(timed, door);
+    SaveData save;
+    save.maxHealth = 3;
+    save.explosiveWalls.put(wall, ExplosiveWallState::destroyed);
+    save.doors.put(door, DoorState::open);
+    DeviceScene scene(graph);
+    restoreDeviceStates(scene.registry, save, scene.now());
+    scene.steps(settleSteps);
+    EXPECT_EQ(scene.registry.get<DoorDevice>(scene.find(door)).state, DoorState::open);
+    EXPECT_TRUE(scene.sounds().empty());
+}
+
 // A send reaches the first entity that carries the id; the restore wires
 // the same way.
 TEST(DeviceRestore, TwoRelaysSharingAnIdComeBackAsTheLeverLeftThem) {
