@@ -360,6 +360,27 @@ NamedChain untouchedLeverBesideATimedToggle() {
             script({timed, 10})};
 }
 
+// A lever that starts on holds its door on, switched or not; a relay it
+// never spoke to carries its own off, and holds nothing.
+NamedChain leverStartingOnBesideATimedToggle(bool throughARelay) {
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(true);
+    const Uuid timed = graph.timedToggle();
+    const Uuid door = graph.door(false);
+    if (throughARelay) {
+        const Uuid relay = graph.relay(false);
+        graph.wire(lever, relay);
+        graph.wire(relay, door);
+    } else {
+        graph.wire(lever, door);
+    }
+    graph.wire(timed, door);
+    return {throughARelay
+                ? "an untouched lever that starts on, through an unlit relay, and a timed toggle on one door"
+                : "an untouched lever that starts on and a timed toggle on one door, saved in its window",
+            graph, script({timed, 10})};
+}
+
 NamedChain buttonEndsARelayALeverLit() {
     DeviceGraph graph;
     const Uuid lever = graph.toggle(false);
@@ -458,6 +479,7 @@ TEST(DeviceRestore, TheChainsThatCameBackChangedNowComeBackAsSaved) {
 TEST(DeviceRestore, DevicesSeveralDriversReachComeBackAsSavedOrAsTheirPulsesEnd) {
     for (const NamedChain& chain :
          {twoLeversThroughRelaysTheSecondShuttingTheDoor(), untouchedLeverBesideATimedToggle(),
+          leverStartingOnBesideATimedToggle(false), leverStartingOnBesideATimedToggle(true),
           buttonEndsARelayALeverLit(), offWaitingInADelay(), onceLitAreaSwitchedBack(false),
           onceLitAreaSwitchedBack(true), buttonThroughADelaySavedWithTheStepsOut(),
           leverAndButtonTheLeverOpening(), litRelayAndButtonTheRelayOpening(), litRelayBehindAnUnlitOne()}) {
