@@ -3,8 +3,9 @@
 // retracted it is drawn two layers further back and nothing collides with it;
 // it is solid during both movements. It follows the level of its signal input,
 // a press counting as on, with `initialState` inverting the sense: without it
-// an on level extends the block, with it an off level does. Saved, but on scene
-// entry it always takes the position its level gives, whatever was saved.
+// an on level extends the block, with it an off level does. Saved while an on
+// level stands it; a reload stands it as its entry says, holding the level
+// that gives that state.
 #pragma once
 
 #include "devices/device-states.hpp"

@@ -128,9 +128,7 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
                  R"({{"id": "{}", "textureFilePath": "textures/sheet.png\u0000.x"}})", minimalSheetTextureId);
          },
          1,
-         std::string("error: Could not load texture with raylib \"<root>\\textures/sheet.png\0.x\": "
-                     "error.LoadTexture\n",
-                     92)},
+         "error: Could not load texture with raylib \"<root>\\textures/sheet.png\\x00.x\": error.LoadTexture\n"},
         {"font description under another id than its index key",
          [](TestProject& p) {
              p.files[std::string(minimalFontDescription)] = fmt::format(
