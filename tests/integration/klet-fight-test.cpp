@@ -25,14 +25,15 @@
 #include "support/x-window.hpp"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <raylib.h>
 #include <set>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -65,6 +66,9 @@ class KletFight : public testing::Test {
         frameStart += 0.01;
         game.advanceFrame(frameStart, 0.01f);
         drawFrame(game);
+        if (afterFrame) {
+            afterFrame();
+        }
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -112,8 +116,10 @@ class KletFight : public testing::Test {
         return nearest;
     }
     bool asleep(Entity klet) {
-        const StateMachineInternal* machine = StateMachine::get({&registry(), game.fixedClock, klet}, "default");
-        return machine == nullptr || machine->update == Klet::initialState || machine->update == Klet::sleepState;
+        const StateMachineInternal* machine =
+            StateMachine::get({&registry(), game.fixedClock, klet}, "default");
+        return machine == nullptr || machine->update == Klet::initialState ||
+               machine->update == Klet::sleepState;
     }
     // The gem counter's digits on the HUD, right of its gem icon.
     std::vector<Color> gemCounterPixels() {
@@ -175,6 +181,8 @@ class KletFight : public testing::Test {
         }
     }
 
+    // Looks at the world after every frame.
+    std::function<void()> afterFrame;
     XWindowProbe probe;
     RealKeyboard keyboard;
     TemporaryDirectory saves;
@@ -204,23 +212,28 @@ TEST_F(KletFight, TheMeadowsKletWakesFightsDiesAndItsDropIsPickedUp) {
     const bool woke = framesUntil([&] { return !asleep(klet); }, 1500);
     keyboard.release(KEY_A);
     ASSERT_TRUE(woke) << "the klet woke as the player came near";
-    ASSERT_TRUE(framesUntil([&] { return sourceOf(klet).x != sleeping.x || sourceOf(klet).y != sleeping.y; }, 100))
+    ASSERT_TRUE(
+        framesUntil([&] { return sourceOf(klet).x != sleeping.x || sourceOf(klet).y != sleeping.y; }, 100))
         << "its sprite changed";
     picture("klet-fight-awake.png");
 
     // Strike it until it dies. Once it is one hit from death, every draw of
     // the random source is scripted to 0, so that its drop is a gem, which
-    // the HUD counts.
+    // the HUD counts. Looked at after every frame: the keys reach the window
+    // when the X server delivers them, and on a loaded machine two strikes
+    // can land within one round of walking and striking.
     bool scripted = false;
+    afterFrame = [&] {
+        if (!scripted && registry().valid(klet) && registry().get<HealthComponent>(klet).health <= 1) {
+            registry().context<RandomSource>().scripted.assign(4000, 0);
+            scripted = true;
+        }
+    };
     uint32_t gemsBefore = 0;
     std::vector<Color> counterBefore;
     for (int round = 0; round < 400 && !registry().has<DeathComponent>(klet); ++round) {
         gemsBefore = gems();
         counterBefore = gemCounterPixels();
-        if (!scripted && registry().get<HealthComponent>(klet).health <= 1) {
-            registry().context<RandomSource>().scripted.assign(4000, 0);
-            scripted = true;
-        }
         const float target = centreX(klet);
         walkTo(target, 14.0f, 200);
         if (registry().has<DeathComponent>(klet)) {
@@ -235,7 +248,9 @@ TEST_F(KletFight, TheMeadowsKletWakesFightsDiesAndItsDropIsPickedUp) {
     }
     ASSERT_TRUE(registry().has<DeathComponent>(klet)) << "the klet died of the player's strikes";
     picture("klet-fight-dying.png");
+    ASSERT_TRUE(scripted) << "the klet's last hit came after its random source was scripted";
     ASSERT_TRUE(framesUntil([&] { return !registry().valid(klet); }, 300)) << "and went";
+    afterFrame = nullptr;
     registry().context<RandomSource>().scripted.clear();
 
     // Its drop came alive in the step after its death; the player, standing
