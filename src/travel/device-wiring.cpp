@@ -84,52 +84,44 @@ DeviceWiring::DeviceWiring(Registry& registry) {
     wireKind(std::type_identity<EnterAreaActivator>{}, false);
 }
 
-std::span<const Entity> DeviceWiring::targetsOf(Entity device) const {
-    return device.index() < targets_.size() ? std::span<const Entity>(targets_[device.index()])
-                                            : std::span<const Entity>();
-}
-
 std::vector<bool> DeviceWiring::reach(std::span<const Entity> sources,
                                       const std::function<bool(Entity)>& blocked) const {
-    std::vector<bool> reached(slots());
-    std::deque<Entity> waiting;
-    for (const Entity source : sources) {
-        std::ranges::copy(targetsOf(source), std::back_inserter(waiting));
-    }
-    while (!waiting.empty()) {
-        const Entity device = waiting.front();
-        waiting.pop_front();
-        if (reached[device.index()] || (blocked && blocked(device))) {
-            continue;
-        }
-        reached[device.index()] = true;
-        if (passesOn_[device.index()]) {
-            std::ranges::copy(targetsOf(device), std::back_inserter(waiting));
-        }
-    }
-    return reached;
+    return walk(targets_, sources, blocked, [](Entity) {});
 }
 
 std::vector<Entity> DeviceWiring::driversReaching(Entity device) const {
     std::vector<Entity> found;
-    if (device.index() >= drivers_.size()) {
-        return found;
-    }
+    walk(drivers_, std::span<const Entity>(&device, 1), nullptr,
+         [&](Entity driver) { found.push_back(driver); });
+    return found;
+}
+
+template <class Visit>
+std::vector<bool> DeviceWiring::walk(const std::vector<std::vector<Entity>>& wires,
+                                     std::span<const Entity> from, const std::function<bool(Entity)>& blocked,
+                                     Visit visit) const {
+    const auto wiresOf = [&](Entity device) {
+        return device.index() < wires.size() ? std::span<const Entity>(wires[device.index()])
+                                             : std::span<const Entity>();
+    };
     std::vector<bool> seen(slots());
-    std::deque<Entity> waiting(drivers_[device.index()].begin(), drivers_[device.index()].end());
+    std::deque<Entity> waiting;
+    for (const Entity start : from) {
+        std::ranges::copy(wiresOf(start), std::back_inserter(waiting));
+    }
     while (!waiting.empty()) {
-        const Entity driver = waiting.front();
+        const Entity device = waiting.front();
         waiting.pop_front();
-        if (seen[driver.index()]) {
+        if (seen[device.index()] || (blocked && blocked(device))) {
             continue;
         }
-        seen[driver.index()] = true;
-        found.push_back(driver);
-        if (passesOn_[driver.index()]) {
-            std::ranges::copy(drivers_[driver.index()], std::back_inserter(waiting));
+        seen[device.index()] = true;
+        visit(device);
+        if (passesOn_[device.index()]) {
+            std::ranges::copy(wiresOf(device), std::back_inserter(waiting));
         }
     }
-    return found;
+    return seen;
 }
 
 } // namespace zvz

@@ -22,7 +22,6 @@ class DeviceWiring {
     // signal reaches, as in play.
     explicit DeviceWiring(Registry& registry);
 
-    std::span<const Entity> targetsOf(Entity device) const;
     // Every device reachable from `sources`' targets: a reached relay or
     // delay device passes on to its own targets, everything else ends the
     // wire. `blocked` devices are neither reached nor passed through. Each
@@ -41,6 +40,14 @@ class DeviceWiring {
     size_t slots() const { return targets_.size(); }
 
   private:
+    // Breadth first along `wires` (targets or drivers) from those of `from`,
+    // each device once: `visit` sees every device reached, a relay or delay
+    // device goes on along its own wires, and a `blocked` one is neither
+    // reached nor passed. What was reached, by handle index.
+    template <class Visit>
+    std::vector<bool> walk(const std::vector<std::vector<Entity>>& wires, std::span<const Entity> from,
+                           const std::function<bool(Entity)>& blocked, Visit visit) const;
+
     std::vector<std::vector<Entity>> targets_;
     std::vector<std::vector<Entity>> drivers_;
     std::vector<bool> passesOn_;
