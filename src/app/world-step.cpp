@@ -40,6 +40,13 @@ void Game::update(float stepLength) {
     }
     // Every system and state function of the step sees this one time.
     const double now = fixedClock;
+    struct SteppingMark {
+        bool& stepping;
+        explicit SteppingMark(bool& mark) : stepping(mark) { stepping = true; }
+        SteppingMark(const SteppingMark&) = delete;
+        SteppingMark& operator=(const SteppingMark&) = delete;
+        ~SteppingMark() { stepping = false; }
+    } const steppingMark(stepping);
 
     runDelayedCalls(registry, now);
     followOffsets(registry);
@@ -66,6 +73,7 @@ void Game::update(float stepLength) {
     destroyTouchingBodies(registry, player, now);
     destroyStrayProjectiles(registry);
     expireInvincibility(registry, now);
+    stepping = false;
     updateStateMachines(registry, now);
     applyDamage(registry, now);
     spawnDeathDrops(registry);

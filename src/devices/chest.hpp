@@ -27,7 +27,8 @@ struct Chest {
     ChestState state = ChestState::closed;
 
     // A save keeps an open chest.
-    bool isKeptInSave() const { return state == ChestState::open; }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(ChestState kept) const { return kept == ChestState::open; }
 
     // The loot types an opening knows: "gems" and "boulder".
     static bool isKnownLootType(std::string_view lootType);
@@ -47,8 +48,8 @@ struct Chest {
     // Deferred; the context's entity is the forest boss.
     static void spawnBoulder(const StateMachineContext& context);
     // The boulder's collision callback; `data` holds the boss body's entity.
-    static void boulderHit(Registry& registry, Entity boulder, std::optional<Entity> other, const Contact& contact,
-                           uint64_t data, double clock);
+    static void boulderHit(Registry& registry, Entity boulder, std::optional<Entity> other,
+                           const Contact& contact, uint64_t data, double clock);
 };
 
 // Where a boulder starts relative to the centre of the boss body's box.

@@ -25,7 +25,8 @@ struct DestructibleTile {
     DestructibleTileState state = DestructibleTileState::idle;
 
     // A save keeps the tile once it is broken.
-    bool isKeptInSave() const { return state == DestructibleTileState::destroyed; }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(DestructibleTileState kept) const { return kept == DestructibleTileState::destroyed; }
 
     // Gives the context's device the tile record, one hit point of health
     // and "init" as its first update.

@@ -25,7 +25,8 @@ struct DoorDevice {
     // The state its scene properties give.
     DoorState initial() const { return initialState ? DoorState::open : DoorState::closed; }
     // Whether a save keeps its state.
-    bool isKeptInSave() const { return state != initial(); }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(DoorState kept) const { return kept != initial(); }
 };
 
 namespace Door {

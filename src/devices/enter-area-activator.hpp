@@ -27,7 +27,10 @@ struct EnterAreaActivator {
     Bounds area; // world pixels
     EnterAreaActivatorState state = EnterAreaActivatorState::idle;
 
-    bool isKeptInSave() const { return state == EnterAreaActivatorState::activated; }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(EnterAreaActivatorState kept) const {
+        return kept == EnterAreaActivatorState::activated;
+    }
 
     // Also its restore, after the saved state is set.
     static void init(const StateMachineContext& context);

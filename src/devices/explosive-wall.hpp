@@ -24,7 +24,8 @@ struct ExplosiveWallDevice {
     bool hasExploded = false; // the explosion effects were requested
 
     // A save keeps the wall once it has gone off.
-    bool isKeptInSave() const { return state == ExplosiveWallState::destroyed; }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(ExplosiveWallState kept) const { return kept == ExplosiveWallState::destroyed; }
 
     // Gives the context's device the wall record and "init" as its first update.
     static void start(const StateMachineContext& context, bool isFlipped, std::vector<Uuid> activates);

@@ -29,7 +29,10 @@ struct ExtendingBlockZ {
     uint32_t retractedLayer() const { return baseLayer < 2 ? 0 : baseLayer - 2; }
     // Whether a save keeps its state: the block last entered a state under
     // an on or press level.
-    bool isKeptInSave() const { return (state == ExtendingBlockZState::retracted) == initialState; }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(ExtendingBlockZState kept) const {
+        return (kept == ExtendingBlockZState::retracted) == initialState;
+    }
 
     // Enters the state its level gives, without the movement; also its restore.
     // A signal sent to it earlier in the same step counts from the next step.

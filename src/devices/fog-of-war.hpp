@@ -24,7 +24,8 @@ struct FogOfWar {
     FogOfWarState state = FogOfWarState::idle; // destroyed from the moment the fade starts
 
     // A save keeps the fog once its fade has started.
-    bool isKeptInSave() const { return state == FogOfWarState::destroyed; }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(FogOfWarState kept) const { return kept == FogOfWarState::destroyed; }
 
     // Gives the context's device a hidden fog and "init" as its first update.
     static void start(const StateMachineContext& context);

@@ -23,7 +23,8 @@ struct ToggleDevice {
     // The state its scene properties give.
     ToggleState initial() const { return initialState ? ToggleState::on : ToggleState::off; }
     // Whether a save keeps its state.
-    bool isKeptInSave() const { return state != initial(); }
+    bool isKeptInSave() const { return isKeptInSave(state); }
+    bool isKeptInSave(ToggleState kept) const { return kept != initial(); }
 };
 
 namespace Toggle {

@@ -78,6 +78,14 @@ struct Game {
 
     bool paused = false;
     bool quitRequested = false;
+    // Inside a world step, before its state machines: the devices' next step
+    // is this one.
+    bool stepping = false;
+
+    // When the devices run next, for what a save or a scene change collects.
+    DeviceStepClock deviceClock() const {
+        return {.next = stepping ? fixedClock : fixedClock + fixedStepLength, .stepLength = fixedStepLength};
+    }
 
     // One pass of the main loop: clocks, pre-update, at most one world step, drawing.
     void frame();

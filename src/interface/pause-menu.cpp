@@ -26,7 +26,7 @@ bool resume(Registry& registry) {
 bool save(Registry& registry) {
     Game& game = *registry.context<Game*>();
     // A failure is logged by the save itself; the menu closes either way.
-    saveGame(registry, game.player, game.saves, game.savePath);
+    saveGame(registry, game.player, game.saves, game.savePath, game.deviceClock());
     return true;
 }
 

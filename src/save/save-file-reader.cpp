@@ -460,6 +460,7 @@ void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view saveP
     }
     saves.latestSave = *record;
     saves.worldSave = std::move(*record);
+    saves.noteRead();
     mergeSaveIntoContexts(*saves.latestSave, registry.context<DialogueOptionsStates>(),
                           registry.context<QuestStates>());
 }

@@ -37,9 +37,11 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
 
 // The pause menu's "Save": builds the record from the world, keeps it as
 // the latest save whatever happens next, and writes the file. A failure is
-// logged; the game goes on. Without `files`, the disk's own.
+// logged; the game goes on. The devices are recorded as they stand once
+// quiet, run from the step `clock` names. Without `files`, the disk's own.
 void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
-              FileSystem& files);
-void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath);
+              DeviceStepClock clock, FileSystem& files);
+void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
+              DeviceStepClock clock);
 
 } // namespace zvz

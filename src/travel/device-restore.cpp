@@ -154,9 +154,14 @@ class PulseEnds {
                              [&](Entity device) { return wiring.passesOn(device) && !levels.isOn(device); });
     }
 
+    // A save recorded quiet holds no pulse's window.
+    static PulseEnds none() { return PulseEnds(); }
+
     bool endsIn(Entity device) const { return holds(windowed_, device) && !holds(held_, device); }
 
   private:
+    PulseEnds() = default;
+
     std::vector<bool> windowed_;
     std::vector<bool> held_;
 };
@@ -254,13 +259,87 @@ void settleUnsavedDevices(Registry& registry, const CarriedLevels& levels, const
     }
 }
 
+// A save recorded as things stood (version 1) keeps no entry for a door,
+// block or fog at its starting state, also where a signal to it was still on
+// its way. Where every driver that reaches one, through relays and delay
+// devices, has an entry and all of them speak one level, that level had
+// reached it or was about to: it stands there.
+class AgreedLevels {
+  public:
+    AgreedLevels(const DeviceWiring& wiring, const SavedDrivers& drivers)
+        : wiring_(wiring), spoken_(wiring.slots(), unspoken) {
+        for (const Entity driver : drivers.speakingOn) {
+            spoken_[driver.index()] = spokeOn;
+        }
+        for (const Entity driver : drivers.speakingOff) {
+            spoken_[driver.index()] = spokeOff;
+        }
+    }
+
+    // The level every driver of `device` speaks, if they agree.
+    std::optional<bool> of(Entity device) const {
+        std::optional<bool> agreed;
+        for (const Entity driver : wiring_.driversReaching(device)) {
+            if (wiring_.passesOn(driver) && wiring_.isDriven(driver)) {
+                continue;
+            }
+            const uint8_t spoken = driver.index() < spoken_.size() ? spoken_[driver.index()] : unspoken;
+            if (spoken == unspoken || (agreed && *agreed != (spoken == spokeOn))) {
+                return std::nullopt;
+            }
+            agreed = spoken == spokeOn;
+        }
+        return agreed;
+    }
+
+  private:
+    static constexpr uint8_t unspoken = 0;
+    static constexpr uint8_t spokeOn = 1;
+    static constexpr uint8_t spokeOff = 2;
+
+    const DeviceWiring& wiring_;
+    std::vector<uint8_t> spoken_;
+};
+
+size_t standUnsavedAtAgreedLevels(Registry& registry, const SaveData& save, const AgreedLevels& agreed,
+                                  double now) {
+    size_t stood = 0;
+    const auto unsaved = [&]<class Device>(std::type_identity<Device>, const auto& states, auto stand) {
+        for (const Entity entity : devicesOf<Device>(registry)) {
+            if (savedState(registry, entity, states) == nullptr) {
+                if (const std::optional<bool> on = agreed.of(entity)) {
+                    stand(StateMachineContext{&registry, now, entity}, *on);
+                    ++stood;
+                }
+            }
+        }
+    };
+    unsaved(std::type_identity<DoorDevice>{}, save.doors, [](const StateMachineContext& context, bool on) {
+        Door::restore(context, on ? DoorState::open : DoorState::closed);
+    });
+    unsaved(std::type_identity<ExtendingBlockZ>{}, save.extendingBlocks,
+            [](const StateMachineContext& context, bool on) { ExtendingBlockZ::standAtLevel(context, on); });
+    unsaved(std::type_identity<FogOfWar>{}, save.fogsOfWar, [](const StateMachineContext& context, bool on) {
+        if (on) {
+            restoreThenInit<FogOfWar>(context, FogOfWarState::destroyed);
+        }
+    });
+    return stood;
+}
+
 } // namespace
 
 void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double now) {
     const DeviceWiring wiring(registry);
     const SavedDrivers drivers(registry, worldSave);
     const CarriedLevels levels(registry, wiring, drivers);
-    if (restoreSavedDevices(registry, worldSave, PulseEnds(registry, wiring, drivers, levels), now) == 0) {
+    if (worldSave.readsQuiet()) {
+        if (restoreSavedDevices(registry, worldSave, PulseEnds::none(), now) == 0) {
+            return;
+        }
+    } else if (restoreSavedDevices(registry, worldSave, PulseEnds(registry, wiring, drivers, levels), now) +
+                   standUnsavedAtAgreedLevels(registry, worldSave, AgreedLevels(wiring, drivers), now) ==
+               0) {
         return;
     }
     settleUnsavedDevices(registry, levels, CameraFlips(wiring, drivers), now);

@@ -3,10 +3,20 @@
 // from a save stands as it stood then. A restore replays nothing: no device
 // sees an edge from it, no sound plays and no movement runs.
 //
+// A save of this game's (version 2) recorded every device as it would stand
+// once quiet, all that was on its way landed: every entry is taken as it is
+// and a device without one stands at its starting state. Relays, delay
+// devices and camera areas take their levels as below.
+//
+// A save of version 1 recorded the devices as they stood, pulses and signals
+// on their way included, and is read thus:
 // - A device with its own entry takes the saved state, whatever drives it and
 //   in whatever order the scene lists them. A door or block without an entry
 //   stood at its starting state, since a save keeps none for one there, and
-//   comes back there whatever its drivers say.
+//   comes back there whatever its drivers say; but where every driver that
+//   reaches a door, block or fog through relays and delay devices has an
+//   entry and they all speak one level, it stands at that level, which was
+//   on its way to it (a wall saved in its blast).
 // - A pulse running at the save (a timed toggle's, a button's) or a signal
 //   waiting in a delay device counts as run to its end, but only for a device
 //   that no lasting driver holds on: a door or block whose entry gives it the

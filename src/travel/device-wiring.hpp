@@ -31,6 +31,10 @@ class DeviceWiring {
     // Every device whose signals reach `device`: its drivers, and theirs
     // where a driver is a relay or delay device, each once.
     std::vector<Entity> driversReaching(Entity device) const;
+    // Whether any device signals `device`.
+    bool isDriven(Entity device) const {
+        return device.index() < drivers_.size() && !drivers_[device.index()].empty();
+    }
     // Relays and delay devices: what reaches them goes on to their targets.
     bool passesOn(Entity device) const {
         return device.index() < passesOn_.size() && passesOn_[device.index()];

@@ -26,9 +26,10 @@ void changeScene(Game& game, std::string_view scenePath, const EntranceSelector&
     // starts one.
     std::optional<SaveData>& worldSave = game.saves.worldSave;
     if (worldSave) {
-        SaveData::collectDeviceStates(*worldSave, game.registry);
+        SaveData::collectDeviceStates(*worldSave, game.registry, game.deviceClock());
+        game.saves.noteCollected(game.registry);
     } else {
-        worldSave = SaveData::fromWorld(game.registry, game.player, std::nullopt);
+        worldSave = SaveData::fromWorld(game.registry, game.player, std::nullopt, game.deviceClock());
     }
     game.unloadScene();
     game.enterScene(std::nullopt, scenePath, entrance, offset, velocity, game.fixedClock);

@@ -538,11 +538,13 @@ std::optional<Uuid> shrineGate() {
 }
 
 TEST_F(DemoPlay, AShrineGateSavedInItsOpenWindowComesBackShutAfterSaveQuitAndANewStart) {
-    // Saved in the four seconds its timed toggle holds it open: the pulse
-    // counts as over, so the gate stands shut and the next save drops it.
+    // A save of the older kind, which recorded devices as they stood, taken
+    // in the four seconds its timed toggle holds it open: the pulse counts
+    // as over, so the gate stands shut and the next save drops it.
     const std::optional<Uuid> gate = shrineGate();
     ASSERT_TRUE(gate);
     SaveData saved;
+    saved.version = standingVersion;
     saved.maxHealth = 3;
     saved.upgrades.hasFocusLens = true;
     saved.doors.put(*gate, DoorState::open);

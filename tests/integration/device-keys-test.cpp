@@ -147,7 +147,7 @@ class DeviceKeys : public test::VillageLoop {
     // entered anew.
     void saveAndStartAgain(const std::string& scene) {
         const std::string file = saves.path("savefile.save");
-        saveGame(game.registry, game.player, game.saves, file);
+        saveGame(game.registry, game.player, game.saves, file, game.deviceClock());
         enterDemoScene("village.scene.json");
         game.saves = SaveRecords{};
         loadSaveFile(game.registry, game.saves, file);
@@ -304,12 +304,14 @@ TEST_P(DemoChains, ComeBackAsTheyWereSavedAndTheNextSaveKeepsThem) {
     for (const bool afterPlay : {false, true}) {
         SCOPED_TRACE(afterPlay ? "after a while" : "at the entry");
         chain.expectKept(*this, afterPlay);
-        expectSameDevices(SaveData::fromWorld(game.registry, game.player, game.saves.worldSave), saved);
+        expectSameDevices(
+            SaveData::fromWorld(game.registry, game.player, game.saves.worldSave, game.deviceClock()), saved);
         frames(60);
     }
     hooks.playSound = playSound;
     for (const std::string_view deviceSound : {"Toggle.wav", "ToggleOff.wav", "OpenDoor.wav"}) {
-        EXPECT_EQ(std::ranges::count(soundsPlayed, deviceSound), 0) << "no switch or door sound on the way back";
+        EXPECT_EQ(std::ranges::count(soundsPlayed, deviceSound), 0)
+            << "no switch or door sound on the way back";
     }
     if (chain.useAgain != nullptr) {
         chain.useAgain(*this);
@@ -382,8 +384,10 @@ void expectForestChainsKept(DemoChains& t, bool afterPlay) {
 
 // The player dropped onto the middle of the bridge stands on it.
 void crossForestBridge(DemoChains& t) {
-    const Entity relay = t.byId(t.game.registry.get<ToggleDevice>(t.firstDevice<ToggleDevice>()).activates.entityId);
-    const std::vector<Entity> blocks = t.drivenAmong<ExtendingBlockZ>(t.game.registry.get<SignalDevice>(relay).activates);
+    const Entity relay =
+        t.byId(t.game.registry.get<ToggleDevice>(t.firstDevice<ToggleDevice>()).activates.entityId);
+    const std::vector<Entity> blocks =
+        t.drivenAmong<ExtendingBlockZ>(t.game.registry.get<SignalDevice>(relay).activates);
     ASSERT_EQ(blocks.size(), 6u);
     const RigidBody& middle = t.game.registry.get<RigidBody>(blocks[2]);
     RigidBody& body = t.game.registry.get<RigidBody>(t.game.player);

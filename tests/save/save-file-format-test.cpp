@@ -23,11 +23,12 @@ bool contains(const Bytes& bytes, const Bytes& part) {
 
 TEST(SaveFileFormatTest, ANewGameIsWrittenByteForByteAsTheFormatLaysItOut) {
     const Bytes file = encodeSaveData(test::newGameSave());
-    const Bytes start = Bytes{0x01, 0xA4} + text("maxHealth") + Bytes{0x03} + text("inventory") +
+    // Version 2: the devices recorded as they stand once quiet.
+    const Bytes start = Bytes{0x02, 0xA4} + text("maxHealth") + Bytes{0x03} + text("inventory") +
                         Bytes{0xA5} + text("resources") + Bytes{0xA1} + text("map") + Bytes{0x81, 0xA2} +
                         text("amount");
     EXPECT_TRUE(startsWith(file, start));
-    EXPECT_EQ(file, test::FileBytes{}.bytes());
+    EXPECT_EQ(file, test::FileBytes{.version = {0x02}}.bytes());
     // No usable item selected, then the empty quest, option, character and eight device maps.
     EXPECT_TRUE(contains(file, text("selectedUsableItem") + Bytes{0xF6}));
     EXPECT_TRUE(std::all_of(file.end() - 11, file.end(), [](uint8_t byte) { return byte == 0xA0; }));

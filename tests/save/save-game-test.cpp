@@ -111,11 +111,11 @@ TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) 
     progress.upgrades.hasDoubleJump = true;
     progress.progression.defeatedForestBoss = true;
 
-    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }), "");
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath, DeviceStepClock{}); }), "");
     ASSERT_TRUE(saves.latestSave.has_value());
     EXPECT_FALSE(saves.worldSave.has_value());
     const SaveData& saved = *saves.latestSave;
-    EXPECT_EQ(saved.version, 1u);
+    EXPECT_EQ(saved.version, quietVersion);
     EXPECT_EQ(saved.maxHealth, 5u);
     EXPECT_EQ(saved.dialogueOptions, dialogue().options);
     EXPECT_EQ(saved.npcStartOptions, dialogue().npcs);
@@ -127,7 +127,7 @@ TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) 
 
     const std::string unreachable = directory.path("missing/savefile.save");
     registry.get<HealthComponent>(player).maxHealth = 6;
-    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, unreachable); }),
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, unreachable, DeviceStepClock{}); }),
               "error: Could not create save file \"" + unreachable +
                   "\": error.FileNotFound\nerror: Could not save savefile: error.FileNotFound\n");
     EXPECT_EQ(saves.latestSave->maxHealth, 6u);
@@ -140,7 +140,8 @@ TEST_F(SaveGameTest, ASaveTakenMidQuestBringsBackItsStepAndTheOptionsItShowedAnd
     progress.inventory.ingredients = {{{.amount = 1, .max = 999}, {.amount = 1, .max = 999}}};
     updateQuests(registry, 2.0);
     ASSERT_EQ(quests().quests.find(QuestKey::gatherHealthPotionIngredients)->progress.currentStepIndex, 1u);
-    static_cast<void>(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }));
+    static_cast<void>(
+        test::capturedLog([&] { saveGame(registry, player, saves, savePath, DeviceStepClock{}); }));
     const DialogueOptionsStates shown = dialogue();
     const QuestStates taken = quests();
 
@@ -171,7 +172,7 @@ SaveData worldSavedAs(Registry& registry, Entity player, size_t size) {
         return world;
     };
     const auto sizeOf = [&](const SaveData& world) {
-        return encodeSaveData(SaveData::fromWorld(registry, player, world)).size();
+        return encodeSaveData(SaveData::fromWorld(registry, player, world, DeviceStepClock{})).size();
     };
     const size_t over = size / offEntry + 1;
     const size_t excess = sizeOf(toggles(over, 0)) - size;
@@ -188,12 +189,12 @@ std::string fileContent(const std::string& path) {
 // The reader refuses a file of the size limit or more, and would start a new
 // game whose next save overwrote the progress: the game writes no such file.
 TEST_F(SaveGameTest, ASaveTheReaderWouldRefuseIsNotWrittenAndThePreviousOneStays) {
-    saveGame(registry, player, saves, savePath);
+    saveGame(registry, player, saves, savePath, DeviceStepClock{});
     const std::string previous = fileContent(savePath);
     ASSERT_FALSE(previous.empty());
 
     saves.worldSave = worldSavedAs(registry, player, saveFileSizeLimit);
-    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }),
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath, DeviceStepClock{}); }),
               "error: Could not save savefile: error.StreamTooLong\n");
     // Compared whole without printing megabytes on a failure.
     EXPECT_TRUE(fileContent(savePath) == previous) << std::filesystem::file_size(savePath) << " bytes";
@@ -203,7 +204,7 @@ TEST_F(SaveGameTest, ASaveTheReaderWouldRefuseIsNotWrittenAndThePreviousOneStays
 
     // One byte less is a file the reader takes.
     saves.worldSave = worldSavedAs(registry, player, saveFileSizeLimit - 1);
-    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath); }), "");
+    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath, DeviceStepClock{}); }), "");
     EXPECT_EQ(std::filesystem::file_size(savePath), saveFileSizeLimit - 1);
     EXPECT_FALSE(std::filesystem::exists(savePath + ".tmp"));
     EXPECT_EQ(readSaveFile(savePath).value(), *saves.latestSave);
@@ -212,9 +213,10 @@ TEST_F(SaveGameTest, ASaveTheReaderWouldRefuseIsNotWrittenAndThePreviousOneStays
 TEST_F(SaveGameTest, ARelativeSavePathIsReportedTwiceAndWritesNothing) {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(directory.root());
-    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, "savefile.save"); }),
-              "error: Could not create save file \"savefile.save\": Path is not absolute\n"
-              "error: Could not save savefile: error.PathIsNotAbsolute\n");
+    EXPECT_EQ(
+        test::capturedLog([&] { saveGame(registry, player, saves, "savefile.save", DeviceStepClock{}); }),
+        "error: Could not create save file \"savefile.save\": Path is not absolute\n"
+        "error: Could not save savefile: error.PathIsNotAbsolute\n");
     EXPECT_TRUE(saves.latestSave.has_value());
     EXPECT_TRUE(std::filesystem::is_empty(directory.root()));
     std::filesystem::current_path(previous);
@@ -223,7 +225,7 @@ TEST_F(SaveGameTest, ARelativeSavePathIsReportedTwiceAndWritesNothing) {
 TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
     // The world save carries what the devices of other scenes were left as.
     saves.worldSave = test::richSave();
-    saveGame(registry, player, saves, savePath);
+    saveGame(registry, player, saves, savePath, DeviceStepClock{});
     const SaveData saved = readSaveFile(savePath).value();
     const SaveData left = test::richSave();
     EXPECT_EQ(saved.doors, left.doors);
@@ -301,8 +303,9 @@ class FullDiskFileSystem final : public FileSystem {
 TEST_F(SaveGameTest, AFullDiskIsNamedInTheFailureLineAndTheOldSaveStays) {
     directory.write("savefile.save", "the previous save");
     FullDiskFileSystem files;
-    EXPECT_EQ(test::capturedLog([&] { saveGame(registry, player, saves, savePath, files); }),
-              "error: Could not save savefile: error.NoSpaceLeft\n");
+    EXPECT_EQ(
+        test::capturedLog([&] { saveGame(registry, player, saves, savePath, DeviceStepClock{}, files); }),
+        "error: Could not save savefile: error.NoSpaceLeft\n");
     EXPECT_EQ(directory.read("savefile.save"), "the previous save");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(savePath + ".tmp")));
 }

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "actor/device-signal.hpp"
+#include "assets/sprite.hpp"
 #include "devices/delay-device.hpp"
 #include "devices/door.hpp"
+#include "devices/explosive-wall.hpp"
 #include "devices/extending-block-z.hpp"
+#include "devices/fog-of-war.hpp"
 #include "devices/signal-device.hpp"
 #include "devices/toggle.hpp"
 #include "entity-world/entity-id.hpp"
@@ -21,8 +24,10 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <map>
+#include <optional>
 #include <ranges>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace zvz::test {
@@ -82,11 +87,17 @@ struct DeviceGraph {
     Uuid block(bool inverted) {
         return add(EntityType::extendingBlockZ, EntityExtendingBlockZ{.initialState = property(inverted)});
     }
-    // A wall that only the save has seen blown up: nothing here explodes.
-    Uuid explosiveWall() {
-        return add(EntityType::deviceExplosiveWall,
-                   EntityExplosiveWall{.isFlipped = property(false), .activates = {}});
+    // A wall that only the save blows up, or, `struck`, one a press (a
+    // beam) blows up.
+    Uuid explosiveWall(bool struck = false) {
+        const Uuid id = add(EntityType::deviceExplosiveWall,
+                            EntityExplosiveWall{.isFlipped = property(false), .activates = {}});
+        if (struck) {
+            pressable.push_back(id);
+        }
+        return id;
     }
+    Uuid fog() { return add(EntityType::fogOfWar, std::monostate{}); }
     Uuid cameraArea(bool enabled = false) {
         return add(EntityType::cameraSettings, EntityCameraSettings{.enabled = property(enabled),
                                                                     .locked = {},
@@ -168,6 +179,23 @@ struct DeviceGraph {
     }
 };
 
+// What a player does, a step each: a press of the device with the id, or a
+// step of waiting.
+using Moves = std::vector<std::optional<Uuid>>;
+
+// Presses and waits in turn: an id is a press, a number that many steps.
+inline Moves script(std::initializer_list<std::variant<Uuid, int>> moves) {
+    Moves made;
+    for (const auto& move : moves) {
+        if (const Uuid* press = std::get_if<Uuid>(&move)) {
+            made.emplace_back(*press);
+        } else {
+            made.insert(made.end(), static_cast<size_t>(std::get<int>(move)), std::nullopt);
+        }
+    }
+    return made;
+}
+
 // A lever, then `relays` relays in a chain, then the door they open; the
 // lever is the first entity and the door the last.
 inline DeviceGraph leverBeforeRelays(size_t relays) {
@@ -198,7 +226,8 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
         for (const AnimationSheet sheet :
              {AnimationSheet::signal, AnimationSheet::toggle, AnimationSheet::timedToggle,
               AnimationSheet::button, AnimationSheet::delayDevice, AnimationSheet::doorHorizontal,
-              AnimationSheet::extendingBlockZ, AnimationSheet::deviceExplosiveWall}) {
+              AnimationSheet::extendingBlockZ, AnimationSheet::deviceExplosiveWall,
+              AnimationSheet::fogOfWar}) {
             addSheet(sheet);
         }
         for (const SceneEntity& made : graph.entities) {
@@ -216,7 +245,7 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
     SaveData save(const SaveData& previous = {}) {
         SaveData record = previous;
         record.maxHealth = 3;
-        SaveData::collectDeviceStates(record, registry);
+        SaveData::collectDeviceStates(record, registry, game.deviceClock());
         return record;
     }
 
@@ -257,7 +286,8 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
     }
 
     std::string lookOf(Entity device) {
-        std::string look = animationOf(device);
+        // A blown-up wall is gone from sight, whatever its last animation.
+        std::string look = registry.has<Invisible>(device) ? "unseen" : animationOf(device);
         if (registry.context<PhysicsWorld>().collisionGroups.isMember(device, "devices")) {
             look += " solid";
         }
@@ -275,6 +305,14 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
         }
         if (registry.has<CameraSettings>(device)) {
             look += registry.get<CameraSettings>(device).active ? " active" : " inactive";
+        }
+        if (registry.has<ExplosiveWallDevice>(device)) {
+            look += registry.get<ExplosiveWallDevice>(device).state == ExplosiveWallState::destroyed
+                        ? " wall destroyed"
+                        : " wall standing";
+        }
+        if (registry.has<FogOfWar>(device)) {
+            look += registry.get<FogOfWar>(device).isDrawn() ? " fog shown" : " fog gone";
         }
         return look;
     }

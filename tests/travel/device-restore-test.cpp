@@ -1,10 +1,10 @@
 // A scene's devices through a save file and into a fresh world, as after
 // quitting and starting again: everything comes back as it stood when saved,
 // with no sound, no movement and nothing switched, and saving again writes the
-// same bytes. Graphs of devices are drawn at random and pressed at random, and
-// the chains that once came back wrong are named among them, each with its
-// devices in both orders of the scene file. Runs the real world step without
-// a window.
+// same bytes. The chains that once came back wrong are named, each with its
+// devices in both orders of the scene file, and so are the rules by which a
+// save of the older kind, recorded as things stood, is read. Runs the real
+// world step without a window.
 #include "actor/device-signal.hpp"
 #include "devices/door.hpp"
 #include "devices/extending-block-z.hpp"
@@ -19,11 +19,9 @@
 #include "support/temporary-directory.hpp"
 #include "travel/device-restore.hpp"
 
-#include <cstdlib>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <map>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,6 +34,7 @@ namespace {
 using test::DeviceGraph;
 using test::DeviceScene;
 using test::idNumber;
+using test::script;
 
 // Long enough for every pulse, delay and movement of these graphs to end.
 constexpr int settleSteps = 150;
@@ -235,19 +234,6 @@ struct NamedChain {
 
 std::vector<std::optional<Uuid>> thenWait(std::vector<std::optional<Uuid>> presses, int steps) {
     presses.insert(presses.end(), static_cast<size_t>(steps), std::nullopt);
-    return presses;
-}
-
-// Presses and waits in turn: an id is a press, a number that many steps.
-std::vector<std::optional<Uuid>> script(std::initializer_list<std::variant<Uuid, int>> moves) {
-    std::vector<std::optional<Uuid>> presses;
-    for (const auto& move : moves) {
-        if (const Uuid* press = std::get_if<Uuid>(&move)) {
-            presses.emplace_back(*press);
-        } else {
-            presses = thenWait(std::move(presses), std::get<int>(move));
-        }
-    }
     return presses;
 }
 
@@ -647,6 +633,119 @@ TEST(DeviceRestore, ARelayTwoSavedLeversDisagreeAboutComesBackLit) {
     }
 }
 
+// The rules by which a save of the older kind, recorded as things stood, is
+// read: each case a scene, a save as such a game wrote it, and what the
+// restore must make of it, in both file orders.
+struct OlderSaveCase {
+    std::string_view name;
+    DeviceGraph graph;
+    SaveData save;
+    // The device and the state it must stand in once restored and run on.
+    Uuid checked;
+    std::string expected;
+};
+
+SaveData olderSave() {
+    SaveData save;
+    save.version = standingVersion;
+    save.maxHealth = 3;
+    return save;
+}
+
+// A lever starting on, through a relay that starts lit, and a button drive
+// one door; the lever was switched off, and the game saved in the button's
+// window. The relay carries the lever's off: nothing holds the door.
+OlderSaveCase leverSwitchedOffThroughALitRelayBesideAButton() {
+    OlderSaveCase made{.name = "a lever switched off, through a lit relay, a button's window on the door"};
+    const Uuid lever = made.graph.toggle(true);
+    const Uuid relay = made.graph.relay(true);
+    const Uuid button = made.graph.button();
+    const Uuid door = made.graph.door(false);
+    made.graph.wire(lever, relay);
+    made.graph.wire(relay, door);
+    made.graph.wire(button, door);
+    made.save = olderSave();
+    made.save.toggles.put(lever, ToggleState::off);
+    made.save.doors.put(door, DoorState::open);
+    made.checked = door;
+    made.expected = "door closed";
+    return made;
+}
+
+// An unlit relay no one drives announces its off to a lit one after the lit
+// one's own on: the lit one ends unlit.
+OlderSaveCase litRelayBehindAnAnnouncingOne() {
+    OlderSaveCase made{.name = "a lit relay behind an unlit one that announces to it"};
+    const Uuid unlit = made.graph.relay(false);
+    const Uuid lit = made.graph.relay(true);
+    const Uuid door = made.graph.door(false);
+    const Uuid aside = made.graph.toggle(false);
+    made.graph.wire(unlit, lit);
+    made.graph.wire(lit, door);
+    made.graph.wire(aside, made.graph.door(false));
+    made.save = olderSave();
+    made.save.toggles.put(aside, ToggleState::on);
+    made.checked = lit;
+    made.expected = "relay unlit";
+    return made;
+}
+
+// A saved lever that is on holds its door on through a relay or a delay
+// device that carries its on, so a timed toggle's window on the same door
+// does not end it.
+OlderSaveCase leverHoldingThrough(bool delay) {
+    OlderSaveCase made{.name = delay ? "a lever holding its door through a delay device"
+                                     : "a lever holding its door through a relay"};
+    const Uuid lever = made.graph.toggle(false);
+    const Uuid between = delay ? made.graph.delay() : made.graph.relay(false);
+    const Uuid timed = made.graph.timedToggle();
+    const Uuid door = made.graph.door(false);
+    made.graph.wire(lever, between);
+    made.graph.wire(between, door);
+    made.graph.wire(timed, door);
+    made.save = olderSave();
+    made.save.toggles.put(lever, ToggleState::on);
+    made.save.doors.put(door, DoorState::open);
+    made.checked = door;
+    made.expected = "door open";
+    return made;
+}
+
+// A saved lever's level goes on through a delay device: the relay after it
+// comes back lit, and the delay device itself shows on.
+OlderSaveCase leverThroughADelay(bool checkTheRelay) {
+    OlderSaveCase made{.name = checkTheRelay ? "a lever's level through a delay device to a relay"
+                                             : "a delay device a saved lever's on reaches"};
+    const Uuid lever = made.graph.toggle(false);
+    const Uuid delay = made.graph.delay();
+    const Uuid relay = made.graph.relay(false);
+    made.graph.wire(lever, delay);
+    made.graph.wire(delay, relay);
+    made.save = olderSave();
+    made.save.toggles.put(lever, ToggleState::on);
+    made.checked = checkTheRelay ? relay : delay;
+    made.expected = checkTheRelay ? "relay lit" : "delay on";
+    return made;
+}
+
+TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
+    for (const OlderSaveCase& made :
+         {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(),
+          leverHoldingThrough(false), leverHoldingThrough(true), leverThroughADelay(true),
+          leverThroughADelay(false)}) {
+        for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
+            SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
+            DeviceScene scene(graph);
+            restoreDeviceStates(scene.registry, made.save, scene.now());
+            for (const int steps : {1, settleSteps}) {
+                scene.steps(steps);
+                EXPECT_EQ(scene.looks(DeviceScene::stateOnly).at(idText(made.checked)), made.expected);
+            }
+            EXPECT_TRUE(scene.sounds().empty());
+        }
+    }
+}
+
 TEST(DeviceRestore, ASavedLeverBeforeAHundredThousandRelaysComesBackLit) {
     const DeviceGraph graph = test::leverBeforeRelays(100'000);
     DeviceScene scene(graph);
@@ -660,187 +759,6 @@ TEST(DeviceRestore, ASavedLeverBeforeAHundredThousandRelaysComesBackLit) {
     EXPECT_TRUE(lit(100'000));
     EXPECT_EQ(scene.registry.get<DoorDevice>(scene.find(graph.entities.back().id)).state, DoorState::open);
     EXPECT_TRUE(scene.sounds().empty());
-}
-
-// A graph a save can tell. Doors and blocks have one or two drivers of any
-// kind: their entry tells where they stood. Relays, delay devices and camera
-// areas keep nothing, so each has one driver, and a toggle whose level
-// reaches one is pressed at most once: one pressed twice is back at its
-// initial state, keeps no entry, and cannot be told from one never pressed.
-// A lit relay or a camera area stands where no pulse or delay reaches it;
-// no delay reaches a toggle, which a queued on would switch after the save.
-// A camera area flips at every on edge; a relay behind another relay sends
-// in two steps running as the first announcements pass, and where it runs
-// before the area its second send overwrites the first unread: so the relay
-// before an area has nothing but a toggle before it.
-struct RandomGraph {
-    DeviceGraph graph;
-    std::unordered_set<Uuid> pressOnce;
-};
-
-RandomGraph randomGraph(std::mt19937& random) {
-    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
-    RandomGraph made;
-    DeviceGraph& graph = made.graph;
-    // A toggle or a button drives one device only.
-    std::unordered_set<Uuid> singleTarget;
-    std::unordered_set<Uuid> used;
-    // The toggles whose level reaches a device; the devices no pulse or
-    // delay reaches; those a delay reaches.
-    std::unordered_map<Uuid, std::vector<Uuid>> togglesBehind;
-    std::unordered_set<Uuid> steady;
-    std::unordered_set<Uuid> delayed;
-    std::unordered_set<Uuid> afterARelay;
-    std::vector<Uuid> drivers;
-
-    const auto pick = [&](auto wanted) -> std::optional<Uuid> {
-        std::vector<Uuid> free;
-        std::ranges::copy_if(drivers, std::back_inserter(free),
-                             [&](const Uuid& id) { return !used.contains(id) && wanted(id); });
-        if (free.empty()) {
-            return std::nullopt;
-        }
-        return free[std::uniform_int_distribution<size_t>(0, free.size() - 1)(random)];
-    };
-    const auto any = [](const Uuid&) { return true; };
-    const auto isSteady = [&](const Uuid& id) { return steady.contains(id); };
-    const auto undelayed = [&](const Uuid& id) { return !delayed.contains(id); };
-    // `driver` signals `target`, which keeps nothing itself or has an entry.
-    const auto feed = [&](std::optional<Uuid> driver, const Uuid& target, bool keepsNothing) {
-        if (!driver) {
-            return;
-        }
-        graph.wire(*driver, target);
-        if (singleTarget.contains(*driver)) {
-            used.insert(*driver);
-        }
-        if (delayed.contains(*driver)) {
-            delayed.insert(target);
-        }
-        if (graph.entity(*driver).type.type != EntityType::toggle) {
-            afterARelay.insert(target);
-        }
-        for (const Uuid& toggle : togglesBehind[*driver]) {
-            togglesBehind[target].push_back(toggle);
-            if (keepsNothing) {
-                made.pressOnce.insert(toggle);
-            }
-        }
-    };
-    // A relay or delay device fed by `driver`, or by nothing.
-    const auto passing = [&](const Uuid& device, std::optional<Uuid> driver) {
-        feed(driver, device, true);
-        if (!driver || steady.contains(*driver)) {
-            steady.insert(device);
-        }
-        drivers.push_back(device);
-    };
-    const auto addToggle = [&](bool on) {
-        const Uuid toggle = graph.toggle(on);
-        singleTarget.insert(toggle);
-        togglesBehind[toggle] = {toggle};
-        steady.insert(toggle);
-        drivers.push_back(toggle);
-        return toggle;
-    };
-
-    for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
-        addToggle(chance(0.5));
-    }
-    if (chance(0.5)) {
-        drivers.push_back(graph.timedToggle());
-    }
-    if (chance(0.5)) {
-        const Uuid button = graph.button();
-        singleTarget.insert(button);
-        drivers.push_back(button);
-    }
-    for (int i = 0, count = static_cast<int>(random() % 5); i < count; ++i) {
-        if (chance(0.25)) {
-            const Uuid delay = graph.delay();
-            const std::optional<Uuid> driver = pick(any);
-            delayed.insert(delay);
-            passing(delay, driver);
-            steady.erase(delay);
-            continue;
-        }
-        const bool lit = chance(0.4);
-        const Uuid relay = graph.relay(lit);
-        passing(relay, lit ? pick(isSteady) : pick(any));
-    }
-    if (chance(0.6)) {
-        const Uuid area = graph.cameraArea(chance(0.5));
-        const auto firstInItsChain = [&](const Uuid& id) {
-            return isSteady(id) && !afterARelay.contains(id);
-        };
-        feed(chance(0.3) ? addToggle(chance(0.5)) : pick(firstInItsChain), area, true);
-    }
-    for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
-        const Uuid target = chance(0.5) ? graph.door(chance(0.3)) : graph.block(chance(0.3));
-        feed(pick(any), target, false);
-        if (chance(0.5)) {
-            feed(pick(any), target, false);
-        }
-    }
-    if (chance(0.5)) {
-        const Uuid switched = graph.toggle(chance(0.5));
-        feed(pick(undelayed), switched, false);
-        graph.wire(switched, graph.door(false));
-    }
-    return made;
-}
-
-// Up to eight presses of random devices at random moments; then rest, or a
-// save taken soon after the last, perhaps in a pulse or while a delay holds
-// a signal. Not before the last press's signal has crossed its wires, a step
-// a device: what a save keeps while an edge is on its way is not a state
-// the restore can tell from a lasting one.
-std::vector<std::optional<Uuid>> randomPresses(std::mt19937& random, const RandomGraph& made) {
-    std::vector<std::optional<Uuid>> presses;
-    std::unordered_map<Uuid, int> pressed;
-    for (int i = 0, count = static_cast<int>(random() % 9); i < count; ++i) {
-        const Uuid id = made.graph.pressable[random() % made.graph.pressable.size()];
-        if (made.pressOnce.contains(id) && pressed[id] > 0) {
-            continue;
-        }
-        ++pressed[id];
-        presses.emplace_back(id);
-        presses.insert(presses.end(), random() % 40, std::nullopt);
-    }
-    constexpr int longestWire = 8;
-    return thenWait(std::move(presses),
-                    random() % 2 == 0 ? settleSteps : longestWire + static_cast<int>(random() % 30));
-}
-
-// "3@0 1@35, saved at 60": which device was pressed at which step.
-std::string describePresses(const std::vector<std::optional<Uuid>>& presses) {
-    std::string text;
-    for (size_t step = 0; step < presses.size(); ++step) {
-        if (presses[step]) {
-            text += fmt::format("{}@{} ", fmt::format("{}", *presses[step]).substr(24), step);
-        }
-    }
-    return text + fmt::format("saved at {}", presses.size());
-}
-
-TEST(DeviceRestore, RandomGraphsPressedAtRandomComeBackAsSavedWhateverTheirFileOrder) {
-    std::mt19937 random(5601);
-    // More rounds on a developer's machine: ZVZ_RESTORE_ROUNDS=3000.
-    const char* asked = std::getenv("ZVZ_RESTORE_ROUNDS");
-    const int rounds = asked != nullptr ? std::atoi(asked) : 60;
-    for (int round = 0; round < rounds; ++round) {
-        const RandomGraph made = randomGraph(random);
-        const std::vector<std::optional<Uuid>> presses = randomPresses(random, made);
-        for (const bool reversed : {false, true}) {
-            SCOPED_TRACE(fmt::format("round {}{}: {}{}", round, reversed ? ", reversed" : "",
-                                     describePresses(presses), made.graph.describe()));
-            const DeviceGraph graph = reversed ? made.graph.reversed() : made.graph;
-            expectComesBack(graph, play(graph, presses));
-            if (HasFatalFailure()) {
-                return;
-            }
-        }
-    }
 }
 
 } // namespace
