@@ -656,7 +656,8 @@ SaveData olderSave() {
 // one door; the lever was switched off, and the game saved in the button's
 // window. The relay carries the lever's off: nothing holds the door.
 OlderSaveCase leverSwitchedOffThroughALitRelayBesideAButton() {
-    OlderSaveCase made{.name = "a lever switched off, through a lit relay, a button's window on the door"};
+    OlderSaveCase made;
+    made.name = "a lever switched off, through a lit relay, a button's window on the door";
     const Uuid lever = made.graph.toggle(true);
     const Uuid relay = made.graph.relay(true);
     const Uuid button = made.graph.button();
@@ -675,7 +676,8 @@ OlderSaveCase leverSwitchedOffThroughALitRelayBesideAButton() {
 // An unlit relay no one drives announces its off to a lit one after the lit
 // one's own on: the lit one ends unlit.
 OlderSaveCase litRelayBehindAnAnnouncingOne() {
-    OlderSaveCase made{.name = "a lit relay behind an unlit one that announces to it"};
+    OlderSaveCase made;
+    made.name = "a lit relay behind an unlit one that announces to it";
     const Uuid unlit = made.graph.relay(false);
     const Uuid lit = made.graph.relay(true);
     const Uuid door = made.graph.door(false);
@@ -694,8 +696,9 @@ OlderSaveCase litRelayBehindAnAnnouncingOne() {
 // device that carries its on, so a timed toggle's window on the same door
 // does not end it.
 OlderSaveCase leverHoldingThrough(bool delay) {
-    OlderSaveCase made{.name = delay ? "a lever holding its door through a delay device"
-                                     : "a lever holding its door through a relay"};
+    OlderSaveCase made;
+    made.name = delay ? "a lever holding its door through a delay device"
+                      : "a lever holding its door through a relay";
     const Uuid lever = made.graph.toggle(false);
     const Uuid between = delay ? made.graph.delay() : made.graph.relay(false);
     const Uuid timed = made.graph.timedToggle();
@@ -714,8 +717,9 @@ OlderSaveCase leverHoldingThrough(bool delay) {
 // A saved lever's level goes on through a delay device: the relay after it
 // comes back lit, and the delay device itself shows on.
 OlderSaveCase leverThroughADelay(bool checkTheRelay) {
-    OlderSaveCase made{.name = checkTheRelay ? "a lever's level through a delay device to a relay"
-                                             : "a delay device a saved lever's on reaches"};
+    OlderSaveCase made;
+    made.name = checkTheRelay ? "a lever's level through a delay device to a relay"
+                              : "a delay device a saved lever's on reaches";
     const Uuid lever = made.graph.toggle(false);
     const Uuid delay = made.graph.delay();
     const Uuid relay = made.graph.relay(false);
