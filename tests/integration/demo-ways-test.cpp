@@ -5,8 +5,9 @@
 // key held on for two seconds after the arrival, which must leave the player
 // in the new scene; every side of every level walked into, the whole hero
 // in view there too; and every ladder climbed and left at its top with the
-// walk key alone. Beside them, the doors that shut in play walked through
-// while open: none may shut on the player.
+// walk key alone, the whole hero in view at every step of the climb.
+// Beside them, the doors that shut in play walked through while open: none
+// may shut on the player.
 //
 // The walks are about the ways and the view, not the fights: the monsters
 // are taken out of each scene as it is entered, the bosses with them (the
@@ -210,7 +211,7 @@ class DemoWays : public testing::Test {
     // player's body and of his drawn sprite must lie in it. The first step
     // that shows either outside is recorded.
     void watchTheView() {
-        if (!watchView_ || !registry().valid(game().player) || !offView_.empty()) {
+        if (!registry().valid(game().player) || !offView_.empty()) {
             return;
         }
         const Box shown = view();
@@ -498,7 +499,6 @@ class DemoWays : public testing::Test {
   protected:
     static LoadedDemo* demo_;
     std::string offView_;
-    bool watchView_ = true;
 
   private:
     float lastX_ = 0.0f;
@@ -660,13 +660,11 @@ void DemoWays::walkIntoEveryEdge() {
 
 // Every ladder of the demo climbed from its foot with W and left at its top
 // each way with the walk key alone: the player must step off the ladder's
-// column without sinking back down it, as onto a floor.
+// column without sinking back down it, as onto a floor. The camera holds the
+// ladder's middle while he climbs, so a ladder too tall for the view would
+// take his head out of it near the top: the whole hero stays in view here
+// as on every other way.
 void DemoWays::walkOffEveryLadderTop() {
-    // The footing at the top is what counts here, not the view on the climb.
-    struct Unwatched {
-        bool& watch;
-        ~Unwatched() { watch = true; }
-    } unwatched{watchView_ = false};
     const std::string_view scenes[] = {villageScene, houseScene, forestScene, miniBossScene, forestBossScene};
     for (const std::string_view scene : scenes) {
         enter(scene, EntranceSelector::key("start"), lensAndFireSave);
@@ -701,6 +699,8 @@ void DemoWays::walkOffEveryLadderTop() {
                     twoSeconds);
                 hands().releaseAll();
                 EXPECT_TRUE(off && !sank) << "the walk key alone takes the player off the top; " << where();
+                EXPECT_EQ(offView_, "") << "the hero left the camera's view on the climb or off its top";
+                offView_.clear();
             }
         }
     }
