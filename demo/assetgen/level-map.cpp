@@ -21,6 +21,9 @@
 // a '+' in the platform: there the planks are solid ground on "Ground" and
 // the ladder runs on behind them on "Ladders". At the top the player stands
 // on the planks over the ladder, walks off either way, or climbs down.
+// While he climbs the view holds the ladder's middle, 180 px tall, so a
+// ladder is at most eight tiles: on a taller one his head leaves the view
+// before the climb ends.
 // front:  .  nothing            "  grass tuft         *  flowers
 //         p  pebbles            m  mushrooms          o  shrub
 //         v  hanging vines

@@ -5,8 +5,11 @@
 // key held on for two seconds after the arrival, which must leave the player
 // in the new scene; every side of every level walked into, the whole hero
 // in view there too; and every ladder climbed and left at its top with the
-// walk key alone. Beside them, the doors that shut in play walked through
-// while open: none may shut on the player.
+// walk key alone, the whole hero in view at every step of the climb. The
+// ways past the demo's levers, the cave's passage and the shrine's ledge,
+// are walked without a jump: a lever's body is a block wider and taller
+// than it is drawn, and none may stand in a way. Beside them, the doors
+// that shut in play walked through while open: none may shut on the player.
 //
 // The walks are about the ways and the view, not the fights: the monsters
 // are taken out of each scene as it is entered, the bosses with them (the
@@ -20,6 +23,7 @@
 #include "devices/bush.hpp"
 #include "devices/destructible-tile.hpp"
 #include "devices/door.hpp"
+#include "devices/extending-block-z.hpp"
 #include "devices/fog-of-war.hpp"
 #include "devices/pickups.hpp"
 #include "devices/signal-device.hpp"
@@ -30,6 +34,7 @@
 #include "physics/ladder.hpp"
 #include "physics/physics-world.hpp"
 #include "physics/rigid-body.hpp"
+#include "physics/spatial-index.hpp"
 #include "player/activated-exit.hpp"
 #include "player/interaction.hpp"
 #include "player/player-component.hpp"
@@ -210,7 +215,7 @@ class DemoWays : public testing::Test {
     // player's body and of his drawn sprite must lie in it. The first step
     // that shows either outside is recorded.
     void watchTheView() {
-        if (!watchView_ || !registry().valid(game().player) || !offView_.empty()) {
+        if (!registry().valid(game().player) || !offView_.empty()) {
             return;
         }
         const Box shown = view();
@@ -245,6 +250,23 @@ class DemoWays : public testing::Test {
         }
         return std::nullopt;
     }
+    // The player put at the foot of `ladder`, at rest, and W held: true once
+    // W has taken hold of it and the climb has ended at its top.
+    bool climbFromItsFoot(Entity ladder) {
+        const Box rungs = boxOf(ladder);
+        RigidBody& body = registry().get<RigidBody>(game().player);
+        *body.positionX = middle(rungs).x;
+        *body.positionY = rungs.max.y - 14.0f;
+        *body.velocityX = 0.0f;
+        *body.velocityY = 0.0f;
+        body.updateBounds();
+        Camera::snap(game());
+        hands().hold(GameAction::up);
+        const bool climbed = stepsUntil([&] { return playerIn(Player::climbState); }, 30) &&
+                             stepsUntil([&] { return !playerIn(Player::climbState); }, 600);
+        hands().release(GameAction::up);
+        return climbed;
+    }
     // A breakable tile still standing right ahead of the player, `way` -1 or 1.
     bool tileAhead(float way) {
         const Box body = boxOf(game().player);
@@ -259,6 +281,16 @@ class DemoWays : public testing::Test {
             }
         }
         return false;
+    }
+
+    // A jump held for the whole height; where the first one was taken is
+    // kept for the ways that need none.
+    void jump() {
+        hands().hold(commands.jump);
+        jumpSteps_ = 40;
+        if (firstJump_.empty()) {
+            firstJump_ = where();
+        }
     }
 
     // One step towards `x`: true, holding nothing, once within `slack`. A
@@ -298,8 +330,7 @@ class DemoWays : public testing::Test {
         if (backOff_ > 0) {
             hands().hold(way < 0 ? GameAction::right : GameAction::left);
             if (--backOff_ == 0) {
-                hands().hold(commands.jump);
-                jumpSteps_ = 40;
+                jump();
             }
             return false;
         }
@@ -316,8 +347,7 @@ class DemoWays : public testing::Test {
                 backOff_ = 20 + 15 * (failedJumps_ % 3);
                 ++failedJumps_;
             } else {
-                hands().hold(commands.jump);
-                jumpSteps_ = 40;
+                jump();
                 ++failedJumps_;
                 stuckAt_ = at;
             }
@@ -470,6 +500,32 @@ class DemoWays : public testing::Test {
             },
             budget);
     }
+    // Walks `way` with the walk key alone, no jump, until the body stands
+    // still on the ground.
+    bool walkUntilStopped(GameAction way, int budget) {
+        float lastX = playerAt().x;
+        int still = 0;
+        hands().hold(way);
+        return walkUntil(
+            [&] {
+                const float x = playerAt().x;
+                still = std::abs(x - lastX) < 0.05f && player().ground.onGround ? still + 1 : 0;
+                lastX = x;
+                return still >= 10;
+            },
+            budget);
+    }
+    // Whether the level's tiles close the way right ahead of the player,
+    // `way` -1 or 1: a solid tile within a pixel of his body, from his feet
+    // up to a tile over his drawn head. Whatever else stops him there stands
+    // in that wall, not before it.
+    bool wallAhead(float way) {
+        const Box body = boxOf(game().player);
+        const float face = way < 0 ? body.min.x : body.max.x;
+        const Bounds ahead{{std::min(face, face + way), spriteBoxOf(game().player).min.y - 16.0f},
+                           {std::max(face, face + way), body.max.y - 1.0f}};
+        return !registry().context<SpatialIndex>().grid.contacts(ahead).empty();
+    }
     static bool overlap(const Box& a, const Box& b) {
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     }
@@ -490,6 +546,7 @@ class DemoWays : public testing::Test {
     void crossTheForestEastward();
     void crossTheCaveWestward();
     void crossTheCaveEastward();
+    void walkTheShrinesLedge();
     void crossTheClearing();
     void holdOnAfterEveryArrival();
     void walkIntoEveryEdge();
@@ -498,7 +555,7 @@ class DemoWays : public testing::Test {
   protected:
     static LoadedDemo* demo_;
     std::string offView_;
-    bool watchView_ = true;
+    std::string firstJump_;
 
   private:
     float lastX_ = 0.0f;
@@ -572,8 +629,11 @@ void DemoWays::crossTheForestEastward() {
     EXPECT_TRUE(walkOut(exitX(*east), 30000)) << "through the shrine and the meadow; " << where();
 }
 
+// The cave's floor is flat from the woods to the door, and nothing in the
+// passage may stand in the way: both ways are walked without a jump.
 void DemoWays::crossTheCaveWestward() {
     enter(miniBossScene, EntranceSelector::key("from-forest"), lensSave);
+    firstJump_.clear();
     // The fight is the mini boss's own run: here the fire stone's gift (the
     // fireball, the gate opened, the fog cleared) is taken at once.
     const std::optional<Entity> stone = byId(fireStoneId);
@@ -581,16 +641,18 @@ void DemoWays::crossTheCaveWestward() {
     FireStone::onPickup(registry(), *stone, game().player, game().fixedClock);
     const std::vector<Entity> bushes = every<Bush>();
     ASSERT_EQ(bushes.size(), 1u);
-    // On the floor between the gate and its toggle, under the toggle's top,
-    // from where the fireball flies low enough for the bush.
-    const Box toggle = boxOf(*byId(caveGateToggleId));
-    ASSERT_TRUE(walkTo(toggle.max.x + 7.0f, 1.0f, 6000)) << "through the gate; " << where();
+    // On the floor just east of the bush, from where the fireball flies low
+    // enough for it.
+    ASSERT_TRUE(walkTo(boxOf(bushes[0]).max.x + 7.0f, 1.0f, 6000)) << "through the gate; " << where();
+    EXPECT_EQ(firstJump_, "") << "a jump on the way to the bush";
     ASSERT_TRUE(burnTheBush(GameAction::left, 300)) << "the fireball burns the bush; " << where();
     ASSERT_TRUE(goThroughDoor(*door(), 1000)) << "through the passage to its door; " << where();
+    EXPECT_EQ(firstJump_, "") << "a jump on the way through the cave";
 }
 
 void DemoWays::crossTheCaveEastward() {
     enter(miniBossScene, EntranceSelector::key("from-bossarena"), lensAndFireSave);
+    firstJump_.clear();
     // Whoever stands in the clearing has come through the cave: the save of
     // the forest boss's arena holds its passage cleared and its gate open.
     EXPECT_EQ(registry().get<ToggleDevice>(*byId(caveGateToggleId)).state, ToggleState::on);
@@ -604,6 +666,64 @@ void DemoWays::crossTheCaveEastward() {
     const std::optional<Entity> east = sideExit(1);
     ASSERT_TRUE(east);
     EXPECT_TRUE(walkOut(exitX(*east), 6000)) << "through the cave to the woods; " << where();
+    EXPECT_EQ(firstJump_, "") << "a jump on the way through the cave";
+}
+
+// The ledge the shrine's ladder climbs to: walked east from the ladder's top
+// with the walk key alone, the hero must come to a stop at a wall, the
+// bridge's toggle standing in it, not in his way; turned from there, it
+// extends the bridge, which carries him west to the gem ledge, all without
+// a jump.
+void DemoWays::walkTheShrinesLedge() {
+    enter(forestScene, EntranceSelector::key("start"), lensSave);
+    const std::vector<Entity> toggles = every<ToggleDevice>();
+    ASSERT_EQ(toggles.size(), 1u) << "the bridge's toggle";
+    const Entity lever = toggles[0];
+    std::optional<Entity> ladder;
+    for (const Entity each : every<LadderComponent>()) {
+        const auto apart = [&](Entity one) {
+            return std::abs(middle(boxOf(one)).x - middle(boxOf(lever)).x);
+        };
+        if (!ladder || apart(each) < apart(*ladder)) {
+            ladder = each;
+        }
+    }
+    ASSERT_TRUE(ladder);
+    // The bridge: the blocks the toggle's relay drives.
+    std::vector<Entity> bridge;
+    const Entity relay =
+        *findEntityByUuid(registry(), registry().get<ToggleDevice>(lever).activates.entityId);
+    for (const EntityReference& block : registry().get<SignalDevice>(relay).activates) {
+        bridge.push_back(*findEntityByUuid(registry(), block.entityId));
+    }
+    ASSERT_FALSE(bridge.empty());
+
+    firstJump_.clear();
+    ASSERT_TRUE(climbFromItsFoot(*ladder)) << "up the ladder; " << where();
+    const float ledge = boxOf(game().player).max.y;
+
+    ASSERT_TRUE(walkUntilStopped(GameAction::right, 600)) << where();
+    EXPECT_NEAR(boxOf(game().player).max.y, ledge, 1.0f) << "the ledge carries the hero east; " << where();
+    EXPECT_TRUE(wallAhead(1)) << "stopped on the ledge where no wall is drawn; " << where();
+
+    ASSERT_TRUE(beam(
+        GameAction::right, [&] { return registry().get<ToggleDevice>(lever).state == ToggleState::on; }, 300))
+        << "the toggle is turned from where the hero stands; " << where();
+    ASSERT_TRUE(stepsUntil(
+        [&] {
+            return std::ranges::all_of(bridge, [&](Entity block) {
+                return registry().get<ExtendingBlockZ>(block).state == ExtendingBlockZState::extended;
+            });
+        },
+        300))
+        << "the bridge extends";
+    float west = std::numeric_limits<float>::infinity();
+    for (const Entity block : bridge) {
+        west = std::min(west, boxOf(block).min.x);
+    }
+    ASSERT_TRUE(walkTo(west - 24.0f, 2.0f, 2000)) << "over the bridge; " << where();
+    EXPECT_NEAR(boxOf(game().player).max.y, ledge, 1.0f) << "the bridge carries the hero west; " << where();
+    EXPECT_EQ(firstJump_, "") << "a jump on the ledge";
 }
 
 void DemoWays::crossTheClearing() {
@@ -660,13 +780,11 @@ void DemoWays::walkIntoEveryEdge() {
 
 // Every ladder of the demo climbed from its foot with W and left at its top
 // each way with the walk key alone: the player must step off the ladder's
-// column without sinking back down it, as onto a floor.
+// column without sinking back down it, as onto a floor. The camera holds the
+// ladder's middle while he climbs, so a ladder too tall for the view would
+// take his head out of it near the top: the whole hero stays in view here
+// as on every other way.
 void DemoWays::walkOffEveryLadderTop() {
-    // The footing at the top is what counts here, not the view on the climb.
-    struct Unwatched {
-        bool& watch;
-        ~Unwatched() { watch = true; }
-    } unwatched{watchView_ = false};
     const std::string_view scenes[] = {villageScene, houseScene, forestScene, miniBossScene, forestBossScene};
     for (const std::string_view scene : scenes) {
         enter(scene, EntranceSelector::key("start"), lensAndFireSave);
@@ -675,20 +793,8 @@ void DemoWays::walkOffEveryLadderTop() {
             for (const GameAction way : {GameAction::left, GameAction::right}) {
                 SCOPED_TRACE(std::string(scene) + ", the ladder at " + std::to_string(middle(rungs).x) +
                              (way == GameAction::left ? ", off westward" : ", off eastward"));
-                RigidBody& body = registry().get<RigidBody>(game().player);
-                *body.positionX = middle(rungs).x;
-                *body.positionY = rungs.max.y - 14.0f;
-                *body.velocityX = 0.0f;
-                *body.velocityY = 0.0f;
-                body.updateBounds();
-                Camera::snap(game());
-                hands().hold(GameAction::up);
-                ASSERT_TRUE(stepsUntil([&] { return playerIn(Player::climbState); }, 30))
-                    << "W takes hold of the ladder; " << where();
-                ASSERT_TRUE(stepsUntil([&] { return !playerIn(Player::climbState); }, 600))
-                    << "the climb ends at the top; " << where();
+                ASSERT_TRUE(climbFromItsFoot(ladder)) << where();
                 const float top = boxOf(game().player).max.y;
-                hands().release(GameAction::up);
                 hands().hold(way);
                 bool sank = false;
                 const bool off = stepsUntil(
@@ -701,6 +807,8 @@ void DemoWays::walkOffEveryLadderTop() {
                     twoSeconds);
                 hands().releaseAll();
                 EXPECT_TRUE(off && !sank) << "the walk key alone takes the player off the top; " << where();
+                EXPECT_EQ(offView_, "") << "the hero left the camera's view on the climb or off its top";
+                offView_.clear();
             }
         }
     }
@@ -777,6 +885,7 @@ TEST_F(DemoWays, EveryWayIsWalkedBothWaysInViewAndNoArrivalWalksTheHeroBack) {
         {"the forest eastward", &DemoWays::crossTheForestEastward},
         {"the cave westward", &DemoWays::crossTheCaveWestward},
         {"the cave eastward", &DemoWays::crossTheCaveEastward},
+        {"the shrine's ledge", &DemoWays::walkTheShrinesLedge},
         {"the clearing", &DemoWays::crossTheClearing},
         {"every arrival", &DemoWays::holdOnAfterEveryArrival},
         {"every level edge", &DemoWays::walkIntoEveryEdge},
