@@ -732,11 +732,36 @@ OlderSaveCase leverThroughADelay(bool checkTheRelay) {
     return made;
 }
 
+// Saved while a pulse held a door open, or while an off waited in a delay
+// device before it: only a lever that is on holds the door, so one saved
+// off leaves the pulse's end, or the queued off, to shut it.
+OlderSaveCase doorSavedOpenBeforeItsEnd(bool delay) {
+    OlderSaveCase made;
+    made.name = delay ? "a lever's off waiting in a delay device before an open door"
+                      : "a lever saved off beside a timed toggle's window on an open door";
+    const Uuid lever = made.graph.toggle(false);
+    const Uuid door = made.graph.door(false);
+    if (delay) {
+        const Uuid queued = made.graph.delay();
+        made.graph.wire(lever, queued);
+        made.graph.wire(queued, door);
+    } else {
+        made.graph.wire(lever, door);
+        made.graph.wire(made.graph.timedToggle(), door);
+    }
+    made.save = olderSave();
+    made.save.toggles.put(lever, ToggleState::off);
+    made.save.doors.put(door, DoorState::open);
+    made.checked = door;
+    made.expected = "door closed";
+    return made;
+}
+
 TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
     for (const OlderSaveCase& made :
          {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(),
           leverHoldingThrough(false), leverHoldingThrough(true), leverThroughADelay(true),
-          leverThroughADelay(false)}) {
+          leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false), doorSavedOpenBeforeItsEnd(true)}) {
         for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
             DeviceScene scene(graph);
