@@ -53,11 +53,14 @@ void reportJsonError(const JsonReader& reader, Error error) {
 void reportJsonError(std::span<const char> input, size_t cursor, Error error) {
     logJsonErrorOffset(cursor, error);
     const JsonInputWindow window = jsonInputWindow(input, cursor);
-    logJsonInputWindow(std::string_view(input.data() + window.start, window.end - window.start));
-    // Under the cursor's byte as the window is printed, its escapes counted.
+    const std::string_view shownBytes(input.data() + window.start, window.end - window.start);
+    logJsonInputWindow(shownBytes);
+    // Under the cursor's byte as the window is printed, its escapes counted:
+    // a character the cursor cuts is escaped whole in the window, as the
+    // bytes before the cursor alone would not be.
     const size_t shown = std::min(cursor, input.size());
-    const std::string_view beforeCursor(input.data() + window.start, shown - window.start);
-    writeCaretLine(escapedForLine(beforeCursor, LineValue::fileText).size() + (cursor - shown) + caretIndent);
+    writeCaretLine(escapedOffset(shownBytes, shown - window.start, LineValue::fileText) + (cursor - shown) +
+                   caretIndent);
 }
 
 void logJsonErrorOffset(size_t offset, Error error) {

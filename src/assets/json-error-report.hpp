@@ -26,8 +26,10 @@ JsonInputWindow jsonInputWindow(std::span<const char> input, size_t cursor);
 // "Error parsing json at <offset>: error.<Name>", then "Input: <window>", both
 // on standard error, then a caret under the cursor on standard output. The
 // offset counts from the start of the 4096-byte chunk the reader holds. The
-// window's control characters are written as escapes, its quotes and
-// backslashes as they stand; the caret counts the escapes.
+// window's control characters, bytes that are not UTF-8 (a character cut
+// by the window's edge among them) and characters that drive a terminal
+// are written as escapes, its quotes and backslashes as they stand; the
+// caret counts the escapes.
 void reportJsonError(const JsonReader& reader, Error error);
 void reportJsonError(std::span<const char> input, size_t cursor, Error error);
 

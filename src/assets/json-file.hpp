@@ -36,18 +36,13 @@ class JsonFile final : public JsonSource {
 Result<JsonFile> openJsonFileLogged(std::string_view path);
 Result<void> finishJsonDocument(JsonReader& reader, Result<void> read);
 
-// Opens `path` (backslashes read as slashes) and reads its document with
-// `readDocument`, a callable taking the `JsonReader&` and returning a
-// `Result`. A file that cannot be opened logs "Could not load json file";
-// a reading error is reported with its position (`reportJsonError`).
+// Reads the document of an open file with `readDocument`, a callable taking
+// the `JsonReader&` and returning a `Result`; a reading error is reported
+// with its position (`reportJsonError`).
 template <class ReadDocument>
-auto readJsonFile(std::string_view path, ReadDocument&& readDocument)
+auto readJsonDocument(JsonFile& file, ReadDocument&& readDocument)
     -> std::invoke_result_t<ReadDocument&, JsonReader&> {
-    Result<JsonFile> file = openJsonFileLogged(path);
-    if (!file) {
-        return std::unexpected(file.error());
-    }
-    JsonReader reader(*file);
+    JsonReader reader(file);
     auto document = readDocument(reader);
     Result<void> read;
     if (!document) {
@@ -57,6 +52,19 @@ auto readJsonFile(std::string_view path, ReadDocument&& readDocument)
         return std::unexpected(finished.error());
     }
     return document;
+}
+
+// Opens `path` (backslashes read as slashes) and reads its document with
+// `readJsonDocument`. A file that cannot be opened logs "Could not load json
+// file".
+template <class ReadDocument>
+auto readJsonFile(std::string_view path, ReadDocument&& readDocument)
+    -> std::invoke_result_t<ReadDocument&, JsonReader&> {
+    Result<JsonFile> file = openJsonFileLogged(path);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
+    return readJsonDocument(*file, std::forward<ReadDocument>(readDocument));
 }
 
 } // namespace zvz

@@ -1,5 +1,6 @@
 #include "platform/log.hpp"
 
+#include <array>
 #include <cstdio>
 #include <unistd.h>
 
@@ -30,47 +31,136 @@ std::string_view levelColour(LogLevel level) {
     return "";
 }
 
+// The length of the well-formed UTF-8 sequence of more than one byte that
+// starts at `at`, or 0: overlong forms, surrogates, code points past
+// U+10FFFF and sequences cut short are not well-formed, nor is a lone
+// continuation byte.
+size_t sequenceLength(std::string_view value, size_t at) {
+    // Past the end reads as 0, which no sequence holds.
+    const auto byte = [&](size_t i) { return i < value.size() ? static_cast<unsigned char>(value[i]) : 0; };
+    const int lead = byte(at);
+    // The range the second byte must fall in narrows for a few lead bytes;
+    // every later byte is any continuation byte.
+    size_t length = 0;
+    int low = 0x80;
+    int high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xbf) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+char32_t decoded(std::string_view sequence) {
+    constexpr unsigned char leadBits[] = {0, 0, 0x1f, 0x0f, 0x07};
+    char32_t code = static_cast<unsigned char>(sequence[0]) & leadBits[sequence.size()];
+    for (size_t i = 1; i < sequence.size(); ++i) {
+        code = (code << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3f);
+    }
+    return code;
+}
+
+// Characters that are well-formed but move or break a line on a terminal:
+// the C1 controls (U+009B may start a control sequence), the line and
+// paragraph separators, and the controls that turn the direction of the
+// text after them, which could make a value show as something else.
+bool drivesTheLine(char32_t code) {
+    return (code >= 0x80 && code <= 0x9f) || code == 0x061c || code == 0x200e || code == 0x200f ||
+           (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// Calls `show(index, shown)` for each byte of `value` in order, with what
+// stands for it in the line: the byte itself, or its escape. A character
+// that is escaped is escaped byte by byte, so every byte has its own place
+// in the line, which the JSON report's caret counts.
+template <class Show> void forEachEscapedByte(std::string_view value, LineValue kind, Show&& show) {
+    std::array<char, 4> hex{'\\', 'x'};
+    const auto escapeByte = [&](size_t index) {
+        constexpr std::string_view digits = "0123456789abcdef";
+        const auto byte = static_cast<unsigned char>(value[index]);
+        hex[2] = digits[byte >> 4];
+        hex[3] = digits[byte & 0x0f];
+        show(index, std::string_view(hex.data(), hex.size()));
+    };
+    for (size_t i = 0; i < value.size();) {
+        const char c = value[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const size_t length = sequenceLength(value, i);
+            if (length == 0) {
+                escapeByte(i++);
+                continue;
+            }
+            const bool escape = drivesTheLine(decoded(value.substr(i, length)));
+            for (const size_t end = i + length; i < end; ++i) {
+                if (escape) {
+                    escapeByte(i);
+                } else {
+                    show(i, value.substr(i, 1));
+                }
+            }
+            continue;
+        }
+        switch (c) {
+        case '\n':
+            show(i, "\\n");
+            break;
+        case '\r':
+            show(i, "\\r");
+            break;
+        case '\t':
+            show(i, "\\t");
+            break;
+        case '"':
+            show(i, kind == LineValue::fileText ? "\"" : "\\\"");
+            break;
+        case '\\':
+            show(i, kind == LineValue::name ? "\\\\" : "\\");
+            break;
+        default:
+            if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7f) {
+                escapeByte(i);
+            } else {
+                show(i, value.substr(i, 1));
+            }
+        }
+        ++i;
+    }
+}
+
 } // namespace
 
 std::string escapedForLine(std::string_view value, LineValue kind) {
     std::string escaped;
     escaped.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        // A C1 control character (U+0080 to U+009F, U+009B among them, which
-        // a terminal may take as the start of a sequence) in its UTF-8 form:
-        // both bytes are escaped.
-        const auto next = i + 1 < value.size() ? static_cast<unsigned char>(value[i + 1]) : 0;
-        if (c == '\xc2' && next >= 0x80 && next < 0xa0) {
-            fmt::format_to(std::back_inserter(escaped), "\\xc2\\x{:02x}", next);
-            ++i;
-            continue;
-        }
-        switch (c) {
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        case '"':
-            escaped += kind == LineValue::fileText ? "\"" : "\\\"";
-            break;
-        case '\\':
-            escaped += kind == LineValue::name ? "\\\\" : "\\";
-            break;
-        default:
-            if (const auto byte = static_cast<unsigned char>(c); byte < 0x20 || byte == 0x7f) {
-                fmt::format_to(std::back_inserter(escaped), "\\x{:02x}", byte);
-            } else {
-                escaped += c;
-            }
-        }
-    }
+    forEachEscapedByte(value, kind, [&escaped](size_t, std::string_view shown) { escaped += shown; });
     return escaped;
+}
+
+size_t escapedOffset(std::string_view value, size_t offset, LineValue kind) {
+    size_t length = 0;
+    forEachEscapedByte(value, kind, [&](size_t index, std::string_view shown) {
+        if (index < offset) {
+            length += shown.size();
+        }
+    });
+    return length;
 }
 
 void writeLogLine(LogLevel level, std::string_view message) {

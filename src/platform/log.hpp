@@ -33,9 +33,17 @@ enum class LineValue {
 // ESC or any other control character (DEL among them) is written as an
 // escape (\n, \r, \t, \x00, \x1b, \x7f), so that a value from a file can
 // neither end the line early, forge the next one, overwrite it nor drive
-// the terminal; quotes and backslashes as `kind` says. Other bytes, UTF-8
-// among them, pass unchanged.
+// the terminal; quotes and backslashes as `kind` says. So is every byte
+// that is not part of well-formed UTF-8 (\x9b, \xc0\xaf), and every byte of
+// a C1 control, of the line and paragraph separators and of the
+// direction controls (\xc2\x9b, \xe2\x80\xa8, \xe2\x80\xae). Other UTF-8
+// passes unchanged.
 std::string escapedForLine(std::string_view value, LineValue kind = LineValue::name);
+
+// Where the byte at `offset` of `value` starts in `escapedForLine(value,
+// kind)`: a character cut by `offset` is escaped there as it is in the
+// whole value, not as it would be cut short. `offset` may be the size.
+size_t escapedOffset(std::string_view value, size_t offset, LineValue kind);
 
 // The message is formatted into a buffer on the stack (the heap only for a
 // long one), so that a warning the world step gives does not allocate.

@@ -2,6 +2,7 @@
 
 #include "assets/asset-lookup.hpp"
 #include "assets/draw-layer.hpp"
+#include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "assets/sprite.hpp"
 #include "physics/physics-world.hpp"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <rlgl.h>
+#include <string>
 #include <tsl/ordered_map.h>
 #include <unordered_map>
 #include <vector>
@@ -108,16 +110,23 @@ bool tilesLieInTheirTilesets(const TilemapLayer& layer, Vector2 tileSize,
 }
 
 void checkLevelTiles(Registry& registry) {
-    const Tilemap& tilemap = registry.context<Level>().tilemap;
-    const auto tilesetSize = [&](const Uuid& tileset) {
-        const Texture2D texture = getTextureById(registry, tileset);
-        return Vector2{static_cast<float>(texture.width), static_cast<float>(texture.height)};
-    };
+    const Level& level = registry.context<Level>();
+    const Tilemap& tilemap = level.tilemap;
+    const std::optional<std::string_view> indexPath =
+        registry.context<Project>().assetIndex.get(level.tilemapId);
+    const std::string path = indexPath ? fileSystemPath(*indexPath) : std::string();
     for (const TilemapLayer& layer : tilemap.layers) {
+        const auto tilesetSize = [&](const Uuid& tileset) {
+            if (indexPath && registry.context<TextureRegistry>().find(tileset) == nullptr) {
+                logTileOfUnknownTileset(path, layer.name, tileset);
+            }
+            // An unknown tileset ends the program here, with the lookup's line.
+            const Texture2D texture = getTextureById(registry, tileset);
+            return Vector2{static_cast<float>(texture.width), static_cast<float>(texture.height)};
+        };
         if (!tilesLieInTheirTilesets(layer, tilemap.tileSize, tilesetSize)) {
-            const Level& level = registry.context<Level>();
-            if (const auto path = registry.context<Project>().assetIndex.get(level.tilemapId)) {
-                logTileOutsideTileset(fileSystemPath(*path), layer.name);
+            if (indexPath) {
+                logTileOutsideTileset(path, layer.name);
             }
             logLevelLoadFailed(Error::InvalidLevel);
             exitWithoutTeardown(statusBakeFailed);

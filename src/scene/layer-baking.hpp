@@ -33,7 +33,9 @@ bool tilesLieInTheirTilesets(const TilemapLayer& layer, Vector2 tileSize,
 
 // The same check for every layer of the current level, against the loaded
 // tileset textures; a refused level ends the program with status 1 after
-// "Could not load level: error.InvalidLevel".
+// the line naming the level and "Could not load level: error.InvalidLevel".
+// A tile of a tileset that is no loaded texture ends it the same way after
+// the line naming the level and "Could not find texture with id <id>".
 void checkLevelTiles(Registry& registry);
 
 // The largest side, in pixels, of a texture the graphics driver makes: its

@@ -153,6 +153,9 @@ Result<void> validateTilemap(const Tilemap& tilemap, std::optional<std::string_v
     const auto invalid = std::unexpected(Error::InvalidLevel);
     if (!isUsableGrid(tilemap.grid) || tilemap.grid.columns() == 0 || tilemap.grid.rows() == 0 ||
         tilemap.grid.columns() * tilemap.grid.rows() > maxLevelCells) {
+        if (levelPath) {
+            logLevelGridNotASize(*levelPath, tilemap.grid.size);
+        }
         return invalid;
     }
     const Vector2 tileSize = tilemap.tileSize;
@@ -164,6 +167,9 @@ Result<void> validateTilemap(const Tilemap& tilemap, std::optional<std::string_v
     }
     for (const TilemapLayer& layer : tilemap.layers) {
         if (!isUsableGrid(layer.grid)) {
+            if (levelPath) {
+                logLayerGridNotASize(*levelPath, layer.name, layer.grid.size);
+            }
             return invalid;
         }
         // The baked image is truncated from these products.
@@ -178,6 +184,9 @@ Result<void> validateTilemap(const Tilemap& tilemap, std::optional<std::string_v
         }
         if (!covers(layer.tiles, tilemap.grid.columns(), tilemap.grid.rows()) ||
             !covers(layer.tiles, layer.grid.columns(), layer.grid.rows())) {
+            if (levelPath) {
+                logLayerRowsShort(*levelPath, layer.name);
+            }
             return invalid;
         }
     }
@@ -194,8 +203,15 @@ Result<uint32_t> loadLevel(Registry& registry) {
         return std::unexpected(Error::IdNotFound);
     }
     const std::string levelPath = fileSystemPath(*path);
-    Result<Tilemap> tilemap = readJsonFile(levelPath, readLevelDocument);
+    // Opened apart from the reading: a file that does not open is named by
+    // its own line already, one that does not read only by the level's.
+    Result<JsonFile> file = openJsonFileLogged(levelPath);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
+    Result<Tilemap> tilemap = readJsonDocument(*file, readLevelDocument);
     if (!tilemap) {
+        logLevelDoesNotRead(levelPath);
         return std::unexpected(tilemap.error());
     }
     if (Result<void> valid = validateTilemap(*tilemap, levelPath); !valid) {
@@ -286,6 +302,33 @@ void logLayerPastLargestImage(std::string_view path, std::string_view layerName,
         "{} pixels, {} a side",
         escapedForLine(path, LineValue::path), escapedForLine(layerName), extent.width, extent.height,
         maxLayerImagePixels, static_cast<double>(maxLayerImageSide));
+}
+
+void logLevelDoesNotRead(std::string_view path) {
+    logError("Could not load level \"{}\": the file does not read as a level",
+             escapedForLine(path, LineValue::path));
+}
+
+void logLevelGridNotASize(std::string_view path, Vector2 grid) {
+    logError("Could not load level \"{}\": grid [{}, {}] is not a size of 1 to {} tiles",
+             escapedForLine(path, LineValue::path), grid.x, grid.y, maxLevelCells);
+}
+
+void logLayerGridNotASize(std::string_view path, std::string_view layerName, Vector2 grid) {
+    logError("Could not load level \"{}\": layer \"{}\" has grid [{}, {}], which is not a size in tiles",
+             escapedForLine(path, LineValue::path), escapedForLine(layerName), grid.x, grid.y);
+}
+
+void logLayerRowsShort(std::string_view path, std::string_view layerName) {
+    logError("Could not load level \"{}\": layer \"{}\" has fewer rows or tiles than its grid and the "
+             "level's call for",
+             escapedForLine(path, LineValue::path), escapedForLine(layerName));
+}
+
+void logTileOfUnknownTileset(std::string_view path, std::string_view layerName, const Uuid& tileset) {
+    logError("Could not load level \"{}\": layer \"{}\" has a tile of tileset {}, which is not a loaded "
+             "texture",
+             escapedForLine(path, LineValue::path), escapedForLine(layerName), tileset);
 }
 
 void logTileOutsideTileset(std::string_view path, std::string_view layerName) {

@@ -110,9 +110,8 @@ Result<Tilemap> readLevelDocument(JsonReader& reader);
 // layer image at most 2^26 pixels, the tile size is positive and finite,
 // every layer image is smaller than 2^31 pixels on a side, and every layer's rows and tiles cover both the
 // level's grid and its own. What the level build reads of a level that passes lies within its rows.
-// Given the level's path, a tile size that refuses the level (one that is no
-// size, or makes a layer image too large) logs the line that names the level
-// and the fault; the other faults are named by the error alone.
+// Given the level's path, each fault logs a line that names the level and
+// the fault.
 Result<void> validateTilemap(const Tilemap& tilemap,
                              std::optional<std::string_view> levelPath = std::nullopt);
 
@@ -122,7 +121,8 @@ uint32_t charactersLayerIndex(const Tilemap& tilemap);
 // Reads the level file of `Level.tilemapId` (found through the project's
 // asset index) into `Level.tilemap` and returns the index of the
 // "Characters" layer. IdNotFound writes no line; a file that cannot be
-// opened or read logs its lines; a level that breaks the rules above is
+// opened logs its line; a file that does not read logs the reader's report
+// and a line naming the level; a level that breaks the rules above is
 // InvalidLevel.
 Result<uint32_t> loadLevel(Registry& registry);
 
@@ -156,5 +156,16 @@ void logTileSizeNotASize(std::string_view path, Vector2 tileSize);
 void logLayerPastLargestImage(std::string_view path, std::string_view layerName, LayerImageExtent extent);
 // "Could not load level "<path>": layer "<name>" has a tile outside its tileset"
 void logTileOutsideTileset(std::string_view path, std::string_view layerName);
+// "Could not load level "<path>": the file does not read as a level"
+void logLevelDoesNotRead(std::string_view path);
+// "Could not load level "<path>": grid [<x>, <y>] is not a size of 1 to 16777216 tiles"
+void logLevelGridNotASize(std::string_view path, Vector2 grid);
+// "Could not load level "<path>": layer "<name>" has grid [<x>, <y>], which is not a size in tiles"
+void logLayerGridNotASize(std::string_view path, std::string_view layerName, Vector2 grid);
+// "Could not load level "<path>": layer "<name>" has fewer rows or tiles
+// than its grid and the level's call for"
+void logLayerRowsShort(std::string_view path, std::string_view layerName);
+// "Could not load level "<path>": layer "<name>" has a tile of tileset <id>, which is not a loaded texture"
+void logTileOfUnknownTileset(std::string_view path, std::string_view layerName, const Uuid& tileset);
 
 } // namespace zvz

@@ -87,6 +87,37 @@ TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
         {"a level's path and its layer's name, with a tile outside its tileset",
          [] { logTileOutsideTileset(hostile, hostile); },
          "error: Could not load level \"{0}\": layer \"{0}\" has a tile outside its tileset\n"},
+        {"a level's path, with a file that does not read", [] { logLevelDoesNotRead(hostile); },
+         "error: Could not load level \"{0}\": the file does not read as a level\n"},
+        {"a level's path, with a grid that is no size",
+         [] {
+             Tilemap tilemap = levelOf("Back", {16, 16});
+             tilemap.grid.size = {-1, 1};
+             static_cast<void>(validateTilemap(tilemap, hostile));
+         },
+         "error: Could not load level \"{0}\": grid [-1, 1] is not a size of 1 to 16777216 tiles\n"},
+        {"a level's path and its layer's name, with a layer grid that is no size",
+         [] {
+             Tilemap tilemap = levelOf(hostile, {16, 16});
+             tilemap.layers[0].grid.size = {1, -1};
+             static_cast<void>(validateTilemap(tilemap, hostile));
+         },
+         "error: Could not load level \"{0}\": layer \"{0}\" has grid [1, -1], which is not a size in "
+         "tiles\n"},
+        {"a level's path and its layer's name, with rows short of the grid",
+         [] {
+             Tilemap tilemap = levelOf(hostile, {16, 16});
+             tilemap.layers[0].tiles.clear();
+             static_cast<void>(validateTilemap(tilemap, hostile));
+         },
+         "error: Could not load level \"{0}\": layer \"{0}\" has fewer rows or tiles than its grid and the "
+         "level's call for\n"},
+        {"a level's path and its layer's name, with a tile of an unknown tileset",
+         [] { logTileOfUnknownTileset(hostile, hostile, Uuid::parse(entityTypeId).value()); },
+         fmt::format(
+             "error: Could not load level \"{{0}}\": layer \"{{0}}\" has a tile of tileset {}, which is "
+             "not a loaded texture\n",
+             entityTypeId)},
         {"a texture's path", [] { logMediaLoadFailed("texture with raylib", hostile, Error::LoadTexture); },
          "error: Could not load texture with raylib \"{0}\": error.LoadTexture\n"},
         {"a sound's path", [] { logMediaLoadFailed("sound file", hostile, Error::LoadSound); },

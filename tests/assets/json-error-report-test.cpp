@@ -4,6 +4,7 @@
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace zvz {
@@ -50,6 +51,40 @@ TEST(JsonErrorReport, WritesTheOffsetTheWindowAndACaretUnderTheCursor) {
     EXPECT_EQ(atStart.standardError,
               "error: Error parsing json at 0: error.SyntaxError\nerror: Input: [1, 2]\n");
     EXPECT_EQ(atStart.standardOutput, caret(14));
+}
+
+// A character cut by the window's edge or by the cursor shows as the
+// escapes of its bytes, never a raw byte of it; the caret stands under the
+// escape of the cursor's byte, or under the cursor's byte of a character
+// that stands whole.
+TEST(JsonErrorReport, ACharacterCutByTheWindowOrTheCursorIsEscapedAndTheCaretCountsItsEscapes) {
+    struct Case {
+        std::string_view what;
+        std::string input;
+        size_t cursor;
+        std::string window; // as the "Input: " line shows it
+        size_t caret;       // spaces after the 14 of the line's start
+    };
+    const std::vector<Case> cases{
+        {"a C1 pair cut by the window's start", "\xc2\x9b" + std::string(39, 'x') + "!", 41,
+         R"(\x9b)" + std::string(39, 'x') + "!", 4 + 39},
+        {"a C1 pair cut by the window's end", "!" + std::string(38, 'x') + "\xc2\x9b]", 0,
+         "!" + std::string(38, 'x') + R"(\xc2)", 0},
+        {"a C1 pair cut by the cursor", "[\xc2\x9b]", 2, R"([\xc2\x9b])", 1 + 4},
+        {"a direction override cut by the cursor", "[\xe2\x80\xae]", 3, R"([\xe2\x80\xae])", 1 + 8},
+        {"a letter cut by the cursor", "[\"gr\xc3\xb6n\"]", 5, "[\"gr\xc3\xb6n\"]", 5},
+        {"a letter cut by the window's start", "\xc3\xb6" + std::string(39, 'x') + "!", 41,
+         R"(\xb6)" + std::string(39, 'x') + "!", 4 + 39},
+    };
+    for (const Case& c : cases) {
+        const test::CapturedOutput report =
+            test::capturedOutput([&] { reportJsonError(c.input, c.cursor, Error::UnexpectedToken); });
+        EXPECT_EQ(report.standardError, fmt::format("error: Error parsing json at {}: error.UnexpectedToken\n"
+                                                    "error: Input: {}\n",
+                                                    c.cursor, c.window))
+            << c.what;
+        EXPECT_EQ(report.standardOutput, caret(14 + c.caret)) << c.what;
+    }
 }
 
 TEST(JsonErrorReport, AnErrorInTheSecondChunkOfAFileIsShownWithinThatChunk) {

@@ -60,6 +60,8 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
         std::string lines;                // the end of standard error
     };
     const std::string sceneFailed = "error: Could not load scene \"<scene>\": ";
+    const std::string levelUnread =
+        "error: Could not load level \"<level>\": the file does not read as a level\n";
     const std::vector<Case> cases{
         {"scene file missing", startScene, std::nullopt, sceneFailed + "error.FileNotFound\n"},
         {"scene cut short", startScene, sceneWith(tilemapEntity()).substr(0, 60),
@@ -82,12 +84,15 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
          "error: Could not find tilemap id from scene\n"},
         {"level cut short", startLevel, levelWith("[1, 1]", emptyTile).substr(0, 50),
          "error: Error parsing json at 50: error.UnexpectedEndOfInput\n"
-         "error: Input: : 2, \"tilemap\": {\"grid\": {\"size\": [1, 1]\n"
-         "error: Could not load level: error.UnexpectedEndOfInput\n"},
+         "error: Input: : 2, \"tilemap\": {\"grid\": {\"size\": [1, 1]\n" +
+             levelUnread + "error: Could not load level: error.UnexpectedEndOfInput\n"},
         {"level rows short of the grid", startLevel,
          levelWith("[2, 2]", fmt::format("[{0}, {0}]", emptyTile)),
+         "error: Could not load level \"<level>\": layer \"Characters\" has fewer rows or tiles than its "
+         "grid and the level's call for\n"
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of negative size", startLevel, levelWith("[-1, 1]", fmt::format("[{}]", emptyTile)),
+         "error: Could not load level \"<level>\": grid [-1, 1] is not a size of 1 to 16777216 tiles\n"
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of huge tiles", startLevel,
          levelWith("[1, 1]", fmt::format("[{}]", emptyTile), "[50000, 50000]"),
@@ -96,13 +101,14 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
          "largest layer image of 67108864 pixels, 2147483648 a side\n"
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of a huge size", startLevel, levelWith("[1e30, 1e30]", fmt::format("[{}]", emptyTile)),
+         "error: Could not load level \"<level>\": grid [1e+30, 1e+30] is not a size of 1 to 16777216 tiles\n"
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of a grid past every number", startLevel,
          levelWith("[1e999, 1]", fmt::format("[{}]", emptyTile)),
          "error: Error parsing json at 50: error.Overflow\n"
          "error: Input: : 2, \"tilemap\": {\"grid\": {\"size\": [1e999, 1]}, \"tileSize\": [16, 16], "
-         "\"layers\": [\n"
-         "error: Could not load level: error.Overflow\n"},
+         "\"layers\": [\n" +
+             levelUnread + "error: Could not load level: error.Overflow\n"},
         {"scene entity placed past every number", startScene,
          sceneWith(tilemapEntity() +
                    R"(, {"id": "6d1e2f3a-4b5c-4d6e-8f70-8192a3b4c5d7", "type": {"smallGem": {}}, )"
@@ -127,7 +133,7 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
         if (const size_t at = lines.find("<scene>"); at != std::string::npos) {
             lines.replace(at, 7, root + "/" + std::string(startScene));
         }
-        if (const size_t at = lines.find("<level>"); at != std::string::npos) {
+        for (size_t at = lines.find("<level>"); at != std::string::npos; at = lines.find("<level>", at)) {
             lines.replace(at, 7, root + "/" + std::string(startLevel));
         }
         EXPECT_THAT(run.standardError, testing::EndsWith(lines)) << c.what;

@@ -1,12 +1,15 @@
 #include "assets/json-object.hpp"
 #include "assets/json-text.hpp"
+#include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "physics/physics-world.hpp"
+#include "scene/layer-baking.hpp"
 #include "scene/level-file.hpp"
 #include "scene/scene-file.hpp"
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
+#include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -273,9 +276,6 @@ TEST_F(LevelLoading, FailuresEndWithTheirLinesAndStatus1) {
     EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
                 "^error: Could not load json file \".*missing.json\": error.FileNotFound\n"
                 "error: Could not load level: error.FileNotFound\n$");
-    indexLevel(level("[2, 2]", layer("a", "[2, 2]", rows(2, 1))));
-    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
-                "^error: Could not load level: error.InvalidLevel\n$");
     // A tile size that no layer image holds names the level and the layer.
     indexLevel(level("[3, 1]", layer("Back", "[3, 1]", rows(3, 1)), "[33554432, 1]"));
     EXPECT_EXIT(
@@ -283,10 +283,63 @@ TEST_F(LevelLoading, FailuresEndWithTheirLinesAndStatus1) {
         R"(^error: Could not load level ".*/levels/a\.level\.json": layer "Back" is 100663296 x 1 pixels, )"
         R"(larger than the largest layer image of 67108864 pixels, 2147483648 a side)"
         "\nerror: Could not load level: error.InvalidLevel\n$");
-    indexLevel(level("[2, 2]", "", "[16]"));
-    EXPECT_EXIT(loadLevelOfScene(registry, [] { return largestTextureSide; }), testing::ExitedWithCode(1),
-                "^error: Error parsing json at [0-9]+: error.UnexpectedToken\nerror: Input: .*\n"
-                "error: Could not load level: error.UnexpectedToken\n$");
+}
+
+// Every refusal of a level file that was found names the level, whether the
+// JSON reader or the level's own checks refuse it, and so does a tile whose
+// tileset is no loaded texture, found before the level is built; the last
+// line is the refusal's own.
+TEST_F(LevelLoading, ARefusedLevelIsNamed) {
+    const std::string named = R"(error: Could not load level ".*/levels/a\.level\.json": )";
+    const std::string unread = "the file does not read as a level\n";
+    const auto reportOf = [](std::string_view error) {
+        return fmt::format("^error: Error parsing json at [0-9]+: error.{}\nerror: Input: .*\n", error);
+    };
+    struct Case {
+        std::string what;
+        std::string text;
+        std::string lines; // a regular expression of standard error
+    };
+    const std::vector<Case> cases{
+        {"a tileSize of text", level("[1, 1]", layer("Back", "[1, 1]", rows(1, 1)), R"("16")"),
+         reportOf("UnexpectedToken") + named + unread +
+             "error: Could not load level: error.UnexpectedToken\n$"},
+        {"a tileSize past every float", level("[1, 1]", layer("Back", "[1, 1]", rows(1, 1)), "[1e39, 16]"),
+         reportOf("Overflow") + named + unread + "error: Could not load level: error.Overflow\n$"},
+        {"a tileSize of one number", level("[2, 2]", "", "[16]"),
+         reportOf("UnexpectedToken") + named + unread +
+             "error: Could not load level: error.UnexpectedToken\n$"},
+        {"a grid below one tile", level("[-1, 1]", layer("Back", "[1, 1]", rows(1, 1))),
+         "^" + named + R"(grid \[-1, 1\] is not a size of 1 to 16777216 tiles)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a grid of too many tiles", level("[4097, 4096]", ""),
+         "^" + named + R"(grid \[4097, 4096\] is not a size of 1 to 16777216 tiles)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a layer's grid past every count", level("[1, 1]", layer("Back", "[1e30, 1]", rows(1, 1))),
+         "^" + named + R"(layer "Back" has grid \[1e\+30, 1\], which is not a size in tiles)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a layer's rows short of the grid", level("[2, 2]", layer("Back", "[2, 2]", rows(2, 1))),
+         "^" + named + R"(layer "Back" has fewer rows or tiles than its grid and the level's call for)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a tile of an unknown tileset",
+         level("[1, 1]", layer("Back", "[1, 1]", fmt::format("[[{}]]", tile(source(0, 0))))),
+         fmt::format("^{}layer \"Back\" has a tile of tileset {}, which is not a loaded texture\n"
+                     "error: Could not find texture with id {}\n$",
+                     named, tilesetId, tilesetId)},
+    };
+    writeScene(tilemapEntity(levelId));
+    registry.setContext(TextureRegistry{});
+    for (const Case& c : cases) {
+        indexLevel(c.text);
+        EXPECT_EXIT(
+            {
+                loadLevelOfScene(registry, [] { return largestTextureSide; });
+                checkLevelTiles(registry);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), c.lines)
+            << c.what;
+    }
 }
 
 // Refused while nothing of the level is made: the driver would make the
