@@ -218,7 +218,9 @@ class DeviceRun {
     // The model of a device in the state it stands in; one in a state the
     // model does not know is inert.
     static Node modelOf(Registry& registry, Entity entity) {
-        Node node{.entity = entity, .device = registry.get<DeviceComponent>(entity)};
+        Node node;
+        node.entity = entity;
+        node.device = registry.get<DeviceComponent>(entity);
         const StateFunction update = defaultUpdate(registry, entity);
         if (update == nullptr) {
             return node;

@@ -242,10 +242,10 @@ class CameraFlips {
     std::vector<bool> sentAnOn_;
 };
 
-// Doors and blocks without an entry stand at their starting state, as their
-// first update leaves them; what keeps nothing takes its level quietly.
-void settleUnsavedDevices(Registry& registry, const CarriedLevels& levels, const CameraFlips& flips,
-                          double now) {
+// Doors and blocks without an entry stand where the restore left them; what
+// keeps nothing takes its level quietly.
+template <class Levels>
+void settleUnsavedDevices(Registry& registry, Levels& levels, const CameraFlips& flips, double now) {
     for (const Entity relay : devicesOf<SignalDevice>(registry)) {
         SignalDevice::settle({&registry, now, relay}, levels.isOn(relay));
     }
@@ -258,6 +258,72 @@ void settleUnsavedDevices(Registry& registry, const CarriedLevels& levels, const
         }
     }
 }
+
+// In a save recorded quiet, a relay or delay device that alone drives a door
+// or a block sent it its level last, and no later signal changed it: the
+// door's state, restored or at its start, tells the level the relay carries.
+// So does a relay or delay device it alone drives whose level is told. Any
+// other keeps the level its drivers' saved states give it.
+class QuietLevels {
+  public:
+    QuietLevels(Registry& registry, const DeviceWiring& wiring, const CarriedLevels& carried)
+        : registry_(registry), wiring_(wiring), carried_(carried), told_(wiring.slots(), unknown) {}
+
+    bool isOn(Entity device) {
+        if (!wiring_.passesOn(device)) {
+            return carried_.isOn(device);
+        }
+        const std::optional<bool> told = toldByTargets(device);
+        return told ? *told : carried_.isOn(device);
+    }
+
+  private:
+    static constexpr uint8_t unknown = 0;
+    static constexpr uint8_t asking = 1;
+    static constexpr uint8_t untold = 2;
+    static constexpr uint8_t toldOff = 3;
+    static constexpr uint8_t toldOn = 4;
+
+    std::optional<bool> toldByTargets(Entity device) {
+        uint8_t& told = told_[device.index()];
+        if (told == unknown) {
+            // A ring of relays tells nothing of itself.
+            told = asking;
+            const std::optional<bool> found = askTargets(device);
+            told_[device.index()] = found ? (*found ? toldOn : toldOff) : untold;
+        }
+        const uint8_t known = told_[device.index()];
+        return known == toldOn || known == toldOff ? std::optional<bool>(known == toldOn) : std::nullopt;
+    }
+
+    std::optional<bool> askTargets(Entity device) {
+        for (const Entity target : wiring_.targetsOf(device)) {
+            const std::span<const Entity> drivers = wiring_.driversOf(target);
+            if (drivers.size() != 1) {
+                continue;
+            }
+            if (registry_.has<DoorDevice>(target)) {
+                return registry_.get<DoorDevice>(target).state == DoorState::open;
+            }
+            if (registry_.has<ExtendingBlockZ>(target)) {
+                const ExtendingBlockZ& block = registry_.get<ExtendingBlockZ>(target);
+                const bool offBit = (block.state == ExtendingBlockZState::extended) == block.initialState;
+                return !offBit;
+            }
+            if (wiring_.passesOn(target)) {
+                if (const std::optional<bool> told = toldByTargets(target)) {
+                    return told;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    Registry& registry_;
+    const DeviceWiring& wiring_;
+    const CarriedLevels& carried_;
+    std::vector<uint8_t> told_;
+};
 
 // A save recorded as things stood (version 1) keeps no entry for a door,
 // block or fog at its starting state, also where a signal to it was still on
@@ -337,9 +403,13 @@ void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double n
         if (restoreSavedDevices(registry, worldSave, PulseEnds::none(), now) == 0) {
             return;
         }
-    } else if (restoreSavedDevices(registry, worldSave, PulseEnds(registry, wiring, drivers, levels), now) +
-                   standUnsavedAtAgreedLevels(registry, worldSave, AgreedLevels(wiring, drivers), now) ==
-               0) {
+        QuietLevels quietLevels(registry, wiring, levels);
+        settleUnsavedDevices(registry, quietLevels, CameraFlips(wiring, drivers), now);
+        return;
+    }
+    if (restoreSavedDevices(registry, worldSave, PulseEnds(registry, wiring, drivers, levels), now) +
+            standUnsavedAtAgreedLevels(registry, worldSave, AgreedLevels(wiring, drivers), now) ==
+        0) {
         return;
     }
     settleUnsavedDevices(registry, levels, CameraFlips(wiring, drivers), now);

@@ -100,14 +100,10 @@ template <class Visit>
 std::vector<bool> DeviceWiring::walk(const std::vector<std::vector<Entity>>& wires,
                                      std::span<const Entity> from, const std::function<bool(Entity)>& blocked,
                                      Visit visit) const {
-    const auto wiresOf = [&](Entity device) {
-        return device.index() < wires.size() ? std::span<const Entity>(wires[device.index()])
-                                             : std::span<const Entity>();
-    };
     std::vector<bool> seen(slots());
     std::deque<Entity> waiting;
     for (const Entity start : from) {
-        std::ranges::copy(wiresOf(start), std::back_inserter(waiting));
+        std::ranges::copy(wiresOf(wires, start), std::back_inserter(waiting));
     }
     while (!waiting.empty()) {
         const Entity device = waiting.front();
@@ -118,7 +114,7 @@ std::vector<bool> DeviceWiring::walk(const std::vector<std::vector<Entity>>& wir
         seen[device.index()] = true;
         visit(device);
         if (passesOn_[device.index()]) {
-            std::ranges::copy(wiresOf(device), std::back_inserter(waiting));
+            std::ranges::copy(wiresOf(wires, device), std::back_inserter(waiting));
         }
     }
     return seen;

@@ -31,10 +31,11 @@ class DeviceWiring {
     // Every device whose signals reach `device`: its drivers, and theirs
     // where a driver is a relay or delay device, each once.
     std::vector<Entity> driversReaching(Entity device) const;
+    // The devices `device` signals, and those that signal it, directly.
+    std::span<const Entity> targetsOf(Entity device) const { return wiresOf(targets_, device); }
+    std::span<const Entity> driversOf(Entity device) const { return wiresOf(drivers_, device); }
     // Whether any device signals `device`.
-    bool isDriven(Entity device) const {
-        return device.index() < drivers_.size() && !drivers_[device.index()].empty();
-    }
+    bool isDriven(Entity device) const { return !driversOf(device).empty(); }
     // Relays and delay devices: what reaches them goes on to their targets.
     bool passesOn(Entity device) const {
         return device.index() < passesOn_.size() && passesOn_[device.index()];
@@ -44,6 +45,11 @@ class DeviceWiring {
     size_t slots() const { return targets_.size(); }
 
   private:
+    static std::span<const Entity> wiresOf(const std::vector<std::vector<Entity>>& wires, Entity device) {
+        return device.index() < wires.size() ? std::span<const Entity>(wires[device.index()])
+                                             : std::span<const Entity>();
+    }
+
     // Breadth first along `wires` (targets or drivers) from those of `from`,
     // each device once: `visit` sees every device reached, a relay or delay
     // device goes on along its own wires, and a `blocked` one is neither

@@ -235,11 +235,40 @@ InMotion leverStartingOnThroughADelayToAnOpenDoor() {
             script({lever, 45})};
 }
 
+// A relay that alone drives a door is told by the door: a pulse that ran
+// left both off, whatever the relay started as. A lever aside, switched,
+// makes the save one of a scene entered before.
+InMotion buttonBeforeALitRelay() {
+    DeviceGraph graph;
+    const Uuid aside = graph.toggle(false);
+    graph.wire(aside, graph.door(false));
+    const Uuid button = graph.button();
+    const Uuid relay = graph.relay(true);
+    graph.wire(button, relay);
+    graph.wire(relay, graph.door(false));
+    return {"a button before a relay starting lit before a door", graph, script({aside, button, 70})};
+}
+
+InMotion timedToggleThroughTwoRelays() {
+    DeviceGraph graph;
+    const Uuid aside = graph.toggle(false);
+    graph.wire(aside, graph.door(false));
+    const Uuid timed = graph.timedToggle();
+    const Uuid lit = graph.relay(true);
+    const Uuid unlit = graph.relay(false);
+    graph.wire(timed, lit);
+    graph.wire(lit, unlit);
+    graph.wire(unlit, graph.block(true));
+    return {"a timed toggle through a lit relay and an unlit one to a block", graph,
+            script({aside, timed, 90})};
+}
+
 TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
     for (const InMotion& chain :
          {leverThroughADelay(), wallThroughARelay(), wallOpeningAHatchBesideAFog(), leverBeforeThirtyRelays(),
           leverStartingOnSwitchedTwiceBesideAButton(), timedToggleAfterALeverShutAnOpenDoor(),
-          leverStartingOnThroughADelayToAnOpenDoor()}) {
+          leverStartingOnThroughADelayToAnOpenDoor(), buttonBeforeALitRelay(),
+          timedToggleThroughTwoRelays()}) {
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.untold);
     }
