@@ -2,6 +2,7 @@
 // the main loop and the shutdown.
 #include "app/configuration.hpp"
 #include "app/context-records.hpp"
+#include "app/library-log.hpp"
 #include "app/startup-steps.hpp"
 #include "assets/project.hpp"
 #include "game/game.hpp"
@@ -31,6 +32,7 @@ Configuration readConfiguration() {
 }
 
 void openWindowAndAudio() {
+    routeLibraryLog();
     InitWindow(screenWidth, screenHeight, windowTitle);
     // Without a display raylib carries on with no OpenGL context, and the
     // first drawing call would crash.

@@ -2,6 +2,7 @@
 // forge the next line (a line break), overwrite its own (a carriage
 // return), cut it (a NUL) and clear the terminal (an escape sequence).
 #include "app/configuration.hpp"
+#include "app/library-log.hpp"
 #include "assets/animation-playback.hpp"
 #include "assets/animations.hpp"
 #include "assets/entity-type.hpp"
@@ -15,11 +16,13 @@
 #include "scene/materialize-entity.hpp"
 #include "scene/scene-file.hpp"
 #include "support/captured-log.hpp"
+#include "support/temporary-directory.hpp"
 
 #include <fmt/format.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace zvz {
 namespace {
@@ -59,7 +62,14 @@ TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
         std::string error;       // "{0}" stands for the value escaped
         std::string output = {}; // standard output: the JSON report's caret
         std::string fatal = {};  // the fatal report's message, after the lines
+        // The status the lines end the program with, standard output joined
+        // to standard error, or 0: they do not.
+        int status = 0;
     };
+    // A texture whose file raylib finds empty, which it names in its warning.
+    TemporaryDirectory textures;
+    textures.write("\x1b[2J\x1b[31mred\rforged\nline.png", "");
+    const std::string texturePath = textures.path("") + R"(\x1b[2J\x1b[31mred\rforged\nline.png)";
     const std::vector<Case> cases{
         {"a chest's lootType and its scene's path", [] { logUnknownChestLootType(hostile, hostile); },
          "error: Unknown chest lootType \"{0}\" in scene \"{0}\"\n"},
@@ -120,6 +130,21 @@ TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
              entityTypeId)},
         {"a texture's path", [] { logMediaLoadFailed("texture with raylib", hostile, Error::LoadTexture); },
          "error: Could not load texture with raylib \"{0}\": error.LoadTexture\n"},
+        // The graphics library's own line, as the game's start-up sets its
+        // log, before the game's line of the same texture.
+        {"a texture's path, in the graphics library's line",
+         [&] {
+             routeLibraryLog();
+             Registry registry;
+             registry.setContext(Project{});
+             registry.context<Project>().textures.getOrPut(Uuid::parse(entityTypeId).value()) =
+                 textures.path("\x1b[2J\x1b[31mred\rforged\nline.png");
+             loadTextures(registry);
+         },
+         fmt::format("warning: FILEIO: [{0}] Failed to read file\n"
+                     "error: Could not load texture with raylib \"{0}\": error.LoadTexture\n",
+                     texturePath),
+         "", "", 1},
         {"a sound's path", [] { logMediaLoadFailed("sound file", hostile, Error::LoadSound); },
          "error: Could not load sound file \"{0}\": error.LoadSound\n"},
         {"a font's path", [] { logFontLoadFailed(hostile); },
@@ -166,6 +191,19 @@ TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
     };
     for (const Case& c : cases) {
         const std::string expected = fmt::format(fmt::runtime(c.error), escaped);
+        if (c.status != 0) {
+            EXPECT_EXIT(
+                {
+                    dup2(STDERR_FILENO, STDOUT_FILENO);
+                    c.print();
+                },
+                testing::ExitedWithCode(c.status),
+                testing::AllOf(testing::Eq(expected), testing::Truly([&](const std::string& text) {
+                                   return wholeLinesOnly(text, std::ranges::count(expected, '\n'));
+                               })))
+                << c.line;
+            continue;
+        }
         if (!c.fatal.empty()) {
             EXPECT_EXIT(c.print(), testing::ExitedWithCode(3),
                         testing::AllOf(testing::StartsWith(expected + "thread "),

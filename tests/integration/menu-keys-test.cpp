@@ -139,12 +139,16 @@ TEST_F(MenuKeys, SaveThenQuitFromTheSystemMenuWritesTheFileAndEndsTheGame) {
         << game->standardErrorSoFar();
     EXPECT_EQ(run->status, 0) << run->standardError;
     EXPECT_THAT(withoutMissingSaveLines(run->standardError), testing::Not(testing::HasSubstr("error:")));
-    EXPECT_THAT(run->standardError, testing::EndsWith("info: Deinitializing lens-beam.LensBeam\n"));
-    const size_t audioClosed = run->standardOutput.find("AUDIO: Device closed successfully");
-    const size_t windowClosed = run->standardOutput.find("Window closed successfully");
+    // The game's shutdown ends with its last line; raylib's own lines of
+    // closing the audio device, then the window, follow it.
+    EXPECT_THAT(run->standardError, testing::HasSubstr("info: Deinitializing lens-beam.LensBeam\n"
+                                                       "info: AUDIO: Device closed successfully\n"));
+    const size_t audioClosed = run->standardError.find("info: AUDIO: Device closed successfully");
+    const size_t windowClosed = run->standardError.find("info: Window closed successfully");
     ASSERT_NE(audioClosed, std::string::npos);
     EXPECT_LT(audioClosed, windowClosed);
     EXPECT_NE(windowClosed, std::string::npos);
+    EXPECT_THAT(run->standardError, testing::EndsWith("info: Window closed successfully\n"));
 
     // The next start reads the save back without a complaint.
     RunningProgram next(gameLaunch(cwd, {"--project", project, "--assets", project}));

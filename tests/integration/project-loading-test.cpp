@@ -41,8 +41,9 @@ TEST(BrokenProject, ABrokenIndexIsShownWhereItBreaks) {
                                   "error: Input:   \"0b6f2a4e-3c1d-4f5a-8e9b-7a6c5d4e3f21\": "
                                   "\"scenes\\\\other.scene.json\"\n"
                                   "error: Could not load game: error.DuplicateField\n"));
-    // The caret line comes last on standard output, after raylib's own lines.
-    EXPECT_THAT(run.standardOutput, testing::EndsWith("\n" + std::string(54, ' ') + "^\n"));
+    // raylib's own lines are log lines: the caret line stands alone on
+    // standard output.
+    EXPECT_EQ(run.standardOutput, std::string(54, ' ') + "^\n");
 }
 
 TEST(BrokenProject, ADescriptionWithoutItsPathKeyIsAMissingField) {
@@ -51,7 +52,7 @@ TEST(BrokenProject, ADescriptionWithoutItsPathKeyIsAMissingField) {
     EXPECT_THAT(run.standardError, testing::EndsWith("error: Error parsing json at 80: error.MissingField\n"
                                                      "error: Input: }\n"
                                                      "error: Could not load game: error.MissingField\n"));
-    EXPECT_THAT(run.standardOutput, testing::EndsWith("\n" + std::string(15, ' ') + "^\n"));
+    EXPECT_EQ(run.standardOutput, std::string(15, ' ') + "^\n");
 }
 
 // A project that lacks one thing the start-up loads: the program names it and ends.
@@ -128,7 +129,8 @@ TEST(BrokenProject, EachMissingOrBrokenAssetIsNamedAndEndsTheStartUp) {
                  R"({{"id": "{}", "textureFilePath": "textures/sheet.png\u0000.x"}})", minimalSheetTextureId);
          },
          1,
-         "error: Could not load texture with raylib \"<root>\\textures/sheet.png\\x00.x\": error.LoadTexture\n"},
+         "error: Could not load texture with raylib \"<root>\\textures/sheet.png\\x00.x\": "
+         "error.LoadTexture\n"},
         {"font description under another id than its index key",
          [](TestProject& p) {
              p.files[std::string(minimalFontDescription)] = fmt::format(

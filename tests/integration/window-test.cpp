@@ -50,7 +50,11 @@ TEST(Window, OpensDrawsTheFrameCounterAndClosesOnRequest) {
     const std::string entryScene = project + "\\scenes/start.scene.json";
     EXPECT_THAT(run->standardError,
                 HasSubstr("info: ENTRYSCENE: " + entryScene + "\ninfo: ENTRYSCENE: " + entryScene + "\n"));
-    EXPECT_THAT(run->standardError, testing::EndsWith("info: Deinitializing lens-beam.LensBeam\n"));
+    // The game's shutdown ends with its last line; raylib's own lines of
+    // closing the audio device and the window follow it.
+    EXPECT_THAT(run->standardError, HasSubstr("info: Deinitializing lens-beam.LensBeam\n"
+                                              "info: AUDIO: Device closed successfully\n"));
+    EXPECT_THAT(run->standardError, testing::EndsWith("info: Window closed successfully\n"));
 }
 
 TEST(Window, ACompleteProjectStartsRunsFramesAndShutsDownInOrder) {
@@ -69,26 +73,35 @@ TEST(Window, ACompleteProjectStartsRunsFramesAndShutsDownInOrder) {
     ASSERT_TRUE(waitFor([&] { return (run = game.poll()).has_value(); }));
     EXPECT_EQ(run->status, 0) << run->standardError;
     // A fresh directory has no save yet: the reader's two lines say so.
-    EXPECT_THAT(run->standardError,
-                testing::EndsWith("info: ENTRYSCENE: " + project + "\\scenes/start.scene.json\n" +
+    const std::string& out = run->standardError;
+    const std::string saveLines = "info: ENTRYSCENE: " + project + "\\scenes/start.scene.json\n" +
                                   "error: Could not load save file \"" + cwd.root().string() +
                                   "\\savefile.save\": error.FileNotFound\n"
-                                  "error: Could not load savefile: error.FileNotFound\n"
-                                  "info: Deinitializing lens-beam.LensBeam\n"));
-    // raylib's own lines: the interface font's atlas is given back while audio
-    // and window are open, then the audio device closes, then the window.
-    const std::string& out = run->standardOutput;
-    const size_t fontLoaded = out.find("FONT: Data loaded successfully (18 pixel size | 77 glyphs)");
+                                  "error: Could not load savefile: error.FileNotFound\n";
+    const size_t saveRead = out.find(saveLines);
+    ASSERT_NE(saveRead, std::string::npos) << out;
+    // raylib's own lines among the game's: the interface font's atlas is
+    // given back while audio and window are open, then the game's shutdown
+    // ends, then the audio device closes, then the window.
+    const size_t fontLoaded = out.find("info: FONT: Data loaded successfully (18 pixel size | 77 glyphs)");
     ASSERT_NE(fontLoaded, std::string::npos);
     const size_t atlasLine = out.rfind("TEXTURE: [ID ", fontLoaded);
     const std::string atlas = out.substr(atlasLine, out.find(']', atlasLine) + 1 - atlasLine);
     const size_t fontUnloaded = out.find(atlas + " Unloaded texture data from VRAM (GPU)");
-    const size_t audioClosed = out.find("AUDIO: Device closed successfully");
-    const size_t windowClosed = out.find("Window closed successfully");
+    const size_t shutDown = out.find("info: Deinitializing lens-beam.LensBeam\n");
+    const size_t audioClosed = out.find("info: AUDIO: Device closed successfully");
+    const size_t windowClosed = out.find("info: Window closed successfully");
     ASSERT_NE(fontUnloaded, std::string::npos) << atlas;
-    EXPECT_LT(fontUnloaded, audioClosed);
+    EXPECT_LT(fontUnloaded, shutDown);
+    // Between the start and the shutdown, nothing went wrong.
+    ASSERT_LT(saveRead, shutDown);
+    EXPECT_THAT(out.substr(saveRead + saveLines.size(), shutDown - saveRead - saveLines.size()),
+                testing::Not(testing::AnyOf(HasSubstr("error:"), HasSubstr("warning:"))));
+    EXPECT_LT(shutDown, audioClosed);
     EXPECT_LT(audioClosed, windowClosed);
     EXPECT_NE(windowClosed, std::string::npos);
+    EXPECT_THAT(out, testing::EndsWith("info: Window closed successfully\n"));
+    EXPECT_EQ(run->standardOutput, "");
 }
 
 } // namespace
