@@ -1,7 +1,9 @@
 // Scene entry's device restore over a saved lever before a chain of 1,000 to
 // 100,000 relays: the walk from the saved devices to every relay they light.
 // Each iteration restores into a freshly built world; only the restore is
-// timed.
+// timed. And a save collected just after the restored lever was switched
+// off, its off still at the chain's start: the devices run on until it has
+// crossed every relay and reached the door.
 #include "travel/device-restore.hpp"
 
 #include "support/device-graph.hpp"
@@ -27,6 +29,19 @@ void restoreChain(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(restoreChain)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void collectChainInMotion(benchmark::State& state) {
+    const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
+    test::DeviceScene scene(graph);
+    restoreDeviceStates(scene.registry, test::leverOnDoorOpen(graph), scene.now());
+    scene.step();
+    scene.press(graph.entities.front().id);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.save());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(collectChainInMotion)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zvz

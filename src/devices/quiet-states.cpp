@@ -21,7 +21,6 @@
 #include "state-machine/state-machine.hpp"
 #include "state-machine/state-timer.hpp"
 
-#include <deque>
 #include <limits>
 #include <optional>
 #include <queue>
@@ -31,10 +30,14 @@
 namespace zvz {
 namespace {
 
-// Far beyond any pulse, delay or chain a scene holds; a network still busy
-// after this many steps, or this much work, echoes for good.
+// A scene's devices run quiet within a few hundred steps, though a chain of
+// relays just entered goes on forwarding its first announcements for as many
+// steps as it is long. A network still busy after several steps a device,
+// or after this much work, echoes for good; one still waiting on a timer
+// after this many steps in all (hours of game time) waits for good.
 constexpr uint64_t stepBound = 1'000'000;
-constexpr size_t runsPerDeviceBound = 64;
+constexpr uint64_t busyStepsPerDevice = 4;
+constexpr size_t workBound = 20'000'000;
 
 constexpr size_t noNode = std::numeric_limits<size_t>::max();
 
@@ -56,7 +59,9 @@ struct Node {
     bool on = false;     // a toggle switched on; a relay lit
     bool destroyed = false;
     float delay = 0.0f;
-    std::deque<DelayedSignal> queue;
+    // A vector, not the device's deque: one that is empty holds no memory,
+    // and a scene has far more relays than queued signals.
+    std::vector<DelayedSignal> queue;
     // Whether the door or block reads its level each step, so that the
     // level it ends with is where it stands: one in a state of its own, or
     // one a signal reached in the run.
@@ -101,7 +106,8 @@ class DeviceRun {
 
     // Runs until nothing is on its way; false when the bound came first.
     bool runQuiet() {
-        const size_t workBound = runsPerDeviceBound * nodes_.size() + 100'000;
+        const uint64_t busyStepBound = busyStepsPerDevice * nodes_.size() + 10'000;
+        uint64_t busySteps = 0;
         size_t work = 0;
         for (uint64_t steps = 0; steps < stepBound; ++steps) {
             if (arrivals_.empty()) {
@@ -110,12 +116,13 @@ class DeviceRun {
                 }
                 skipToNextTimer(steps);
             }
-            const std::vector<size_t> due = dueThisStep();
+            const std::vector<size_t>& due = dueThisStep();
             for (const size_t node : due) {
                 update(node);
             }
             work += due.size();
-            if (work > workBound) {
+            busySteps += due.empty() ? 0 : 1;
+            if (work > workBound || busySteps > busyStepBound) {
                 return false;
             }
             ++frame_;
@@ -255,7 +262,7 @@ class DeviceRun {
             const DelayDevice& delay = registry.get<DelayDevice>(entity);
             node.model = Model::delay;
             node.delay = delay.delay;
-            node.queue = delay.queue;
+            node.queue.assign(delay.queue.begin(), delay.queue.end());
             node.readsNothingFirst = update == DelayDevice::init || update == DelayDevice::firstStepSettled;
         } else if (registry.has<SignalDevice>(entity)) {
             node.model = Model::relay;
@@ -308,8 +315,9 @@ class DeviceRun {
     // The devices that run in this step, in the pass's order: those an edge
     // reaches now and those whose time has come. Running one that has
     // nothing to do changes nothing.
-    std::vector<size_t> dueThisStep() {
-        std::vector<size_t> due;
+    const std::vector<size_t>& dueThisStep() {
+        std::vector<size_t>& due = due_;
+        due.clear();
         while (!arrivals_.empty() && arrivals_.top().first <= frame_) {
             due.push_back(arrivals_.top().second);
             arrivals_.pop();
@@ -350,9 +358,8 @@ class DeviceRun {
     }
 
     void sendToTargets(size_t index, SignalKind kind) {
-        // A copy: the list is the sender's, and a send never changes it.
-        const std::vector<size_t> targets = nodes_[index].targets;
-        for (const size_t target : targets) {
+        // No send adds a node or changes a list of targets.
+        for (const size_t target : nodes_[index].targets) {
             send(target, kind);
         }
     }
@@ -432,7 +439,7 @@ class DeviceRun {
             return;
         }
         const SignalKind kind = node.queue.front().signal.kind;
-        node.queue.pop_front();
+        node.queue.erase(node.queue.begin());
         if (!node.queue.empty()) {
             wake(index, node.queue.front().due);
         }
@@ -480,6 +487,7 @@ class DeviceRun {
     std::unordered_map<uint32_t, size_t> nodeByIndex_;
     std::priority_queue<Arrival, std::vector<Arrival>, std::greater<>> arrivals_;
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
+    std::vector<size_t> due_;
     uint64_t frame_;
     double time_;
     double stepLength_;
