@@ -1,4 +1,5 @@
 #include "actor/health.hpp"
+#include "entity-world/entity-id.hpp"
 #include "entity-world/registry.hpp"
 #include "player/player-component.hpp"
 #include "quests/quest-progress.hpp"
@@ -237,6 +238,43 @@ TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
     EXPECT_EQ(saved.extendingBlocks, left.extendingBlocks);
     EXPECT_EQ(saved.enterAreaActivators, left.enterAreaActivators);
     EXPECT_EQ(*saves.worldSave, test::richSave());
+}
+
+// A game started from a save of the older kind, which recorded devices as
+// they stood, keeps reading and writing that kind while an entry of it has
+// not been collected again: a scene entered since is recorded quiet, but the
+// entries of scenes not entered since keep their meaning. Once every one has
+// been collected again, the saves it writes read as quiet.
+TEST_F(SaveGameTest, AnOlderSavesEntriesKeepTheirReadingUntilTheirScenesAreCollectedAgain) {
+    SaveData older;
+    older.version = standingVersion;
+    older.maxHealth = 3;
+    const Uuid cellar = *Uuid::parse("0badc0de-0000-4000-8000-0000000000c1");
+    const Uuid gate = *Uuid::parse("0badc0de-0000-4000-8000-0000000000c2");
+    older.doors.put(cellar, DoorState::open);
+    older.doors.put(gate, DoorState::open);
+    DiskFileSystem files;
+    ASSERT_TRUE(writeSaveFile(older, files, savePath).has_value());
+    loadSaveFile(registry, saves, savePath);
+    ASSERT_TRUE(saves.worldSave.has_value());
+    ASSERT_FALSE(saves.worldSave->readsQuiet());
+
+    // In the cellar's scene: the gate's scene is still to be entered again.
+    Entity here = registry.create();
+    registry.add(here, EntityId{cellar});
+    saveGame(registry, player, saves, savePath, DeviceStepClock{});
+    EXPECT_EQ(readSaveFile(savePath).value().version, standingVersion);
+    saves.noteCollected(registry);
+    EXPECT_EQ(saves.worldSave->version, standingVersion);
+
+    // In the gate's scene, the cellar's collected when it was left.
+    registry.destroy(here);
+    here = registry.create();
+    registry.add(here, EntityId{gate});
+    saveGame(registry, player, saves, savePath, DeviceStepClock{});
+    EXPECT_EQ(readSaveFile(savePath).value().version, quietVersion);
+    saves.noteCollected(registry);
+    EXPECT_TRUE(saves.worldSave->readsQuiet());
 }
 
 TEST_F(SaveGameTest, AQuestStartedAtANonFiniteTimeIsRefusedAndTheFileLeftAsItWas) {
