@@ -16,6 +16,7 @@
 #include "scene/camera-settings.hpp"
 #include "travel/device-wiring.hpp"
 
+#include <deque>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -245,7 +246,7 @@ class CameraFlips {
 // Doors and blocks without an entry stand where the restore left them; what
 // keeps nothing takes its level quietly.
 template <class Levels>
-void settleUnsavedDevices(Registry& registry, Levels& levels, const CameraFlips& flips, double now) {
+void settleUnsavedDevices(Registry& registry, const Levels& levels, const CameraFlips& flips, double now) {
     for (const Entity relay : devicesOf<SignalDevice>(registry)) {
         SignalDevice::settle({&registry, now, relay}, levels.isOn(relay));
     }
@@ -267,60 +268,44 @@ void settleUnsavedDevices(Registry& registry, Levels& levels, const CameraFlips&
 class QuietLevels {
   public:
     QuietLevels(Registry& registry, const DeviceWiring& wiring, const CarriedLevels& carried)
-        : registry_(registry), wiring_(wiring), carried_(carried), told_(wiring.slots(), unknown) {}
-
-    bool isOn(Entity device) {
-        if (!wiring_.passesOn(device)) {
-            return carried_.isOn(device);
+        : carried_(carried), told_(wiring.slots(), unknown) {
+        // Backwards from the doors and blocks, each relay or delay device
+        // once, without a stack however long the chain.
+        std::deque<Entity> waiting;
+        const auto tellDriverOf = [&](Entity device, bool on) {
+            const std::span<const Entity> drivers = wiring.driversOf(device);
+            if (drivers.size() != 1 || !wiring.passesOn(drivers.front()) ||
+                told_[drivers.front().index()] != unknown) {
+                return;
+            }
+            told_[drivers.front().index()] = on ? toldOn : toldOff;
+            waiting.push_back(drivers.front());
+        };
+        for (const Entity door : devicesOf<DoorDevice>(registry)) {
+            tellDriverOf(door, registry.get<DoorDevice>(door).state == DoorState::open);
         }
-        const std::optional<bool> told = toldByTargets(device);
-        return told ? *told : carried_.isOn(device);
+        for (const Entity entity : devicesOf<ExtendingBlockZ>(registry)) {
+            const ExtendingBlockZ& block = registry.get<ExtendingBlockZ>(entity);
+            const bool offBit = (block.state == ExtendingBlockZState::extended) == block.initialState;
+            tellDriverOf(entity, !offBit);
+        }
+        while (!waiting.empty()) {
+            const Entity told = waiting.front();
+            waiting.pop_front();
+            tellDriverOf(told, told_[told.index()] == toldOn);
+        }
+    }
+
+    bool isOn(Entity device) const {
+        const uint8_t told = device.index() < told_.size() ? told_[device.index()] : unknown;
+        return told == unknown ? carried_.isOn(device) : told == toldOn;
     }
 
   private:
     static constexpr uint8_t unknown = 0;
-    static constexpr uint8_t asking = 1;
-    static constexpr uint8_t untold = 2;
-    static constexpr uint8_t toldOff = 3;
-    static constexpr uint8_t toldOn = 4;
+    static constexpr uint8_t toldOff = 1;
+    static constexpr uint8_t toldOn = 2;
 
-    std::optional<bool> toldByTargets(Entity device) {
-        uint8_t& told = told_[device.index()];
-        if (told == unknown) {
-            // A ring of relays tells nothing of itself.
-            told = asking;
-            const std::optional<bool> found = askTargets(device);
-            told_[device.index()] = found ? (*found ? toldOn : toldOff) : untold;
-        }
-        const uint8_t known = told_[device.index()];
-        return known == toldOn || known == toldOff ? std::optional<bool>(known == toldOn) : std::nullopt;
-    }
-
-    std::optional<bool> askTargets(Entity device) {
-        for (const Entity target : wiring_.targetsOf(device)) {
-            const std::span<const Entity> drivers = wiring_.driversOf(target);
-            if (drivers.size() != 1) {
-                continue;
-            }
-            if (registry_.has<DoorDevice>(target)) {
-                return registry_.get<DoorDevice>(target).state == DoorState::open;
-            }
-            if (registry_.has<ExtendingBlockZ>(target)) {
-                const ExtendingBlockZ& block = registry_.get<ExtendingBlockZ>(target);
-                const bool offBit = (block.state == ExtendingBlockZState::extended) == block.initialState;
-                return !offBit;
-            }
-            if (wiring_.passesOn(target)) {
-                if (const std::optional<bool> told = toldByTargets(target)) {
-                    return told;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-
-    Registry& registry_;
-    const DeviceWiring& wiring_;
     const CarriedLevels& carried_;
     std::vector<uint8_t> told_;
 };
@@ -403,8 +388,8 @@ void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double n
         if (restoreSavedDevices(registry, worldSave, PulseEnds::none(), now) == 0) {
             return;
         }
-        QuietLevels quietLevels(registry, wiring, levels);
-        settleUnsavedDevices(registry, quietLevels, CameraFlips(wiring, drivers), now);
+        settleUnsavedDevices(registry, QuietLevels(registry, wiring, levels), CameraFlips(wiring, drivers),
+                             now);
         return;
     }
     if (restoreSavedDevices(registry, worldSave, PulseEnds(registry, wiring, drivers, levels), now) +
