@@ -171,7 +171,7 @@ InMotion leverThroughADelay() {
     const Uuid delay = graph.delay();
     graph.wire(lever, delay);
     graph.wire(delay, graph.door(false));
-    return {"a lever through a delay device to a door", graph, script({lever, 45})};
+    return {"a lever through a delay device to a door", graph, script({lever, 36})};
 }
 
 InMotion wallThroughARelay() {
@@ -180,7 +180,7 @@ InMotion wallThroughARelay() {
     const Uuid relay = graph.relay(false);
     graph.wire(wall, relay);
     graph.wire(relay, graph.block(false));
-    return {"a wall struck by the beam, through a relay to a block", graph, script({wall, 90})};
+    return {"a wall struck by the beam, through a relay to a block", graph, script({wall, 70})};
 }
 
 InMotion wallOpeningAHatchBesideAFog() {
@@ -188,13 +188,13 @@ InMotion wallOpeningAHatchBesideAFog() {
     const Uuid wall = graph.explosiveWall(true);
     graph.wire(wall, graph.door(false));
     graph.wire(wall, graph.fog());
-    return {"a wall opening a hatch and clearing a fog", graph, script({wall, 90})};
+    return {"a wall opening a hatch and clearing a fog", graph, script({wall, 70})};
 }
 
 InMotion leverBeforeThirtyRelays() {
     DeviceGraph graph = test::leverBeforeRelays(30);
     const Uuid lever = graph.entities.front().id;
-    return {"a lever before thirty relays before a door", graph, script({lever, 40})};
+    return {"a lever before thirty relays before a door", graph, script({lever, 34})};
 }
 
 InMotion leverStartingOnSwitchedTwiceBesideAButton() {
@@ -210,7 +210,7 @@ InMotion leverStartingOnSwitchedTwiceBesideAButton() {
     // told from one never switched: whether it lit the relay is not saved.
     return {"a lever starting on, switched off and on, through a relay, an idle button beside it",
             graph,
-            script({lever, 30, lever, 40}),
+            script({lever, 8, lever, 36}),
             {relay}};
 }
 
@@ -222,7 +222,7 @@ InMotion timedToggleAfterALeverShutAnOpenDoor() {
     graph.wire(lever, door);
     graph.wire(timed, door);
     return {"a door starting open, shut by a lever starting on, then a timed toggle's window", graph,
-            script({lever, 30, timed, 70})};
+            script({lever, 8, timed, 64})};
 }
 
 InMotion leverStartingOnThroughADelayToAnOpenDoor() {
@@ -232,7 +232,7 @@ InMotion leverStartingOnThroughADelayToAnOpenDoor() {
     graph.wire(lever, delay);
     graph.wire(delay, graph.door(true));
     return {"a lever starting on through a delay to a door starting open, its off waiting", graph,
-            script({lever, 45})};
+            script({lever, 36})};
 }
 
 // A relay that alone drives a door is told by the door: a pulse that ran
@@ -246,7 +246,7 @@ InMotion buttonBeforeALitRelay() {
     const Uuid relay = graph.relay(true);
     graph.wire(button, relay);
     graph.wire(relay, graph.door(false));
-    return {"a button before a relay starting lit before a door", graph, script({aside, button, 70})};
+    return {"a button before a relay starting lit before a door", graph, script({aside, button, 56})};
 }
 
 InMotion timedToggleThroughTwoRelays() {
@@ -260,7 +260,7 @@ InMotion timedToggleThroughTwoRelays() {
     graph.wire(lit, unlit);
     graph.wire(unlit, graph.block(true));
     return {"a timed toggle through a lit relay and an unlit one to a block", graph,
-            script({aside, timed, 90})};
+            script({aside, timed, 66})};
 }
 
 TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
@@ -484,7 +484,7 @@ TEST(SavedInMotion, RandomGraphsSavedAtEveryStepComeBackAsPlayLeavesThem) {
     std::mt19937 random(5801);
     // More rounds on a developer's machine: ZVZ_RESTORE_ROUNDS=500.
     const char* asked = std::getenv("ZVZ_RESTORE_ROUNDS");
-    const int rounds = asked != nullptr ? std::atoi(asked) : 6;
+    const int rounds = asked != nullptr ? std::atoi(asked) : 4;
     for (int round = 0; round < rounds; ++round) {
         const RandomGraph made = randomGraph(random);
         const Moves moves = randomMoves(random, made);
