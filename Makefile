@@ -19,7 +19,7 @@ ifdef CI
 override CMAKE_FLAGS += -DZVZ_WERROR=ON
 endif
 
-.PHONY: setup configure build game run test contact-sheet picture clean
+.PHONY: setup configure build game run test-build test contact-sheet picture clean
 
 setup:
 	@bash scripts/setup.sh
@@ -54,7 +54,12 @@ picture: configure
 contact-sheet: configure
 	@cmake --build $(BUILD_DIR) --target demo-contact-sheet
 
-test: build
+# Only what CTest runs and what its programs read (the `test-programs` target,
+# cmake/test-programs.cmake): no benchmark or contact sheet, which no test runs.
+test-build: configure
+	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target test-programs
+
+test: test-build
 	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j"$$(nproc)"
 
 clean:
