@@ -9,6 +9,12 @@ export ZVZ_CACHE_DIR
 # project's cache, and paths inside the clone count as relative to it.
 export CCACHE_DIR ?= $(ZVZ_CACHE_DIR)/ccache
 export CCACHE_BASEDIR ?= $(CURDIR)
+# On a miss ccache runs the preprocessor over the source to key its result,
+# before the compiler parses it all again; in depend mode it keys the result
+# by the header list the compiler writes anyway (-MD). A cold build, as CI's
+# on a new machine, then costs little more than the compiles: preprocessing
+# the release build's sources once more took 53 s of one core.
+export CCACHE_DEPEND ?= true
 RAYLIB_PREFIX := $(ZVZ_CACHE_DIR)/raylib-6.0
 # -noreset: the server must not restart when the last client of one test leaves while the next one starts.
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
