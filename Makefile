@@ -16,6 +16,13 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 # the release build's sources once more took 53 s of one core.
 export CCACHE_DEPEND ?= true
 RAYLIB_PREFIX := $(ZVZ_CACHE_DIR)/raylib-6.0
+# A new build directory is made for Ninja (scripts/setup.sh installs it): it
+# compiles a library's sources while the libraries it links are still being
+# built, where the Makefile generator waits for each to be linked. In a cold
+# release build on two cores one core stood idle 110 s with make, 55 s with
+# Ninja. A directory already configured keeps its generator;
+# CMAKE_GENERATOR="Unix Makefiles" chooses make for a new one.
+export CMAKE_GENERATOR ?= Ninja
 # -noreset: the server must not restart when the last client of one test leaves while the next one starts.
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 # Windows that tests open need a display; sounds need a device, here a null one.
