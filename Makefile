@@ -9,7 +9,20 @@ export ZVZ_CACHE_DIR
 # project's cache, and paths inside the clone count as relative to it.
 export CCACHE_DIR ?= $(ZVZ_CACHE_DIR)/ccache
 export CCACHE_BASEDIR ?= $(CURDIR)
+# On a miss ccache runs the preprocessor over the source to key its result,
+# before the compiler parses it all again; in depend mode it keys the result
+# by the header list the compiler writes anyway (-MD). A cold build, as CI's
+# on a new machine, then costs little more than the compiles: preprocessing
+# the release build's sources once more took 53 s of one core.
+export CCACHE_DEPEND ?= true
 RAYLIB_PREFIX := $(ZVZ_CACHE_DIR)/raylib-6.0
+# A new build directory is made for Ninja (scripts/setup.sh installs it): it
+# compiles a library's sources while the libraries it links are still being
+# built, where the Makefile generator waits for each to be linked. In a cold
+# release build on two cores one core stood idle 110 s with make, 55 s with
+# Ninja. A directory already configured keeps its generator;
+# CMAKE_GENERATOR="Unix Makefiles" chooses make for a new one.
+export CMAKE_GENERATOR ?= Ninja
 # -noreset: the server must not restart when the last client of one test leaves while the next one starts.
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24 -noreset"
 # Windows that tests open need a display; sounds need a device, here a null one.
@@ -19,7 +32,7 @@ ifdef CI
 override CMAKE_FLAGS += -DZVZ_WERROR=ON
 endif
 
-.PHONY: setup configure build game run test contact-sheet picture clean
+.PHONY: setup configure build game run test-build test contact-sheet picture clean
 
 setup:
 	@bash scripts/setup.sh
@@ -54,7 +67,12 @@ picture: configure
 contact-sheet: configure
 	@cmake --build $(BUILD_DIR) --target demo-contact-sheet
 
-test: build
+# Only what CTest runs and what its programs read (the `test-programs` target,
+# cmake/test-programs.cmake): no benchmark or contact sheet, which no test runs.
+test-build: configure
+	@cmake --build $(BUILD_DIR) -j"$$(nproc)" --target test-programs
+
+test: test-build
 	cd $(BUILD_DIR) && $(TEST_ENV) $(XVFB) ctest --output-on-failure -j"$$(nproc)"
 
 clean:

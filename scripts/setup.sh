@@ -16,7 +16,7 @@ raylib_tarball="raylib_6.0+ds.orig.tar.gz"
 glfw_tarball="glfw3_3.4.orig.tar.gz"
 
 packages=(
-  cmake g++ make pkg-config lld ccache
+  cmake g++ make ninja-build pkg-config lld ccache
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxi-dev
   libgl1-mesa-dev libgl1-mesa-dri libasound2 xvfb xauth x11-utils
   rapidjson-dev libtbb-dev libtsl-ordered-map-dev libfmt-dev libcbor-dev
