@@ -757,11 +757,29 @@ OlderSaveCase doorSavedOpenBeforeItsEnd(bool delay) {
     return made;
 }
 
+// A relay lit by its own first announcement, which nothing drives, holds
+// its door on through a timed toggle's window.
+OlderSaveCase litRelayHoldingBesideATimedToggle() {
+    OlderSaveCase made;
+    made.name = "a relay lit from the start holding its door through a timed window";
+    const Uuid relay = made.graph.relay(true);
+    const Uuid timed = made.graph.timedToggle();
+    const Uuid door = made.graph.door(false);
+    made.graph.wire(relay, door);
+    made.graph.wire(timed, door);
+    made.save = olderSave();
+    made.save.doors.put(door, DoorState::open);
+    made.checked = door;
+    made.expected = "door open";
+    return made;
+}
+
 TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
     for (const OlderSaveCase& made :
          {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(),
           leverHoldingThrough(false), leverHoldingThrough(true), leverThroughADelay(true),
-          leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false), doorSavedOpenBeforeItsEnd(true)}) {
+          leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false), doorSavedOpenBeforeItsEnd(true),
+          litRelayHoldingBesideATimedToggle()}) {
         for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
             DeviceScene scene(graph);

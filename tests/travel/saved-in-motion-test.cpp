@@ -301,7 +301,9 @@ TEST(SavedInMotion, AnOlderSaveTakenInAWallsBlastOpensTheHatchAndClearsTheFog) {
         EXPECT_TRUE(scene.sounds().empty());
         // Saved again, it says so in the entries themselves.
         const SaveData again = scene.save(save);
+        ASSERT_NE(again.doors.find(hatch), nullptr);
         EXPECT_EQ(*again.doors.find(hatch), DoorState::open);
+        ASSERT_NE(again.fogsOfWar.find(fog), nullptr);
         EXPECT_EQ(*again.fogsOfWar.find(fog), FogOfWarState::destroyed);
     }
 }
