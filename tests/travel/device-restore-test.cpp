@@ -674,21 +674,40 @@ OlderSaveCase leverSwitchedOffThroughALitRelayBesideAButton() {
 }
 
 // An unlit relay no one drives announces its off to a lit one after the lit
-// one's own on: the lit one ends unlit.
+// one's own on: the lit one ends unlit, and so does the relay after it.
 OlderSaveCase litRelayBehindAnAnnouncingOne() {
     OlderSaveCase made;
-    made.name = "a lit relay behind an unlit one that announces to it";
+    made.name = "a relay after a lit relay behind an unlit one that announces to it";
     const Uuid unlit = made.graph.relay(false);
     const Uuid lit = made.graph.relay(true);
-    const Uuid door = made.graph.door(false);
+    const Uuid after = made.graph.relay(false);
     const Uuid aside = made.graph.toggle(false);
     made.graph.wire(unlit, lit);
-    made.graph.wire(lit, door);
+    made.graph.wire(lit, after);
     made.graph.wire(aside, made.graph.door(false));
     made.save = olderSave();
     made.save.toggles.put(aside, ToggleState::on);
-    made.checked = lit;
+    made.checked = after;
     made.expected = "relay unlit";
+    return made;
+}
+
+// A lever that starts on and was never switched says nothing to the delay
+// device it drives, which carries off: its hold ends there, and the door
+// saved in a timed toggle's window shuts.
+OlderSaveCase untouchedLeverBehindADelay() {
+    OlderSaveCase made;
+    made.name = "an untouched lever starting on, behind a delay device, and a timed window";
+    const Uuid lever = made.graph.toggle(true);
+    const Uuid delay = made.graph.delay();
+    const Uuid door = made.graph.door(false);
+    made.graph.wire(lever, delay);
+    made.graph.wire(delay, door);
+    made.graph.wire(made.graph.timedToggle(), door);
+    made.save = olderSave();
+    made.save.doors.put(door, DoorState::open);
+    made.checked = door;
+    made.expected = "door closed";
     return made;
 }
 
@@ -779,7 +798,7 @@ TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
          {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(),
           leverHoldingThrough(false), leverHoldingThrough(true), leverThroughADelay(true),
           leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false), doorSavedOpenBeforeItsEnd(true),
-          litRelayHoldingBesideATimedToggle()}) {
+          litRelayHoldingBesideATimedToggle(), untouchedLeverBehindADelay()}) {
         for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
             DeviceScene scene(graph);
