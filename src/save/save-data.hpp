@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 namespace zvz {
 
@@ -26,13 +27,49 @@ class Registry;
 inline constexpr size_t saveFileSizeLimit = 4 * 1024 * 1024;
 
 // How a save's device entries read. Version 1 saves recorded the devices as
-// they stood, a pulse or a signal on its way included; from version 2 on they
-// are recorded as they stand once quiet, and read as they are.
+// they stood, a pulse or a signal on its way included; version 2 saves
+// recorded them once quiet, but left out what a reload then worked out by
+// rules (a relay's lamp, a camera area). From version 3 on a save holds every
+// state play changes and names the scenes it collected; a collected scene
+// comes back from its entries alone.
 inline constexpr uint64_t standingVersion = 1;
 inline constexpr uint64_t quietVersion = 2;
+inline constexpr uint64_t completeVersion = 3;
+
+// Whether this game knows how to read a save of `version`.
+constexpr bool isKnownSaveVersion(uint64_t version) {
+    return version >= standingVersion && version <= completeVersion;
+}
+
+// What keeps a device of a network that never runs quiet going, so that it
+// runs on after a reload as it ran in play. Times are counted in the
+// devices' steps from the next one (0: the next step), which keeps the
+// network's phase to the step whatever the game clock reads.
+struct RunningDevice {
+    // A signal written to the device that it reads as an edge at `step`.
+    struct Edge {
+        SignalKind kind = SignalKind::off;
+        uint64_t step = 0;
+        friend bool operator==(const Edge&, const Edge&) = default;
+    };
+    // A delay device's queued signal, repeated at `step`.
+    struct Queued {
+        uint64_t step = 0;
+        SignalKind kind = SignalKind::off;
+        friend bool operator==(const Queued&, const Queued&) = default;
+    };
+
+    std::optional<Edge> edge;
+    // The step at which a running timer is done: a timed toggle's window, a
+    // button held down, a wall's blast.
+    std::optional<uint64_t> timerStep;
+    std::vector<Queued> queue; // oldest first
+
+    friend bool operator==(const RunningDevice&, const RunningDevice&) = default;
+};
 
 struct SaveData {
-    uint64_t version = quietVersion;
+    uint64_t version = completeVersion;
     OrderedMap<QuestKey, QuestState> quests;
     OrderedMap<DialogueOptionKey, DialogueOptionState> dialogueOptions;
     OrderedMap<NpcKind, DialogueOptionKey> npcStartOptions;
@@ -46,6 +83,21 @@ struct SaveData {
     OrderedMap<Uuid, ChestState> chests;
     OrderedMap<Uuid, ExtendingBlockZState> extendingBlocks;
     OrderedMap<Uuid, EnterAreaActivatorState> enterAreaActivators;
+    // From version 3 on, each written only where it differs from the state
+    // the scene file gives the device.
+    OrderedMap<Uuid, SignalDeviceState> relays;
+    OrderedMap<Uuid, DelayDeviceState> delayDevices;
+    OrderedMap<Uuid, CameraAreaState> cameraAreas;
+    // The level of a device's signal input where it differs from the one its
+    // restored state gives it (off for most kinds).
+    OrderedMap<Uuid, SignalKind> levels;
+    // The devices of networks that were still running when collected.
+    OrderedMap<Uuid, RunningDevice> running;
+    // The ids of the scenes whose devices this record holds as collected.
+    std::vector<Uuid> collectedScenes;
+    // Entries kept from a save of an older version that no collection has
+    // visited since, by device id, with the version whose reading they keep.
+    OrderedMap<Uuid, uint64_t> olderReadings;
     uint32_t maxHealth = 0; // the current health is not part of the record
     Inventory inventory;
     Upgrades upgrades;
