@@ -39,6 +39,13 @@ void Button::pressedState(const StateMachineContext& context) {
     }
 }
 
+void Button::resumePressed(const StateMachineContext& context, double until) {
+    StateMachine::transition(context, deviceMachine,
+                             {[](const StateMachineContext& entered) { showAnimation(entered, "on", false); },
+                              pressedState, releaseTarget});
+    StateMachine::setTimer(context, until);
+}
+
 void Button::releaseTarget(const StateMachineContext& context) {
     signalDeviceOffByUuid(context, context.get<Button>().activates.entityId);
 }

@@ -26,6 +26,9 @@ struct Button {
     static void enterReleased(const StateMachineContext& context);
     // The exit of the pressed state: off to the target.
     static void releaseTarget(const StateMachineContext& context);
+    // A press carried over a reload: down until `until`, without a send;
+    // off goes to the target when it comes up, as in play.
+    static void resumePressed(const StateMachineContext& context, double until);
 };
 
 } // namespace zvz

@@ -104,6 +104,10 @@ void Chest::closedState(const StateMachineContext& context) {
     }
 }
 
+void Chest::openOnEntry(const StateMachineContext& context) {
+    StateMachine::transition(context, "default", {loot, afterLoot, nullptr});
+}
+
 void Chest::afterLoot(const StateMachineContext& context) {
     if (isBoulderChest(context.get<Chest>())) {
         enterClosed(context);

@@ -40,6 +40,9 @@ struct Chest {
     static void closedState(const StateMachineContext& context);
     // The step after the loot: a boulder chest closes again, a gems chest stays open.
     static void afterLoot(const StateMachineContext& context);
+    // A chest that a signal on its way when the game was saved would have
+    // opened: it opens as the scene is entered, loot and all.
+    static void openOnEntry(const StateMachineContext& context);
     static void enterClosed(const StateMachineContext& context);
     static void enterOpen(const StateMachineContext& context);
 

@@ -7,11 +7,13 @@ namespace zvz {
 namespace {
 
 void repeatOn(const StateMachineContext& context) {
+    context.get<DelayDevice>().isOn = true;
     showAnimation(context, "on", true);
     signalTargetsOn(context, context.get<DelayDevice>().activates);
 }
 
 void repeatOff(const StateMachineContext& context) {
+    context.get<DelayDevice>().isOn = false;
     showAnimation(context, "off", false);
     signalTargetsOff(context, context.get<DelayDevice>().activates);
 }
@@ -25,6 +27,7 @@ void DelayDevice::init(const StateMachineContext& context) {
 
 void DelayDevice::settle(const StateMachineContext& context, bool on) {
     holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+    context.get<DelayDevice>().isOn = on;
     showAnimation(context, on ? "on" : "off", on);
     StateMachine::transition(context, deviceMachine, {nullptr, firstStepSettled, nullptr});
 }

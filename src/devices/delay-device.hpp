@@ -28,6 +28,7 @@ struct DelayDevice {
     std::vector<EntityReference> activates; // in scene-file order
     float delay = 0.0f;                     // seconds between receiving and repeating
     std::deque<DelayedSignal> queue;        // oldest first
+    bool isOn = false;                      // what it last repeated, as it shows
 
     // The first step: show "off", send nothing.
     static void init(const StateMachineContext& context);

@@ -95,6 +95,14 @@ void Wall::explodeState(const StateMachineContext& context) {
     }
 }
 
+void Wall::resumeBlast(const StateMachineContext& context, double until) {
+    context.get<Wall>().state = ExplosiveWallState::destroyed;
+    StateMachine::transition(context, "default",
+                             {[](const StateMachineContext& entered) { showAnimation(entered, "activate", false); },
+                              explodeState, signalTargets});
+    StateMachine::setTimer(context, until);
+}
+
 void Wall::enterDestroyed(const StateMachineContext& context) {
     StateMachine::transition(context, "default", {enterDestroyedState, noopState, nullptr});
 }

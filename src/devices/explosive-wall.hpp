@@ -36,6 +36,9 @@ struct ExplosiveWallDevice {
     static void enterDestroyed(const StateMachineContext& context);
     // The exit of the exploding state: on to every target, in list order.
     static void signalTargets(const StateMachineContext& context);
+    // A blast carried over a reload: the wall counts as destroyed, shows its
+    // blast, and signals its targets when it is over at `until`.
+    static void resumeBlast(const StateMachineContext& context, double until);
 };
 
 // The frame of "activate" at which the explosion effects are thrown.

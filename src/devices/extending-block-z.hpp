@@ -33,6 +33,14 @@ struct ExtendingBlockZ {
     bool isKeptInSave(ExtendingBlockZState kept) const {
         return (kept == ExtendingBlockZState::retracted) == initialState;
     }
+    // Where an on (off) level stands the block, a press counting as on.
+    ExtendingBlockZState stateAtLevel(bool on) const {
+        return on == initialState ? ExtendingBlockZState::retracted : ExtendingBlockZState::extended;
+    }
+    // The level that stands it in `state`: the inverse of `stateAtLevel`.
+    bool isOnLevelOf(ExtendingBlockZState stood) const {
+        return (stood == ExtendingBlockZState::extended) != initialState;
+    }
 
     // Enters the state its level gives, without the movement; also its restore.
     // A signal sent to it earlier in the same step counts from the next step.

@@ -33,6 +33,17 @@ void waitingState(const StateMachineContext& context) {
     }
 }
 
+void resumeWindow(const StateMachineContext& context, double until) {
+    StateMachine::transition(context, deviceMachine,
+                             {[](const StateMachineContext& entered) { showAnimation(entered, "on", true); },
+                              onState, nullptr});
+    StateMachine::setTimer(context, until);
+}
+
+void enterWaiting(const StateMachineContext& context) {
+    StateMachine::transition(context, deviceMachine, {nullptr, waitingState, nullptr});
+}
+
 void onState(const StateMachineContext& context) {
     // A second activation ends the period at once; the timer it leaves
     // behind is ignored until the next activation sets it anew.

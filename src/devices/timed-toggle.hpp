@@ -26,6 +26,11 @@ namespace TimedToggle {
 void init(const StateMachineContext& context);
 void waitingState(const StateMachineContext& context);
 void onState(const StateMachineContext& context);
+// A window carried over a reload: on until `until`, without a send or a sound.
+void resumeWindow(const StateMachineContext& context, double until);
+// A reload that brings an edge for the first step: waiting, without the
+// first step that reads nothing.
+void enterWaiting(const StateMachineContext& context);
 
 } // namespace TimedToggle
 } // namespace zvz

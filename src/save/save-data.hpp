@@ -3,7 +3,8 @@
 #pragma once
 
 #include "devices/device-states.hpp"
-#include "devices/quiet-states.hpp"
+#include "save/device-step-clock.hpp"
+#include "save/running-device.hpp"
 #include "dialogues/dialogue-keys.hpp"
 #include "dialogues/dialogue-options-states.hpp"
 #include "entity-world/entity.hpp"
@@ -15,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace zvz {
@@ -40,33 +40,6 @@ inline constexpr uint64_t completeVersion = 3;
 constexpr bool isKnownSaveVersion(uint64_t version) {
     return version >= standingVersion && version <= completeVersion;
 }
-
-// What keeps a device of a network that never runs quiet going, so that it
-// runs on after a reload as it ran in play. Times are counted in the
-// devices' steps from the next one (0: the next step), which keeps the
-// network's phase to the step whatever the game clock reads.
-struct RunningDevice {
-    // A signal written to the device that it reads as an edge at `step`.
-    struct Edge {
-        SignalKind kind = SignalKind::off;
-        uint64_t step = 0;
-        friend bool operator==(const Edge&, const Edge&) = default;
-    };
-    // A delay device's queued signal, repeated at `step`.
-    struct Queued {
-        uint64_t step = 0;
-        SignalKind kind = SignalKind::off;
-        friend bool operator==(const Queued&, const Queued&) = default;
-    };
-
-    std::optional<Edge> edge;
-    // The step at which a running timer is done: a timed toggle's window, a
-    // button held down, a wall's blast.
-    std::optional<uint64_t> timerStep;
-    std::vector<Queued> queue; // oldest first
-
-    friend bool operator==(const RunningDevice&, const RunningDevice&) = default;
-};
 
 struct SaveData {
     uint64_t version = completeVersion;
@@ -104,22 +77,30 @@ struct SaveData {
     Progression progression;
 
     // The world's progress now: the dialogue and quest contexts, the player's
-    // maximum health and records, and the device states. The device maps
+    // maximum health and records, and the device states. The device entries
     // start from `worldSave`'s, which carry the states of the other scenes
     // visited, and the current scene's devices are collected over them; a
-    // save therefore keeps every scene's devices. It reads as `worldSave`
-    // does, or as a quiet save without one.
+    // save therefore keeps every scene's devices.
     static SaveData fromWorld(Registry& registry, Entity player, const std::optional<SaveData>& worldSave,
                               DeviceStepClock clock);
 
-    // Puts each live device whose state, once its devices run quiet from the
-    // step `clock` names, is worth keeping into its kind's map and removes the
-    // entries of the others. Entities of other scenes are not visited, so
-    // their entries stay.
+    // Puts each live device's state, as its network leaves it once quiet from
+    // the step `clock` names (see quiet-states.hpp), into its kind's map
+    // where it differs from the state the scene file gives it, and removes
+    // the entries of the others. The current scene is named as collected and
+    // its devices' older readings are dropped. Entities of other scenes are
+    // not visited, so their entries stay.
     static void collectDeviceStates(SaveData& record, Registry& registry, DeviceStepClock clock);
 
-    // Whether the device entries are the quiet states, to be taken as they are.
-    bool readsQuiet() const { return version >= quietVersion; }
+    // A record read from a save of an older version becomes one of this
+    // version: each of its device entries keeps the older reading.
+    void keepOlderReadings();
+
+    // The reading of the device `id`'s entries: the version of the save that
+    // recorded them, where no collection has visited it since.
+    std::optional<uint64_t> olderReadingOf(const Uuid& id) const;
+
+    bool collected(const Uuid& sceneId) const;
 
     friend bool operator==(const SaveData&, const SaveData&) = default;
 };
@@ -133,19 +114,9 @@ struct SaveRecords {
     // Read from the save file and refreshed at every scene change; every
     // scene entry restores the device states from it.
     std::optional<SaveData> worldSave;
-    // The ids of the entries a version-1 save brought that no collection has
-    // visited since. While there are any, the world save keeps reading, and
-    // writing, as version 1, so those entries keep their meaning; once the
-    // last of their scenes has been collected again it reads as quiet.
-    std::unordered_set<Uuid> standingEntries;
-
-    // After a save file is read into both records.
+    // After a save file is read into both records: entries of an older
+    // save keep their reading until their scene is collected again.
     void noteRead();
-    // After the current scene's devices were collected into `worldSave`.
-    void noteCollected(Registry& registry);
-    // How a record collected now over `worldSave` reads: quiet once no entry
-    // of a version-1 save is left that the current scene does not hold.
-    uint64_t versionCollected(Registry& registry) const;
 };
 
 } // namespace zvz

@@ -245,7 +245,6 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
 void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
               DeviceStepClock clock, FileSystem& files) {
     saves.latestSave = SaveData::fromWorld(registry, player, saves.worldSave, clock);
-    saves.latestSave->version = saves.versionCollected(registry);
     if (const Result<void> written = writeSaveFile(*saves.latestSave, files, savePath); !written) {
         logError("Could not save savefile: {}", written.error());
     }

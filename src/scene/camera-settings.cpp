@@ -96,6 +96,7 @@ Entity createCameraSettings(Registry& registry, const SceneEntity& sceneEntity,
         .priority = record.priority.value,
         .zoomFactor = record.zoomFactor.value,
         .active = record.enabled.value,
+        .enabledAtStart = record.enabled.value,
     };
     settings.setLocks(packCameraLocks(record.locked.value));
     registry.add(entity, settings);

@@ -36,6 +36,7 @@ struct CameraSettings {
     bool lockedLeft = false;
     bool lockedBottom = false;
     bool active = false; // enabled; switched by device signals
+    bool enabledAtStart = false; // the scene's "enabled", which a save compares with
 
     // The four locks from their packed form (byte 0 right, 1 top, 2 left, 3 bottom).
     void setLocks(uint32_t packed);

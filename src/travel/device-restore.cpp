@@ -13,7 +13,10 @@
 #include "devices/timed-toggle.hpp"
 #include "devices/toggle.hpp"
 #include "entity-world/entity-id.hpp"
+#include "game/game.hpp"
 #include "scene/camera-settings.hpp"
+#include "scene/scene-file.hpp"
+#include "travel/collected-scene-restore.hpp"
 #include "travel/device-wiring.hpp"
 
 #include <deque>
@@ -380,11 +383,11 @@ size_t standUnsavedAtAgreedLevels(Registry& registry, const SaveData& save, cons
 
 } // namespace
 
-void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double now) {
+void restoreOlderDeviceStates(Registry& registry, const SaveData& worldSave, uint64_t version, double now) {
     const DeviceWiring wiring(registry);
     const SavedDrivers drivers(registry, worldSave);
     const CarriedLevels levels(registry, wiring, drivers);
-    if (worldSave.readsQuiet()) {
+    if (version >= quietVersion) {
         if (restoreSavedDevices(registry, worldSave, PulseEnds::none(), now) == 0) {
             return;
         }
@@ -398,6 +401,27 @@ void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double n
         return;
     }
     settleUnsavedDevices(registry, levels, CameraFlips(wiring, drivers), now);
+}
+
+// A scene the save names as collected comes back from its entries alone;
+// one whose entries an older save wrote reads as that save read; any other
+// was never collected and is entered as for the first time.
+void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double now) {
+    if (worldSave.version < completeVersion) {
+        restoreOlderDeviceStates(registry, worldSave, worldSave.version, now);
+        return;
+    }
+    const Uuid scene = registry.hasContext<Scene>() ? registry.context<Scene>().id : Uuid{};
+    if (worldSave.collected(scene)) {
+        restoreCollectedScene(registry, worldSave, now, {.next = now + fixedStepLength, .stepLength = fixedStepLength});
+        return;
+    }
+    for (const Entity entity : registry.storageFor<EntityId>().set().dense()) {
+        if (const std::optional<uint64_t> reading = worldSave.olderReadingOf(registry.get<EntityId>(entity).uuid)) {
+            restoreOlderDeviceStates(registry, worldSave, *reading, now);
+            return;
+        }
+    }
 }
 
 } // namespace zvz

@@ -46,5 +46,7 @@ namespace zvz {
 
 // `now` is the scene-entry clock.
 void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double now);
+// The reading of a save of `version` 1 or 2, as above.
+void restoreOlderDeviceStates(Registry& registry, const SaveData& worldSave, uint64_t version, double now);
 
 } // namespace zvz

@@ -27,7 +27,6 @@ void changeScene(Game& game, std::string_view scenePath, const EntranceSelector&
     std::optional<SaveData>& worldSave = game.saves.worldSave;
     if (worldSave) {
         SaveData::collectDeviceStates(*worldSave, game.registry, game.deviceClock());
-        game.saves.noteCollected(game.registry);
     } else {
         worldSave = SaveData::fromWorld(game.registry, game.player, std::nullopt, game.deviceClock());
     }

@@ -240,41 +240,50 @@ TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
     EXPECT_EQ(*saves.worldSave, test::richSave());
 }
 
-// A game started from a save of the older kind, which recorded devices as
-// they stood, keeps reading and writing that kind while an entry of it has
-// not been collected again: a scene entered since is recorded quiet, but the
-// entries of scenes not entered since keep their meaning. Once every one has
-// been collected again, the saves it writes read as quiet.
+// A game carried on from a save of an older kind writes this kind at its
+// next save. Every entry the older save brought, of whatever device kind,
+// keeps that save's reading until its scene is collected again; the scene
+// collected reads as collected.
 TEST_F(SaveGameTest, AnOlderSavesEntriesKeepTheirReadingUntilTheirScenesAreCollectedAgain) {
-    SaveData older;
-    older.version = standingVersion;
-    older.maxHealth = 3;
-    const Uuid cellar = *Uuid::parse("0badc0de-0000-4000-8000-0000000000c1");
-    const Uuid gate = *Uuid::parse("0badc0de-0000-4000-8000-0000000000c2");
-    older.doors.put(cellar, DoorState::open);
-    older.doors.put(gate, DoorState::open);
-    DiskFileSystem files;
-    ASSERT_TRUE(writeSaveFile(older, files, savePath).has_value());
-    loadSaveFile(registry, saves, savePath);
-    ASSERT_TRUE(saves.worldSave.has_value());
-    ASSERT_FALSE(saves.worldSave->readsQuiet());
+    for (const uint64_t version : {standingVersion, quietVersion}) {
+        SCOPED_TRACE(version);
+        SaveData older;
+        older.version = version;
+        older.maxHealth = 3;
+        const auto id = [](int number) {
+            return *Uuid::parse(fmt::format("0badc0de-0000-4000-8000-0000000000{:02x}", number));
+        };
+        const Uuid cellar = id(1);
+        older.doors.put(cellar, DoorState::open);
+        older.toggles.put(id(2), ToggleState::on);
+        older.explosiveWalls.put(id(3), ExplosiveWallState::destroyed);
+        older.destructibleTiles.put(id(4), DestructibleTileState::destroyed);
+        older.fogsOfWar.put(id(5), FogOfWarState::destroyed);
+        older.chests.put(id(6), ChestState::open);
+        older.extendingBlocks.put(id(7), ExtendingBlockZState::extended);
+        older.enterAreaActivators.put(id(8), EnterAreaActivatorState::activated);
+        DiskFileSystem files;
+        ASSERT_TRUE(writeSaveFile(older, files, savePath).has_value());
+        saves = {};
+        loadSaveFile(registry, saves, savePath);
+        ASSERT_TRUE(saves.worldSave.has_value());
+        for (int number = 1; number <= 8; ++number) {
+            EXPECT_EQ(saves.worldSave->olderReadingOf(id(number)), version) << number;
+        }
 
-    // In the cellar's scene: the gate's scene is still to be entered again.
-    Entity here = registry.create();
-    registry.add(here, EntityId{cellar});
-    saveGame(registry, player, saves, savePath, DeviceStepClock{});
-    EXPECT_EQ(readSaveFile(savePath).value().version, standingVersion);
-    saves.noteCollected(registry);
-    EXPECT_EQ(saves.worldSave->version, standingVersion);
-
-    // In the gate's scene, the cellar's collected when it was left.
-    registry.destroy(here);
-    here = registry.create();
-    registry.add(here, EntityId{gate});
-    saveGame(registry, player, saves, savePath, DeviceStepClock{});
-    EXPECT_EQ(readSaveFile(savePath).value().version, quietVersion);
-    saves.noteCollected(registry);
-    EXPECT_TRUE(saves.worldSave->readsQuiet());
+        // In the cellar's scene: the other scenes are still to be entered again.
+        const Entity here = registry.create();
+        registry.add(here, EntityId{cellar});
+        saveGame(registry, player, saves, savePath, DeviceStepClock{});
+        registry.destroy(here);
+        const SaveData saved = readSaveFile(savePath).value();
+        EXPECT_EQ(saved.version, completeVersion);
+        EXPECT_EQ(saved.olderReadingOf(cellar), std::nullopt);
+        EXPECT_TRUE(saved.collected(Uuid{}));
+        for (int number = 2; number <= 8; ++number) {
+            EXPECT_EQ(saved.olderReadingOf(id(number)), version) << number;
+        }
+    }
 }
 
 TEST_F(SaveGameTest, AQuestStartedAtANonFiniteTimeIsRefusedAndTheFileLeftAsItWas) {

@@ -5,8 +5,19 @@
 #pragma once
 
 #include "actor/device-signal.hpp"
+#include "assets/placeholder-sprite.hpp"
 #include "assets/sprite.hpp"
+#include "actor/debug-draw-queue.hpp"
+#include "actor/entity-spawner.hpp"
+#include "actor/spawn-request.hpp"
+#include "devices/button.hpp"
+#include "devices/chest.hpp"
 #include "devices/delay-device.hpp"
+#include "devices/destructible-tile.hpp"
+#include "devices/enter-area-activator.hpp"
+#include "devices/timed-toggle.hpp"
+#include "player/pickup.hpp"
+#include "state-machine/state-machine.hpp"
 #include "devices/door.hpp"
 #include "devices/explosive-wall.hpp"
 #include "devices/extending-block-z.hpp"
@@ -48,6 +59,9 @@ template <class Value> PropertyRecord<Value> property(Value value) {
 struct DeviceGraph {
     std::vector<SceneEntity> entities;
     std::vector<Uuid> pressable;
+    // Devices of networks that never run quiet: they must run on after a
+    // reload step by step as in play.
+    std::vector<Uuid> forever;
 
     Uuid add(EntityType kind, EntityTypeData::Payload payload) {
         const Uuid id = idNumber(entities.size() + 1);
@@ -62,17 +76,17 @@ struct DeviceGraph {
     Uuid relay(bool lit) {
         return add(EntityType::signal, EntitySignal{.activates = {}, .initiallyOn = property(lit)});
     }
-    Uuid delay() {
-        return add(EntityType::delayDevice, EntityDelayDevice{.activates = {}, .delay = property(0.3f)});
+    Uuid delay(float seconds = 0.3f) {
+        return add(EntityType::delayDevice, EntityDelayDevice{.activates = {}, .delay = property(seconds)});
     }
     Uuid toggle(bool on) {
         const Uuid id = add(EntityType::toggle, EntityToggle{.activates = {}, .initialState = property(on)});
         pressable.push_back(id);
         return id;
     }
-    Uuid timedToggle() {
+    Uuid timedToggle(float seconds = 0.6f) {
         const Uuid id =
-            add(EntityType::timedToggle, EntityTimedToggle{.activates = {}, .time = property(0.6f)});
+            add(EntityType::timedToggle, EntityTimedToggle{.activates = {}, .time = property(seconds)});
         pressable.push_back(id);
         return id;
     }
@@ -98,6 +112,21 @@ struct DeviceGraph {
         return id;
     }
     Uuid fog() { return add(EntityType::fogOfWar, std::monostate{}); }
+    // A chest of gems, which the hero opens by hand and a signal opens too.
+    Uuid chest() {
+        const Uuid id = add(EntityType::chest, EntityChest{.lootType = property(std::string("gems"))});
+        pressable.push_back(id);
+        return id;
+    }
+    // Devices that only the hero sets off, which signals reach all the same.
+    Uuid tile() {
+        return add(EntityType::destructibleTile,
+                   EntityDestructibleTile{.animation = property(std::string("idle brown right")), .activates = {}});
+    }
+    Uuid trigger() {
+        return add(EntityType::enterAreaActivator,
+                   EntityEnterAreaActivator{.activates = {}, .activator = property(StringArray{.items = {property(std::string("player"))}})});
+    }
     Uuid cameraArea(bool enabled = false) {
         return add(EntityType::cameraSettings, EntityCameraSettings{.enabled = property(enabled),
                                                                     .locked = {},
@@ -227,9 +256,13 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
              {AnimationSheet::signal, AnimationSheet::toggle, AnimationSheet::timedToggle,
               AnimationSheet::button, AnimationSheet::delayDevice, AnimationSheet::doorHorizontal,
               AnimationSheet::extendingBlockZ, AnimationSheet::deviceExplosiveWall,
-              AnimationSheet::fogOfWar}) {
+              AnimationSheet::fogOfWar, AnimationSheet::chest, AnimationSheet::destructibleTile}) {
             addSheet(sheet);
         }
+        // A trigger has no sheet of its own; a made-up texture stands in.
+        registry.setContext(PlaceholderTexture{Texture2D{}});
+        // Where a trigger draws its area; nothing here draws or empties it.
+        registry.setContext(DebugDrawQueue{});
         for (const SceneEntity& made : graph.entities) {
             materializeEntity(registry, made, false, now());
         }
@@ -238,6 +271,16 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
     Entity find(const Uuid& id) { return *findEntityByUuid(registry, id); }
     void press(const Uuid& id) {
         pressOwnDevice(context(find(id)));
+        step();
+    }
+    // What the hero can do to the device: press it by hand where it is one
+    // to press, or hold the lens beam on it, which presses it while its
+    // level is off. Then a step.
+    void heroPress(const Uuid& id) {
+        DeviceComponent& device = registry.get<DeviceComponent>(find(id));
+        if (device.isInteractable || (device.isLensActivated && device.kind == SignalKind::off)) {
+            sendSignal(device, context(find(id)), SignalKind::press);
+        }
         step();
     }
 
@@ -262,6 +305,34 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
         }
         return seen;
     }
+    // Every state a device holds that play can change and the hero can meet:
+    // its look and solidity, its kind's state, the level of its input (which
+    // the lens reads), a pulse running or not, and the loot out in the world.
+    std::map<std::string, std::string> everyState() {
+        std::map<std::string, std::string> seen = looks();
+        for (auto& [id, look] : seen) {
+            const Entity device = find(*Uuid::parse(id));
+            look += fmt::format(" level {}", static_cast<int>(registry.get<DeviceComponent>(device).kind));
+            look += " " + machineStateOf(device);
+        }
+        // Whether loot came out; how much of it lies about depends on when.
+        seen["loot"] = registry.storageFor<Pickup>().set().size() == 0 &&
+                               registry.storageFor<SpawnComponent>().set().size() == 0 &&
+                               registry.storageFor<EntitySpawner>().set().size() == 0
+                           ? "none"
+                           : "some";
+        return seen;
+    }
+    // The same of the devices `ids` only.
+    std::map<std::string, std::string> everyState(const std::vector<Uuid>& ids) {
+        std::map<std::string, std::string> all = everyState();
+        std::map<std::string, std::string> some;
+        for (const Uuid& id : ids) {
+            const std::string key = fmt::format("{}", id);
+            some[key] = all[key];
+        }
+        return some;
+    }
 
     // The doors and blocks away from their starting state: those a save keeps.
     std::vector<std::string> keptInSave() {
@@ -279,6 +350,34 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
     }
 
   private:
+    // What a device's behaviour is doing, where its look may not say.
+    std::string machineStateOf(Entity device) {
+        const StateMachineInternal* machine = StateMachine::get(context(device), "default");
+        const StateFunction update = machine == nullptr ? nullptr : machine->update;
+        if (registry.has<TimedToggleDevice>(device)) {
+            return update == TimedToggle::onState ? "window open" : "window shut";
+        }
+        if (registry.has<Button>(device)) {
+            return update == Button::pressedState ? "button down" : "button up";
+        }
+        if (registry.has<DelayDevice>(device)) {
+            const DelayDevice& delay = registry.get<DelayDevice>(device);
+            return fmt::format("delay {} queue {}", delay.isOn ? "on" : "off", delay.queue.size());
+        }
+        if (registry.has<Chest>(device)) {
+            return registry.get<Chest>(device).state == ChestState::open ? "chest open" : "chest closed";
+        }
+        if (registry.has<DestructibleTile>(device)) {
+            return registry.get<DestructibleTile>(device).state == DestructibleTileState::idle ? "tile whole"
+                                                                                                 : "tile broken";
+        }
+        if (registry.has<EnterAreaActivator>(device)) {
+            return registry.get<EnterAreaActivator>(device).state == EnterAreaActivatorState::idle ? "trigger idle"
+                                                                                                 : "trigger fired";
+        }
+        return "";
+    }
+
     std::string animationOf(Entity device) {
         return registry.has<AnimationComponent>(device)
                    ? registry.get<AnimationComponent>(device).animation->name

@@ -1,11 +1,14 @@
-// A scene saved, or left, while its devices are in motion: a press just
-// made, a blast begun, a pulse running, a signal waiting in a delay device
-// or crossing a chain of relays. Whatever was on its way lands: the scene
-// comes back, through the save file or through leaving it and entering it
-// again, as play would have left it once its devices ran quiet. Proven
-// against play itself: the played world is run on without input until
-// quiet, and so is the reloaded one, and every device must show alike.
-// Runs the real world step without a window.
+// A scene saved, or left, at any moment of play: a press just made, a blast
+// begun, a pulse running, a signal waiting in a delay device or crossing a
+// chain of relays, a network that never runs quiet. The scene comes back,
+// through the save file or through leaving it and entering it again, as play
+// leaves it: proven against play itself. The played world runs on without
+// input, and so does the reloaded one; once both are quiet every state of
+// every device must be alike (look, solidity, state, the level the lens
+// reads, a pulse, the loot out), a network that never runs quiet alike at
+// every step, and then every press the hero can still make must do the same
+// in both. Runs the real world step without a window.
+#include "devices/chest.hpp"
 #include "devices/door.hpp"
 #include "devices/explosive-wall.hpp"
 #include "devices/fog-of-war.hpp"
@@ -32,15 +35,19 @@ namespace {
 
 using test::DeviceGraph;
 using test::DeviceScene;
+using test::Moves;
+using test::script;
 
 // Long enough for the first announcements of the longest chain here.
 constexpr int announcementSteps = 40;
-// Long enough for every pulse, delay, blast and movement here to end.
-constexpr int quietSteps = 200;
+// Long enough for every pulse, delay, blast, movement and loot here to end.
+constexpr int quietSteps = 260;
+// After a press of the hero's, when every network is quiet already.
+constexpr int pressQuietSteps = 120;
+// Saves later than this after the last press see the same quiet world.
+constexpr size_t savesAfterTheLastPress = 70;
 
-using Looks = std::map<std::string, std::string>;
-using test::Moves;
-using test::script;
+using States = std::map<std::string, std::string>;
 
 void play(DeviceScene& scene, const Moves& moves, size_t count) {
     scene.steps(announcementSteps);
@@ -53,10 +60,25 @@ void play(DeviceScene& scene, const Moves& moves, size_t count) {
     }
 }
 
+// A game carried on from a save of an older version, with entries of a
+// scene it has not entered since: they keep their older reading, and the
+// scene the save collected reads as collected all the same.
+SaveData carriedOnFromAnOlderSave(SaveData save) {
+    const Uuid elsewhere = *Uuid::parse("e15e0000-0000-4000-8000-000000000001");
+    save.doors.put(elsewhere, DoorState::open);
+    save.olderReadings.put(elsewhere, standingVersion);
+    return save;
+}
+
 // A fresh world of the scene entered with `save`: through the file, as
 // after quitting and starting again, or as it is, as a scene change keeps it.
+// Its clock reads as the played world's did at the save: a timer set after
+// the reload then ends in the same step as in play, where a clock started
+// anew could round its sum a step the other way.
 struct Entered {
-    Entered(const DeviceGraph& graph, const SaveData& save, bool throughTheFile) : scene(graph) {
+    Entered(const DeviceGraph& graph, const SaveData& save, bool throughTheFile, double clock = 0.0)
+        : scene(graph) {
+        scene.game.fixedClock = clock;
         SaveData loaded = save;
         if (throughTheFile) {
             const std::vector<uint8_t> bytes = encodeSaveData(save);
@@ -82,72 +104,92 @@ std::string describeMoves(const Moves& moves, size_t saveAt) {
     return text + fmt::format("saved at {}", saveAt);
 }
 
-// What a player sees once quiet, without the devices the save cannot tell.
-Looks seen(DeviceScene& scene, const std::vector<Uuid>& untold) {
-    Looks looks = scene.looks();
-    for (const Uuid& id : untold) {
-        looks.erase(fmt::format("{}", id));
+// Both worlds `steps` steps on; the networks that never run quiet alike at
+// every step.
+void runAlike(DeviceScene& played, DeviceScene& entered, const std::vector<Uuid>& forever, int steps) {
+    for (int step = 1; step <= steps; ++step) {
+        played.step();
+        entered.step();
+        if (!forever.empty()) {
+            ASSERT_EQ(entered.everyState(forever), played.everyState(forever)) << "at step " << step;
+        }
     }
-    return looks;
 }
 
-bool holdsNothing(const SaveData& save) {
-    return save.doors.empty() && save.toggles.empty() && save.extendingBlocks.empty() &&
-           save.explosiveWalls.empty() && save.destructibleTiles.empty() && save.fogsOfWar.empty() &&
-           save.chests.empty() && save.enterAreaActivators.empty();
+// Every state of both worlds. Loot lying about when the game saved is no
+// state a save keeps: where there was some, whether there is is left out.
+struct Compared {
+    bool lootBeforeTheSave = false;
+
+    States of(DeviceScene& scene) const {
+        States states = scene.everyState();
+        if (lootBeforeTheSave) {
+            states.erase("loot");
+        }
+        return states;
+    }
+};
+
+// Every device the hero can press, pressed in turn in both worlds, each
+// press followed by a wait; both alike after each.
+void expectTheHerosPressesAlike(DeviceScene& played, DeviceScene& entered, const DeviceGraph& graph,
+                                Compared compared) {
+    for (const SceneEntity& device : graph.entities) {
+        played.heroPress(device.id);
+        entered.heroPress(device.id);
+        runAlike(played, entered, graph.forever, pressQuietSteps);
+        ASSERT_EQ(compared.of(entered), compared.of(played))
+            << "after the hero pressed " << fmt::format("{}", device.id).substr(24);
+    }
 }
 
-// Saves at every step of `moves` in turn: the world played that far and run
-// on without input until quiet, and a world entered with its save and run
-// as long, show every device alike. A save that holds nothing of the scene,
-// every device at its starting state, cannot be told from a scene never
-// entered: it comes back as a first entry does, its lit relays announcing. Saves at even steps go through the
-// file, as after quitting and starting again; saves at odd steps are entered as they are, as leaving the
-// scene and coming back keeps them. Once the last press is made the rest is waiting, and every later save
-// point runs on to the same quiet world. Collecting changes nothing: a world saved in the thick of it and
-// played on to the end shows what one never saved shows.
-void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves,
-                              const std::vector<Uuid>& untold = {}) {
+struct SaveOptions {
+    bool olderSave = false;
+};
+
+// Saves at every step of `moves` in turn (up to a while after the last
+// press): the world played that far and a world entered with its save run
+// on alike. Saves at even steps go through the file, as after quitting and
+// starting again; saves at odd steps are entered as they are, as leaving the
+// scene and coming back keeps them. At a few save points the hero then
+// presses everything he can. Once per scene, a world saved in the thick of
+// it and played on must end as one never saved: collecting changes nothing.
+void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveOptions options = {}) {
     size_t afterLastPress = 0;
     for (size_t move = 0; move < moves.size(); ++move) {
         afterLastPress = moves[move] ? move + 1 : afterLastPress;
     }
+    const size_t lastSave = std::min(moves.size(), afterLastPress + savesAfterTheLastPress);
     for (const DeviceGraph& graph : {made, made.reversed()}) {
         SCOPED_TRACE(
             fmt::format("{} first{}", fmt::format("{}", graph.entities[0].id).substr(24), graph.describe()));
-        DeviceScene unsaved(graph);
-        play(unsaved, moves, moves.size());
-        unsaved.steps(quietSteps);
-        const Looks finalQuiet = seen(unsaved, untold);
-        DeviceScene untouched(graph);
-        untouched.steps(announcementSteps + quietSteps);
-        const Looks firstEntry = seen(untouched, untold);
-        for (size_t saveAt = 0; saveAt <= moves.size(); ++saveAt) {
+        for (size_t saveAt = 0; saveAt <= lastSave; ++saveAt) {
             SCOPED_TRACE(describeMoves(moves, saveAt));
             DeviceScene played(graph);
             play(played, moves, saveAt);
-            const SaveData save = played.save();
-            Looks quiet = finalQuiet;
-            if (holdsNothing(save)) {
-                quiet = firstEntry;
-            } else if (saveAt < afterLastPress) {
-                played.steps(quietSteps);
-                quiet = seen(played, untold);
-            }
+            const Compared compared{.lootBeforeTheSave = played.everyState()["loot"] == "some"};
+            const SaveData collected = played.save();
+            const SaveData save = options.olderSave ? carriedOnFromAnOlderSave(collected) : collected;
             const bool throughTheFile = saveAt % 2 == 0;
-            Entered entered(graph, save, throughTheFile);
-            entered.scene.steps(quietSteps);
-            EXPECT_EQ(seen(entered.scene, untold), quiet)
-                << (throughTheFile ? "saved and read back" : "left and entered again");
+            Entered entered(graph, save, throughTheFile, played.now());
+            SCOPED_TRACE(throughTheFile ? "saved and read back" : "left and entered again");
+            runAlike(played, entered.scene, graph.forever, quietSteps);
+            ASSERT_EQ(compared.of(entered.scene), compared.of(played));
+            if (saveAt == afterLastPress / 2 || saveAt == lastSave) {
+                expectTheHerosPressesAlike(played, entered.scene, graph, compared);
+            }
             if (saveAt == 1) {
                 DeviceScene onwards(graph);
                 play(onwards, moves, saveAt);
                 static_cast<void>(onwards.save());
+                DeviceScene unsaved(graph);
+                play(unsaved, moves, saveAt);
                 for (size_t move = saveAt; move < moves.size(); ++move) {
                     moves[move] ? onwards.press(*moves[move]) : onwards.step();
+                    moves[move] ? unsaved.press(*moves[move]) : unsaved.step();
                 }
-                onwards.steps(quietSteps);
-                EXPECT_EQ(seen(onwards, untold), finalQuiet) << "collecting changed the world";
+                runAlike(unsaved, onwards, {}, quietSteps);
+                EXPECT_EQ(onwards.everyState(), unsaved.everyState()) << "collecting changed the world";
             }
             if (::testing::Test::HasFailure()) {
                 return;
@@ -160,11 +202,9 @@ struct InMotion {
     std::string_view name;
     DeviceGraph graph;
     Moves moves;
-    // Devices whose level the save cannot tell.
-    std::vector<Uuid> untold = {};
+    SaveOptions options = {};
 };
 
-// Each saved at every step from its first press until well after.
 InMotion leverThroughADelay() {
     DeviceGraph graph;
     const Uuid lever = graph.toggle(false);
@@ -183,12 +223,51 @@ InMotion wallThroughARelay() {
     return {"a wall struck by the beam, through a relay to a block", graph, script({wall, 70})};
 }
 
-InMotion wallOpeningAHatchBesideAFog() {
+// The demo's wall: it opens a hatch and clears a fog; the chest behind them
+// must be reachable after the reload. `beside` adds, in the same scene, a
+// network that never runs quiet.
+enum class Beside { nothing, blinkingPair, echoingRing, windowOfHours };
+
+InMotion wallOpeningAHatchBesideAFog(Beside beside = Beside::nothing) {
     DeviceGraph graph;
     const Uuid wall = graph.explosiveWall(true);
     graph.wire(wall, graph.door(false));
     graph.wire(wall, graph.fog());
-    return {"a wall opening a hatch and clearing a fog", graph, script({wall, 70})};
+    std::string_view name = "a wall opening a hatch and clearing a fog";
+    Moves moves = script({wall, 70});
+    switch (beside) {
+    case Beside::nothing:
+        break;
+    case Beside::blinkingPair: {
+        const Uuid button = graph.button();
+        const Uuid delay = graph.delay(0.6f);
+        graph.wire(button, delay);
+        graph.wire(delay, button);
+        graph.forever = {button, delay};
+        name = "the hatch and fog's wall beside a button and a delay device feeding each other";
+        moves = script({button, 20, wall, 70});
+        break;
+    }
+    case Beside::echoingRing: {
+        const Uuid first = graph.relay(true);
+        const Uuid second = graph.relay(false);
+        graph.wire(first, second);
+        graph.wire(second, first);
+        graph.wire(second, graph.door(false));
+        graph.forever = {first, second};
+        name = "the hatch and fog's wall beside an echoing ring of relays";
+        break;
+    }
+    case Beside::windowOfHours: {
+        const Uuid timed = graph.timedToggle(4.0f * 3600.0f);
+        graph.wire(timed, graph.door(false));
+        graph.forever = {timed};
+        name = "the hatch and fog's wall beside a timed toggle with a window of hours";
+        moves = script({timed, 5, wall, 70});
+        break;
+    }
+    }
+    return {name, graph, moves};
 }
 
 InMotion leverBeforeThirtyRelays() {
@@ -197,7 +276,7 @@ InMotion leverBeforeThirtyRelays() {
     return {"a lever before thirty relays before a door", graph, script({lever, 34})};
 }
 
-InMotion leverStartingOnSwitchedTwiceBesideAButton() {
+InMotion leverStartingOnSwitchedTwiceBesideAButton(SaveOptions options = {}) {
     DeviceGraph graph;
     const Uuid lever = graph.toggle(true);
     const Uuid relay = graph.relay(false);
@@ -206,12 +285,10 @@ InMotion leverStartingOnSwitchedTwiceBesideAButton() {
     graph.wire(lever, relay);
     graph.wire(relay, door);
     graph.wire(button, door);
-    // Back at its starting state, the lever keeps no entry, and cannot be
-    // told from one never switched: whether it lit the relay is not saved.
-    return {"a lever starting on, switched off and on, through a relay, an idle button beside it",
-            graph,
-            script({lever, 8, lever, 36}),
-            {relay}};
+    return {options.olderSave ? "a lever starting on, switched off and on, through a relay, an idle button "
+                                "beside it, in a game carried on from an older save"
+                              : "a lever starting on, switched off and on, through a relay, an idle button beside it",
+            graph, script({lever, 8, lever, 36}), options};
 }
 
 InMotion timedToggleAfterALeverShutAnOpenDoor() {
@@ -235,9 +312,6 @@ InMotion leverStartingOnThroughADelayToAnOpenDoor() {
             script({lever, 36})};
 }
 
-// A relay that alone drives a door is told by the door: a pulse that ran
-// left both off, whatever the relay started as. A lever aside, switched,
-// makes the save one of a scene entered before.
 InMotion buttonBeforeALitRelay() {
     DeviceGraph graph;
     const Uuid aside = graph.toggle(false);
@@ -263,14 +337,302 @@ InMotion timedToggleThroughTwoRelays() {
             script({aside, timed, 66})};
 }
 
+// A signal on its way to a chest opens it, and its gems come out.
+InMotion leverThroughADelayToAChest() {
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(false);
+    const Uuid delay = graph.delay();
+    graph.wire(lever, delay);
+    graph.wire(delay, graph.chest());
+    return {"a lever through a delay device to a chest", graph, script({lever, 40})};
+}
+
+InMotion wallBeforeAChest() {
+    DeviceGraph graph;
+    const Uuid wall = graph.explosiveWall(true);
+    graph.wire(wall, graph.chest());
+    return {"a wall before a chest", graph, script({wall, 30})};
+}
+
+// A relay lit from the start that nothing drives: the lens beam still
+// presses it after a reload (its level is off), which lights it a moment
+// and then puts it and its door out.
+InMotion undrivenLitRelayBeforeADoor() {
+    DeviceGraph graph;
+    const Uuid aside = graph.toggle(false);
+    graph.wire(aside, graph.door(false));
+    const Uuid relay = graph.relay(true);
+    graph.wire(relay, graph.door(false));
+    return {"a relay lit from the start that nothing drives, before a door", graph, script({aside, 10, relay, 30})};
+}
+
+// Every device is back at its starting state, but play left the door shut
+// where a first entry's announcement would open it.
+InMotion litRelayBeforeADoorItsOtherLeverSwitchedTwice() {
+    DeviceGraph graph;
+    const Uuid relay = graph.relay(true);
+    const Uuid lever = graph.toggle(false);
+    const Uuid door = graph.door(false);
+    graph.wire(relay, door);
+    graph.wire(lever, door);
+    return {"a lit relay before a door whose other lever is switched on and off", graph,
+            script({lever, 10, lever, 20})};
+}
+
+InMotion leversBehindARelayAndADelayBesideCameraAreas() {
+    DeviceGraph graph;
+    const Uuid first = graph.toggle(false);
+    const Uuid relay = graph.relay(true);
+    const Uuid second = graph.toggle(true);
+    const Uuid delay = graph.delay();
+    const Uuid enabled = graph.cameraArea(true);
+    const Uuid disabled = graph.cameraArea(false);
+    graph.wire(first, relay);
+    graph.wire(relay, enabled);
+    graph.wire(second, delay);
+    graph.wire(delay, disabled);
+    return {"levers behind a lit relay and a delay device, each before a camera area", graph,
+            script({first, 3, second, 40, first, 20})};
+}
+
+// Untouched, the toggle's off reaches the delay device at the first step
+// and comes out of it dark.
+InMotion untouchedToggleThroughADelayToAnOpenDoor() {
+    DeviceGraph graph;
+    const Uuid aside = graph.toggle(false);
+    graph.wire(aside, graph.door(false));
+    const Uuid toggle = graph.toggle(false);
+    const Uuid delay = graph.delay();
+    graph.wire(toggle, delay);
+    graph.wire(delay, graph.door(true));
+    return {"an untouched toggle through a delay device to a door starting open", graph, script({aside, 40})};
+}
+
+// One case a rule of the collecting model: each fails when the model does
+// with a signal something other than the device's own update.
+InMotion delayDevicePressed() {
+    DeviceGraph graph;
+    const Uuid delay = graph.delay();
+    graph.wire(delay, graph.door(false));
+    return {"a delay device pressed, repeating an on and then its own off", graph, script({delay, 50})};
+}
+
+InMotion litRelayBeforeADoorSavedBeforeTheirFirstStep() {
+    DeviceGraph graph;
+    const Uuid relay = graph.relay(true);
+    graph.wire(relay, graph.door(false));
+    graph.wire(relay, graph.block(false));
+    return {"a lit relay before a door and a block, saved before their first step", graph, script({20})};
+}
+
+InMotion buttonPressedTwiceInItsHalfSecond() {
+    DeviceGraph graph;
+    const Uuid button = graph.button();
+    graph.wire(button, graph.door(false));
+    return {"a button pressed twice in its half second", graph, script({button, 10, button, 60})};
+}
+
+InMotion timedTogglePressedTwiceInItsWindow() {
+    DeviceGraph graph;
+    const Uuid timed = graph.timedToggle();
+    graph.wire(timed, graph.door(false));
+    return {"a timed toggle pressed twice in its window", graph, script({timed, 10, timed, 60})};
+}
+
+InMotion leverSwitchingACameraAreaThroughARelay() {
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(false);
+    const Uuid relay = graph.relay(false);
+    graph.wire(lever, relay);
+    graph.wire(relay, graph.cameraArea(false));
+    return {"a lever through a relay flipping a camera area", graph, script({lever, 5, lever, 5, lever, 20})};
+}
+
+InMotion leverBeforeATileATriggerAndAFog() {
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(false);
+    const Uuid relay = graph.relay(false);
+    graph.wire(lever, relay);
+    graph.wire(relay, graph.tile());
+    graph.wire(relay, graph.trigger());
+    graph.wire(relay, graph.fog());
+    return {"a lever through a relay to a tile, a trigger and a fog", graph, script({lever, 20})};
+}
+
 TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
     for (const InMotion& chain :
          {leverThroughADelay(), wallThroughARelay(), wallOpeningAHatchBesideAFog(), leverBeforeThirtyRelays(),
           leverStartingOnSwitchedTwiceBesideAButton(), timedToggleAfterALeverShutAnOpenDoor(),
-          leverStartingOnThroughADelayToAnOpenDoor(), buttonBeforeALitRelay(),
-          timedToggleThroughTwoRelays()}) {
+          leverStartingOnThroughADelayToAnOpenDoor(), buttonBeforeALitRelay(), timedToggleThroughTwoRelays()}) {
         SCOPED_TRACE(chain.name);
-        expectEveryStepComesBack(chain.graph, chain.moves, chain.untold);
+        expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
+    }
+}
+
+TEST(SavedInMotion, NetworksThatNeverRunQuietRunOnAndLeaveTheRestQuiet) {
+    for (const InMotion& chain : {wallOpeningAHatchBesideAFog(Beside::blinkingPair),
+                                  wallOpeningAHatchBesideAFog(Beside::echoingRing),
+                                  wallOpeningAHatchBesideAFog(Beside::windowOfHours)}) {
+        SCOPED_TRACE(chain.name);
+        expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
+    }
+}
+
+TEST(SavedInMotion, WhatPlayChangesAndNoRuleCouldTellComesBackAsPlayed) {
+    for (const InMotion& chain :
+         {leverThroughADelayToAChest(), wallBeforeAChest(), undrivenLitRelayBeforeADoor(),
+          litRelayBeforeADoorItsOtherLeverSwitchedTwice(),
+          leverStartingOnSwitchedTwiceBesideAButton({.olderSave = true}),
+          leversBehindARelayAndADelayBesideCameraAreas(), untouchedToggleThroughADelayToAnOpenDoor()}) {
+        SCOPED_TRACE(chain.name);
+        expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
+    }
+}
+
+TEST(SavedInMotion, TheCollectingModelDoesWhatEachDeviceDoes) {
+    for (const InMotion& chain :
+         {delayDevicePressed(), litRelayBeforeADoorSavedBeforeTheirFirstStep(), buttonPressedTwiceInItsHalfSecond(),
+          timedTogglePressedTwiceInItsWindow(), leverSwitchingACameraAreaThroughARelay(),
+          leverBeforeATileATriggerAndAFog()}) {
+        SCOPED_TRACE(chain.name);
+        expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
+    }
+}
+
+// A graph of every kind in one scene: levers, timed toggles, buttons and
+// struck walls driving relays (lit or not, driven or not) and delay
+// devices, one or several drivers a device, before doors, blocks, camera
+// areas, fogs, chests, tiles, triggers and switched levers; and beside them,
+// networks that never run quiet: an echoing ring, a button and a delay
+// device feeding each other, a window of hours.
+struct RandomGraph {
+    DeviceGraph graph;
+    bool olderSave = false;
+};
+
+RandomGraph randomGraph(std::mt19937& random) {
+    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    RandomGraph made;
+    DeviceGraph& graph = made.graph;
+    std::vector<Uuid> drivers;
+    // A toggle or a button drives one device only.
+    std::unordered_set<Uuid> single;
+    std::unordered_set<Uuid> used;
+    const auto pick = [&]() -> std::optional<Uuid> {
+        std::vector<Uuid> free;
+        std::ranges::copy_if(drivers, std::back_inserter(free), [&](const Uuid& id) { return !used.contains(id); });
+        if (free.empty()) {
+            return std::nullopt;
+        }
+        return free[std::uniform_int_distribution<size_t>(0, free.size() - 1)(random)];
+    };
+    const auto feed = [&](const Uuid& target) {
+        if (const std::optional<Uuid> driver = pick()) {
+            graph.wire(*driver, target);
+            if (single.contains(*driver)) {
+                used.insert(*driver);
+            }
+        }
+    };
+    const auto feedOnceOrTwice = [&](const Uuid& target) {
+        feed(target);
+        if (chance(0.4)) {
+            feed(target);
+        }
+    };
+
+    for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
+        const Uuid toggle = graph.toggle(chance(0.5));
+        single.insert(toggle);
+        drivers.push_back(toggle);
+    }
+    if (chance(0.5)) {
+        drivers.push_back(graph.timedToggle());
+    }
+    if (chance(0.5)) {
+        const Uuid button = graph.button();
+        single.insert(button);
+        drivers.push_back(button);
+    }
+    if (chance(0.3)) {
+        drivers.push_back(graph.explosiveWall(true));
+    }
+    for (int i = 0, count = static_cast<int>(random() % 6); i < count; ++i) {
+        const Uuid passing = chance(0.25) ? graph.delay() : graph.relay(chance(0.4));
+        if (chance(0.8)) {
+            feedOnceOrTwice(passing);
+        }
+        drivers.push_back(passing);
+    }
+    if (chance(0.6)) {
+        feedOnceOrTwice(graph.cameraArea(chance(0.5)));
+    }
+    for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
+        feedOnceOrTwice(chance(0.5) ? graph.door(chance(0.3)) : graph.block(chance(0.3)));
+    }
+    if (chance(0.3)) {
+        feed(graph.fog());
+    }
+    if (chance(0.3)) {
+        feed(graph.chest());
+    }
+    if (chance(0.2)) {
+        feed(chance(0.5) ? graph.tile() : graph.trigger());
+    }
+    if (chance(0.4)) {
+        const Uuid switched = graph.toggle(chance(0.5));
+        feed(switched);
+        graph.wire(switched, graph.door(false));
+    }
+    if (chance(0.2)) {
+        const Uuid first = graph.relay(chance(0.5));
+        const Uuid second = graph.relay(false);
+        graph.wire(first, second);
+        graph.wire(second, first);
+        graph.wire(second, graph.door(false));
+        graph.forever.insert(graph.forever.end(), {first, second});
+    }
+    if (chance(0.2)) {
+        const Uuid button = graph.button();
+        const Uuid delay = graph.delay(0.6f);
+        graph.wire(button, delay);
+        graph.wire(delay, button);
+        graph.forever.insert(graph.forever.end(), {button, delay});
+    }
+    if (chance(0.15)) {
+        const Uuid timed = graph.timedToggle(4.0f * 3600.0f);
+        graph.wire(timed, graph.door(false));
+        graph.forever.push_back(timed);
+    }
+    made.olderSave = chance(0.2);
+    return made;
+}
+
+// Up to six presses of random devices at random moments, then a wait: every
+// step of it is a moment to save at.
+Moves randomMoves(std::mt19937& random, const DeviceGraph& graph) {
+    Moves moves;
+    for (int i = 0, count = 1 + static_cast<int>(random() % 6); i < count; ++i) {
+        moves.emplace_back(graph.pressable[random() % graph.pressable.size()]);
+        moves.insert(moves.end(), random() % 25, std::nullopt);
+    }
+    moves.insert(moves.end(), 10, std::nullopt);
+    return moves;
+}
+
+TEST(SavedInMotion, RandomGraphsSavedAtEveryStepComeBackAsPlayLeavesThem) {
+    std::mt19937 random(5901);
+    // More rounds on a developer's machine: ZVZ_RESTORE_ROUNDS=2000.
+    const char* asked = std::getenv("ZVZ_RESTORE_ROUNDS");
+    const int rounds = asked != nullptr ? std::atoi(asked) : 4;
+    for (int round = 0; round < rounds; ++round) {
+        const RandomGraph made = randomGraph(random);
+        const Moves moves = randomMoves(random, made.graph);
+        SCOPED_TRACE(fmt::format("round {}", round));
+        expectEveryStepComesBack(made.graph, moves, {.olderSave = made.olderSave});
+        if (HasFailure()) {
+            return;
+        }
     }
 }
 
@@ -309,7 +671,7 @@ TEST(SavedInMotion, AnOlderSaveTakenInAWallsBlastOpensTheHatchAndClearsTheFog) {
 }
 
 // Two relays that echo each other never run quiet: the save records them
-// as they stand, and collecting ends.
+// as they stand, with the signal on its way between them.
 TEST(SavedInMotion, ADeviceRingThatNeverRunsQuietIsRecordedAsItStands) {
     DeviceGraph graph;
     const Uuid lever = graph.toggle(false);
@@ -325,177 +687,9 @@ TEST(SavedInMotion, ADeviceRingThatNeverRunsQuietIsRecordedAsItStands) {
     const SaveData save = scene.save();
     EXPECT_EQ(*save.toggles.find(lever), ToggleState::on);
     EXPECT_EQ(*save.doors.find(door), DoorState::open);
-}
-
-// A graph a save can tell. Doors and blocks have one or two drivers of any
-// kind, and a fog one: their entry tells where they stand once quiet. Relays, delay devices and camera
-// areas keep nothing, so each has one driver, and a toggle whose level
-// reaches one is pressed at most once: one pressed twice is back at its
-// initial state, keeps no entry, and cannot be told from one never pressed.
-// A lit relay or a camera area stands where no pulse or delay reaches it;
-// no delay reaches a toggle, which a queued on would switch after the save.
-// A camera area flips at every on edge; a relay behind another relay sends
-// in two steps running as the first announcements pass, and where it runs
-// before the area its second send overwrites the first unread: so the relay
-// before an area has nothing but a toggle before it.
-struct RandomGraph {
-    DeviceGraph graph;
-    std::unordered_set<Uuid> pressOnce;
-};
-
-RandomGraph randomGraph(std::mt19937& random) {
-    const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
-    RandomGraph made;
-    DeviceGraph& graph = made.graph;
-    // A toggle or a button drives one device only.
-    std::unordered_set<Uuid> singleTarget;
-    std::unordered_set<Uuid> used;
-    // The toggles whose level reaches a device; the devices no pulse or
-    // delay reaches; those a delay reaches.
-    std::unordered_map<Uuid, std::vector<Uuid>> togglesBehind;
-    std::unordered_set<Uuid> steady;
-    std::unordered_set<Uuid> delayed;
-    std::unordered_set<Uuid> afterARelay;
-    std::vector<Uuid> drivers;
-
-    const auto pick = [&](auto wanted) -> std::optional<Uuid> {
-        std::vector<Uuid> free;
-        std::ranges::copy_if(drivers, std::back_inserter(free),
-                             [&](const Uuid& id) { return !used.contains(id) && wanted(id); });
-        if (free.empty()) {
-            return std::nullopt;
-        }
-        return free[std::uniform_int_distribution<size_t>(0, free.size() - 1)(random)];
-    };
-    const auto any = [](const Uuid&) { return true; };
-    const auto isSteady = [&](const Uuid& id) { return steady.contains(id); };
-    const auto undelayed = [&](const Uuid& id) { return !delayed.contains(id); };
-    // `driver` signals `target`, which keeps nothing itself or has an entry.
-    const auto feed = [&](std::optional<Uuid> driver, const Uuid& target, bool keepsNothing) {
-        if (!driver) {
-            return;
-        }
-        graph.wire(*driver, target);
-        if (singleTarget.contains(*driver)) {
-            used.insert(*driver);
-        }
-        if (delayed.contains(*driver)) {
-            delayed.insert(target);
-        }
-        if (graph.entity(*driver).type.type != EntityType::toggle) {
-            afterARelay.insert(target);
-        }
-        for (const Uuid& toggle : togglesBehind[*driver]) {
-            togglesBehind[target].push_back(toggle);
-            if (keepsNothing) {
-                made.pressOnce.insert(toggle);
-            }
-        }
-    };
-    // A relay or delay device fed by `driver`, or by nothing.
-    const auto passing = [&](const Uuid& device, std::optional<Uuid> driver) {
-        feed(driver, device, true);
-        if (!driver || steady.contains(*driver)) {
-            steady.insert(device);
-        }
-        drivers.push_back(device);
-    };
-    const auto addToggle = [&](bool on) {
-        const Uuid toggle = graph.toggle(on);
-        singleTarget.insert(toggle);
-        togglesBehind[toggle] = {toggle};
-        steady.insert(toggle);
-        drivers.push_back(toggle);
-        return toggle;
-    };
-
-    for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
-        addToggle(chance(0.5));
-    }
-    if (chance(0.5)) {
-        drivers.push_back(graph.timedToggle());
-    }
-    if (chance(0.5)) {
-        const Uuid button = graph.button();
-        singleTarget.insert(button);
-        drivers.push_back(button);
-    }
-    // A wall speaks on once, when its blast is over.
-    if (chance(0.3)) {
-        const Uuid wall = graph.explosiveWall(true);
-        steady.insert(wall);
-        drivers.push_back(wall);
-    }
-    for (int i = 0, count = static_cast<int>(random() % 5); i < count; ++i) {
-        if (chance(0.25)) {
-            const Uuid delay = graph.delay();
-            const std::optional<Uuid> driver = pick(any);
-            delayed.insert(delay);
-            passing(delay, driver);
-            steady.erase(delay);
-            continue;
-        }
-        const bool lit = chance(0.4);
-        const Uuid relay = graph.relay(lit);
-        passing(relay, lit ? pick(isSteady) : pick(any));
-    }
-    if (chance(0.6)) {
-        const Uuid area = graph.cameraArea(chance(0.5));
-        const auto firstInItsChain = [&](const Uuid& id) {
-            return isSteady(id) && !afterARelay.contains(id);
-        };
-        feed(chance(0.3) ? addToggle(chance(0.5)) : pick(firstInItsChain), area, true);
-    }
-    if (chance(0.3)) {
-        feed(pick(any), graph.fog(), false);
-    }
-    for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
-        const Uuid target = chance(0.5) ? graph.door(chance(0.3)) : graph.block(chance(0.3));
-        feed(pick(any), target, false);
-        if (chance(0.5)) {
-            feed(pick(any), target, false);
-        }
-    }
-    if (chance(0.5)) {
-        const Uuid switched = graph.toggle(chance(0.5));
-        feed(pick(undelayed), switched, false);
-        graph.wire(switched, graph.door(false));
-    }
-    return made;
-}
-
-// Up to six presses of random devices at random moments, then a wait: every
-// step of it is a moment to save at.
-Moves randomMoves(std::mt19937& random, const RandomGraph& made) {
-    Moves moves;
-    std::unordered_map<Uuid, int> pressed;
-    for (int i = 0, count = 1 + static_cast<int>(random() % 6); i < count; ++i) {
-        const Uuid id = made.graph.pressable[random() % made.graph.pressable.size()];
-        if (made.pressOnce.contains(id) && pressed[id] > 0) {
-            continue;
-        }
-        ++pressed[id];
-        moves.emplace_back(id);
-        moves.insert(moves.end(), random() % 25, std::nullopt);
-    }
-    moves.insert(moves.end(), 10, std::nullopt);
-    return moves;
-}
-
-TEST(SavedInMotion, RandomGraphsSavedAtEveryStepComeBackAsPlayLeavesThem) {
-    std::mt19937 random(5801);
-    // More rounds on a developer's machine: ZVZ_RESTORE_ROUNDS=500.
-    const char* asked = std::getenv("ZVZ_RESTORE_ROUNDS");
-    const int rounds = asked != nullptr ? std::atoi(asked) : 4;
-    for (int round = 0; round < rounds; ++round) {
-        const RandomGraph made = randomGraph(random);
-        const Moves moves = randomMoves(random, made);
-        SCOPED_TRACE(fmt::format("round {}", round));
-        expectEveryStepComesBack(made.graph, moves);
-        if (HasFailure()) {
-            return;
-        }
-    }
+    const RunningDevice* running = save.running.find(first);
+    const RunningDevice* other = save.running.find(second);
+    ASSERT_TRUE(running != nullptr || other != nullptr);
 }
 
 } // namespace

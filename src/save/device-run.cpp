@@ -1,0 +1,380 @@
+#include "save/device-run.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zvz {
+namespace {
+
+// A network runs quiet within a few hundred steps, though a long chain goes
+// on forwarding a scene's first announcements for as many steps as it is
+// long. One still busy after several steps a device, or after this much
+// work, echoes for good; one still waiting on a timer after this many steps
+// in all (hours of game time) waits for good.
+constexpr uint64_t stepBound = 1'000'000;
+constexpr uint64_t busyStepsPerDevice = 4;
+constexpr uint64_t busyStepSlack = 10'000;
+constexpr uint64_t workBound = 20'000'000;
+
+} // namespace
+
+uint64_t stepsUntil(DeviceStepClock clock, double until) {
+    if (std::isnan(until)) {
+        return stepCap;
+    }
+    if (!(until < std::numeric_limits<double>::infinity())) {
+        return stepCap;
+    }
+    if ((until - clock.next) / clock.stepLength > static_cast<double>(exactStepLimit)) {
+        const double steps = std::ceil((until - clock.next) / clock.stepLength);
+        return steps >= static_cast<double>(stepCap) ? stepCap : static_cast<uint64_t>(steps);
+    }
+    uint64_t steps = 0;
+    for (double time = clock.next; time < until; time += clock.stepLength) {
+        ++steps;
+    }
+    return steps;
+}
+
+double timeOfStep(DeviceStepClock clock, uint64_t steps) {
+    if (steps > exactStepLimit) {
+        return clock.next + static_cast<double>(steps) * clock.stepLength;
+    }
+    double time = clock.next;
+    for (uint64_t step = 0; step < steps; ++step) {
+        time += clock.stepLength;
+    }
+    return time;
+}
+
+DeviceRun::DeviceRun(DeviceModel& model, DeviceStepClock clock)
+    : model_(model), nodes_(model.nodes), noisy_(model.networkCount, false),
+      busySteps_(model.networkCount, 0), lastBusyFrame_(model.networkCount, std::numeric_limits<uint64_t>::max()),
+      work_(model.networkCount, 0), sizes_(model.networkCount, 0), frame_(model.firstFrame), time_(clock.next),
+      stepLength_(clock.stepLength) {
+    for (const ModelNode& node : nodes_) {
+        ++sizes_[node.network];
+    }
+    schedule();
+}
+
+void DeviceRun::schedule() {
+    // A ring of relays and delay devices that anything reaches already
+    // forwards it for ever: its network is not run at all.
+    for (const ModelNode& node : nodes_) {
+        if (node.forwardsForever &&
+            (node.announces || isReadEdge(node, frame_) || !node.queue.empty())) {
+            markNoisy(node.network);
+        }
+    }
+    for (size_t index = 0; index < nodes_.size(); ++index) {
+        const ModelNode& node = nodes_[index];
+        if (node.run != noNode || noisy_[node.network]) {
+            continue;
+        }
+        if (node.device.stamp >= frame_) {
+            arrive(index, node.device.stamp);
+        }
+        if (node.readsNothingFirst || node.announces) {
+            arrive(index, frame_);
+        }
+        if (node.running) {
+            wake(index, node.until);
+        }
+        if (!node.queue.empty()) {
+            wake(index, node.queue.front().due);
+        }
+    }
+    for (size_t run = 0; run < model_.runs.size(); ++run) {
+        const RelayRun& line = model_.runs[run];
+        for (size_t passing = 0; passing < line.passing.size(); ++passing) {
+            deliveries_.push({line.readByTarget(line.passing[passing]) - 1, run, passing});
+        }
+    }
+}
+
+void DeviceRun::runQuiet() {
+    for (uint64_t steps = 0; steps < stepBound; ++steps) {
+        dropWhatNoisyNetworksWait();
+        if (arrivals_.empty() && deliveries_.empty()) {
+            if (timers_.empty()) {
+                return;
+            }
+            // Steps in which nothing arrives and no time comes change
+            // nothing: the clock goes on as the world step's would.
+            while (time_ < timers_.top().first && steps < stepBound) {
+                ++frame_;
+                time_ += stepLength_;
+                ++steps;
+            }
+            if (steps >= stepBound) {
+                break;
+            }
+        }
+        deliver();
+        for (const size_t node : dueThisStep()) {
+            if (!noisy_[nodes_[node].network]) {
+                update(node);
+                countWork(nodes_[node].network);
+            }
+        }
+        ++frame_;
+        time_ += stepLength_;
+    }
+    // Whatever still waits belongs to a network that did not run quiet.
+    for (; !arrivals_.empty(); arrivals_.pop()) {
+        markNoisy(nodes_[arrivals_.top().second].network);
+    }
+    for (; !timers_.empty(); timers_.pop()) {
+        markNoisy(nodes_[timers_.top().second].network);
+    }
+    for (; !deliveries_.empty(); deliveries_.pop()) {
+        markNoisy(nodes_[model_.runs[deliveries_.top().run].target].network);
+    }
+}
+
+void DeviceRun::dropWhatNoisyNetworksWait() {
+    while (!arrivals_.empty() && noisy_[nodes_[arrivals_.top().second].network]) {
+        arrivals_.pop();
+    }
+    // A time that is not a number, or that never comes, leaves nothing waiting.
+    while (!timers_.empty() && (noisy_[nodes_[timers_.top().second].network] ||
+                                !(timers_.top().first < std::numeric_limits<double>::infinity()))) {
+        timers_.pop();
+    }
+    while (!deliveries_.empty() && noisy_[nodes_[model_.runs[deliveries_.top().run].target].network]) {
+        deliveries_.pop();
+    }
+}
+
+void DeviceRun::countWork(size_t network) {
+    ++work_[network];
+    if (lastBusyFrame_[network] != frame_) {
+        lastBusyFrame_[network] = frame_;
+        ++busySteps_[network];
+    }
+    if (work_[network] > workBound || busySteps_[network] > busyStepsPerDevice * sizes_[network] + busyStepSlack) {
+        markNoisy(network);
+    }
+}
+
+// A run's target reads what the last link sent it in the step after; the
+// last link is the target's only writer, so the record may be written at
+// the start of the step in which that link would have run.
+void DeviceRun::deliver() {
+    while (!deliveries_.empty() && deliveries_.top().writeFrame <= frame_) {
+        const Delivery delivery = deliveries_.top();
+        deliveries_.pop();
+        const RelayRun& run = model_.runs[delivery.run];
+        const RelayRun::Passing& signal = run.passing[delivery.passing];
+        ModelNode& target = nodes_[run.target];
+        if (noisy_[target.network]) {
+            continue;
+        }
+        const uint64_t read = run.readByTarget(signal);
+        target.device.time = time_;
+        target.device.stamp = read;
+        target.device.kind = signal.kind;
+        target.reached = true;
+        arrive(run.target, read);
+        countWork(target.network);
+    }
+}
+
+// The devices that run in this step, in the pass's order: those an edge
+// reaches now and those whose time has come. Running one that has nothing
+// to do changes nothing.
+const std::vector<size_t>& DeviceRun::dueThisStep() {
+    due_.clear();
+    while (!arrivals_.empty() && arrivals_.top().first <= frame_) {
+        due_.push_back(arrivals_.top().second);
+        arrivals_.pop();
+    }
+    while (!timers_.empty() && timers_.top().first <= time_) {
+        due_.push_back(timers_.top().second);
+        timers_.pop();
+    }
+    std::ranges::sort(due_);
+    const auto repeated = std::ranges::unique(due_);
+    due_.erase(repeated.begin(), repeated.end());
+    return due_;
+}
+
+std::optional<SignalKind> DeviceRun::edge(const ModelNode& node) const {
+    if (node.device.stamp != frame_) {
+        return std::nullopt;
+    }
+    return node.device.kind;
+}
+
+// An on or a press of this step; a press is consumed by an off to itself.
+bool DeviceRun::take(size_t index) {
+    const std::optional<SignalKind> kind = edge(nodes_[index]);
+    if (kind == SignalKind::press) {
+        send(index, SignalKind::off);
+    }
+    return kind == SignalKind::on || kind == SignalKind::press;
+}
+
+void DeviceRun::send(size_t target, SignalKind kind) {
+    ModelNode& node = nodes_[target];
+    if (node.run != noNode) {
+        // Only a run's first link has a writer outside it.
+        RelayRun& run = model_.runs[node.run];
+        run.passing.push_back({node.position, frame_ + 1, kind});
+        deliveries_.push({run.readByTarget(run.passing.back()) - 1, node.run, run.passing.size() - 1});
+        return;
+    }
+    node.device.time = time_;
+    node.device.stamp = frame_ + 1;
+    node.device.kind = kind;
+    node.reached = true;
+    arrive(target, frame_ + 1);
+}
+
+void DeviceRun::sendToTargets(size_t index, SignalKind kind) {
+    if (nodes_[index].forwardsForever) {
+        markNoisy(nodes_[index].network);
+    }
+    // No send adds a node or changes a list of targets.
+    for (const size_t target : nodes_[index].targets) {
+        send(target, kind);
+    }
+}
+
+void DeviceRun::update(size_t index) {
+    ModelNode& node = nodes_[index];
+    if (node.readsNothingFirst) {
+        node.readsNothingFirst = false;
+        return;
+    }
+    if (node.announces) {
+        node.announces = false;
+        sendToTargets(index, node.on ? SignalKind::on : SignalKind::off);
+        return;
+    }
+    switch (node.model) {
+    case Model::toggle:
+        return updateToggle(index);
+    case Model::timedToggle:
+    case Model::button:
+        return updatePulse(index);
+    case Model::delay:
+        return updateDelay(index);
+    case Model::relay:
+        return updateRelay(index);
+    case Model::wall:
+        return updateWall(index);
+    case Model::fog:
+        if (!node.destroyed && take(index)) {
+            nodes_[index].destroyed = true;
+        }
+        return;
+    case Model::chest:
+        if (!node.openedBy) {
+            const std::optional<SignalKind> kind = edge(node);
+            if (take(index)) {
+                nodes_[index].openedBy = kind;
+            }
+        }
+        return;
+    case Model::cameraArea:
+        if (take(index)) {
+            nodes_[index].on = !nodes_[index].on;
+        }
+        return;
+    case Model::inert:
+    case Model::door:
+    case Model::block:
+        return;
+    }
+}
+
+void DeviceRun::updateToggle(size_t index) {
+    if (!take(index)) {
+        return;
+    }
+    ModelNode& node = nodes_[index];
+    node.on = !node.on;
+    sendToTargets(index, node.on ? SignalKind::on : SignalKind::off);
+}
+
+// A timed toggle's window and a button's press: on when taken, off when the
+// time is up. A second activation ends a timed toggle's window; a button
+// held down reads nothing until it is up again.
+void DeviceRun::updatePulse(size_t index) {
+    ModelNode& node = nodes_[index];
+    if (!node.running) {
+        if (take(index)) {
+            node.running = true;
+            node.until = time_ + node.period;
+            wake(index, node.until);
+            sendToTargets(index, SignalKind::on);
+        }
+        return;
+    }
+    const bool secondActivation = node.model == Model::timedToggle && take(index);
+    if (secondActivation || time_ >= node.until) {
+        node.running = false;
+        sendToTargets(index, SignalKind::off);
+    }
+}
+
+// Every edge is queued, read and never consumed; the oldest queued signal is
+// repeated when it is due, a press as an on followed by an off to itself.
+void DeviceRun::updateDelay(size_t index) {
+    ModelNode& node = nodes_[index];
+    if (const std::optional<SignalKind> kind = edge(node)) {
+        node.queue.push_back({time_ + static_cast<double>(node.delay), {node.device.time, frame_, *kind}});
+    }
+    if (node.queue.empty() || !(time_ >= node.queue.front().due)) {
+        if (!node.queue.empty()) {
+            wake(index, node.queue.front().due);
+        }
+        return;
+    }
+    const SignalKind kind = node.queue.front().signal.kind;
+    node.queue.erase(node.queue.begin());
+    if (!node.queue.empty()) {
+        wake(index, node.queue.front().due);
+    }
+    node.on = kind != SignalKind::off;
+    sendToTargets(index, node.on ? SignalKind::on : SignalKind::off);
+    if (kind == SignalKind::press) {
+        send(index, SignalKind::off);
+    }
+}
+
+void DeviceRun::updateRelay(size_t index) {
+    const std::optional<SignalKind> kind = edge(nodes_[index]);
+    if (!kind) {
+        return;
+    }
+    nodes_[index].on = kind != SignalKind::off;
+    sendToTargets(index, nodes_[index].on ? SignalKind::on : SignalKind::off);
+    if (kind == SignalKind::press) {
+        send(index, SignalKind::off);
+    }
+}
+
+// Struck, the wall counts as destroyed at once and signals its targets when
+// its blast is over.
+void DeviceRun::updateWall(size_t index) {
+    ModelNode& node = nodes_[index];
+    if (node.running) {
+        if (time_ >= node.until) {
+            node.running = false;
+            sendToTargets(index, SignalKind::on);
+        }
+        return;
+    }
+    if (!node.destroyed && take(index)) {
+        node.destroyed = true;
+        node.running = true;
+        node.until = time_ + node.period;
+        wake(index, node.until);
+    }
+}
+
+} // namespace zvz

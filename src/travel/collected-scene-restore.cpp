@@ -1,0 +1,212 @@
+#include "travel/collected-scene-restore.hpp"
+
+#include "devices/button.hpp"
+#include "devices/chest.hpp"
+#include "devices/delay-device.hpp"
+#include "devices/destructible-tile.hpp"
+#include "devices/door.hpp"
+#include "devices/enter-area-activator.hpp"
+#include "devices/explosive-wall.hpp"
+#include "devices/extending-block-z.hpp"
+#include "devices/fog-of-war.hpp"
+#include "devices/signal-device.hpp"
+#include "devices/timed-toggle.hpp"
+#include "devices/toggle.hpp"
+#include "entity-world/entity-id.hpp"
+#include "entity-world/frame-counter.hpp"
+#include "scene/camera-settings.hpp"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace zvz {
+namespace {
+
+// Listed first: a restore is a state transition, which may add or remove
+// components of other kinds.
+template <class Device> std::vector<Entity> scenesDevicesOf(Registry& registry) {
+    std::vector<Entity> devices;
+    for (const Entity entity : registry.storageFor<Device>().set().dense()) {
+        if (registry.has<EntityId>(entity) && registry.has<DeviceComponent>(entity)) {
+            devices.push_back(entity);
+        }
+    }
+    return devices;
+}
+
+template <class State>
+State savedOr(Registry& registry, Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
+    const State* saved = states.find(registry.get<EntityId>(entity).uuid);
+    return saved != nullptr ? *saved : otherwise;
+}
+
+// Each device restored by `restore(context, device)`, in its storage's order.
+template <class Device, class Restore> void restoreEach(Registry& registry, double now, Restore restore) {
+    for (const Entity entity : scenesDevicesOf<Device>(registry)) {
+        restore(StateMachineContext{&registry, now, entity}, registry.get<Device>(entity));
+    }
+}
+
+// The saved state, then the kind's first update, which takes the device
+// straight to what that state shows without signalling anyone.
+template <class Device, class State> void standThenInit(const StateMachineContext& context, State saved) {
+    context.get<Device>().state = saved;
+    Device::init(context);
+}
+
+class Restore {
+  public:
+    Restore(Registry& registry, const SaveData& save, double now, DeviceStepClock clock)
+        : registry_(registry), save_(save), now_(now), clock_(clock) {}
+
+    void states();
+    void pulses();
+    void levelsAndEdges();
+
+  private:
+    template <class State> State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
+        return savedOr(registry_, entity, states, otherwise);
+    }
+    const RunningDevice* running(Entity entity) const {
+        return save_.running.find(registry_.get<EntityId>(entity).uuid);
+    }
+    // A closed chest with an edge waiting was reached by a signal on its way:
+    // it opens at once, and the edge is spent.
+    bool opensOnEntry(Entity entity) const {
+        const RunningDevice* record = running(entity);
+        return record != nullptr && record->edge && registry_.has<Chest>(entity);
+    }
+    std::optional<double> timerEnd(Entity entity) const {
+        const RunningDevice* record = running(entity);
+        if (record == nullptr || !record->timerStep) {
+            return std::nullopt;
+        }
+        return timeOfStep(clock_, *record->timerStep);
+    }
+
+    Registry& registry_;
+    const SaveData& save_;
+    double now_;
+    DeviceStepClock clock_;
+};
+
+void Restore::states() {
+    restoreEach<DoorDevice>(registry_, now_, [&](const StateMachineContext& context, const DoorDevice& door) {
+        Door::restore(context, saved(context.entity, save_.doors, door.initial()));
+    });
+    restoreEach<ToggleDevice>(registry_, now_, [&](const StateMachineContext& context, const ToggleDevice& toggle) {
+        Toggle::restore(context, saved(context.entity, save_.toggles, toggle.initial()));
+    });
+    restoreEach<Chest>(registry_, now_, [&](const StateMachineContext& context, const Chest&) {
+        standThenInit<Chest>(context, saved(context.entity, save_.chests, ChestState::closed));
+        if (opensOnEntry(context.entity)) {
+            Chest::openOnEntry(context);
+        }
+    });
+    restoreEach<FogOfWar>(registry_, now_, [&](const StateMachineContext& context, const FogOfWar&) {
+        standThenInit<FogOfWar>(context, saved(context.entity, save_.fogsOfWar, FogOfWarState::idle));
+    });
+    restoreEach<ExplosiveWallDevice>(
+        registry_, now_, [&](const StateMachineContext& context, const ExplosiveWallDevice&) {
+            if (const std::optional<double> blastEnd = timerEnd(context.entity)) {
+                ExplosiveWallDevice::resumeBlast(context, *blastEnd);
+                return;
+            }
+            standThenInit<ExplosiveWallDevice>(
+                context, saved(context.entity, save_.explosiveWalls, ExplosiveWallState::idle));
+        });
+    restoreEach<ExtendingBlockZ>(registry_, now_, [&](const StateMachineContext& context, const ExtendingBlockZ& block) {
+        const ExtendingBlockZState state = saved(context.entity, save_.extendingBlocks, block.stateAtLevel(false));
+        ExtendingBlockZ::standAtLevel(context, block.isOnLevelOf(state));
+    });
+    restoreEach<DestructibleTile>(registry_, now_, [&](const StateMachineContext& context, const DestructibleTile&) {
+        standThenInit<DestructibleTile>(
+            context, saved(context.entity, save_.destructibleTiles, DestructibleTileState::idle));
+    });
+    restoreEach<EnterAreaActivator>(
+        registry_, now_, [&](const StateMachineContext& context, const EnterAreaActivator&) {
+            standThenInit<EnterAreaActivator>(
+                context, saved(context.entity, save_.enterAreaActivators, EnterAreaActivatorState::idle));
+        });
+    restoreEach<SignalDevice>(registry_, now_, [&](const StateMachineContext& context, const SignalDevice& relay) {
+        const SignalDeviceState start = relay.initiallyOn ? SignalDeviceState::lit : SignalDeviceState::unlit;
+        SignalDevice::settle(context, saved(context.entity, save_.relays, start) == SignalDeviceState::lit);
+        SignalDevice::firstStepSettled(context);
+    });
+    restoreEach<DelayDevice>(registry_, now_, [&](const StateMachineContext& context, const DelayDevice&) {
+        DelayDevice::settle(context, saved(context.entity, save_.delayDevices, DelayDeviceState::off) ==
+                                         DelayDeviceState::on);
+        if (const RunningDevice* record = running(context.entity)) {
+            for (const RunningDevice::Queued& queued : record->queue) {
+                context.get<DelayDevice>().queue.push_back(
+                    {timeOfStep(clock_, queued.step), Signal{now_, 0, queued.kind}});
+            }
+        }
+        DelayDevice::firstStepSettled(context);
+    });
+    restoreEach<CameraSettings>(registry_, now_, [&](const StateMachineContext& context, const CameraSettings& area) {
+        const CameraAreaState start = area.enabledAtStart ? CameraAreaState::enabled : CameraAreaState::disabled;
+        const bool enabled = saved(context.entity, save_.cameraAreas, start) == CameraAreaState::enabled;
+        CameraSettings::settle(context, false, enabled != area.active);
+        CameraSettings::initialState(context);
+    });
+}
+
+// Timed toggles and buttons keep nothing but what a running network held: a
+// window or a press still on.
+void Restore::pulses() {
+    restoreEach<TimedToggleDevice>(registry_, now_, [&](const StateMachineContext& context, const TimedToggleDevice&) {
+        if (const std::optional<double> windowEnd = timerEnd(context.entity)) {
+            TimedToggle::resumeWindow(context, *windowEnd);
+        } else {
+            TimedToggle::enterWaiting(context);
+        }
+    });
+    restoreEach<Button>(registry_, now_, [&](const StateMachineContext& context, const Button&) {
+        if (const std::optional<double> pressEnd = timerEnd(context.entity)) {
+            Button::resumePressed(context, *pressEnd);
+        } else {
+            Button::enterReleased(context);
+        }
+    });
+}
+
+// Last, over what the states gave: every level as saved, where a door or a
+// block keeps the one its state gives and every other device starts at off,
+// and the edges a running network was waiting for, counted from the next step.
+void Restore::levelsAndEdges() {
+    // Every device is made with a signal stamped 0, which a new game's first
+    // step, numbered 0, would read as an edge: a level written here would be
+    // pressed into it. That step is numbered 1 instead, so that only the
+    // edges written here are read in it.
+    uint64_t& frame = registry_.context<FrameCounter>().value;
+    frame = std::max<uint64_t>(frame, 1);
+    for (const Entity entity : scenesDevicesOf<DeviceComponent>(registry_)) {
+        const Uuid& id = registry_.get<EntityId>(entity).uuid;
+        DeviceComponent& device = registry_.get<DeviceComponent>(entity);
+        const bool levelFromState = registry_.has<DoorDevice>(entity) || registry_.has<ExtendingBlockZ>(entity);
+        if (const SignalKind* level = save_.levels.find(id)) {
+            holdLevel(device, *level);
+        } else if (!levelFromState) {
+            holdLevel(device, SignalKind::off);
+        }
+        if (const RunningDevice* record = save_.running.find(id);
+            record != nullptr && record->edge && !opensOnEntry(entity)) {
+            device.time = now_;
+            device.stamp = frame + record->edge->step;
+            device.kind = record->edge->kind;
+        }
+    }
+}
+
+} // namespace
+
+void restoreCollectedScene(Registry& registry, const SaveData& save, double now, DeviceStepClock clock) {
+    Restore restore(registry, save, now, clock);
+    restore.states();
+    restore.pulses();
+    restore.levelsAndEdges();
+}
+
+} // namespace zvz
