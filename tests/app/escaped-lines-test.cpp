@@ -129,8 +129,8 @@ TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
              tilemap.layers[0].tiles.clear();
              static_cast<void>(validateTilemap(tilemap, hostile));
          },
-         "error: Could not load level \"{0}\": layer \"{0}\" has fewer rows or tiles than its grid and the "
-         "level's call for\n"},
+         "error: Could not load level \"{0}\": layer \"{0}\" has no row 0, which the level's grid "
+         "[3, 1] calls for\n"},
         {"a level's path and its layer's name, with a tile of an unknown tileset",
          [] { logTileOfUnknownTileset(hostile, hostile, Uuid::parse(entityTypeId).value()); },
          fmt::format(
