@@ -16,7 +16,7 @@ StartOptions parseStartOptions(std::span<const std::string> args) {
     }};
     for (size_t index = 0; index < args.size(); ++index) {
         const std::string& arg = args[index];
-        logInfo("{}: {}", index, arg);
+        logInfo("{}: {}", index, escapedForLine(arg, LineValue::path));
         for (const auto& [name, target] : valueOptions) {
             if (arg != name) {
                 continue;

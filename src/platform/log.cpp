@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace zvz {
@@ -151,6 +152,24 @@ std::string escapedForLine(std::string_view value, LineValue kind) {
     escaped.reserve(value.size());
     forEachEscapedByte(value, kind, [&escaped](size_t, std::string_view shown) { escaped += shown; });
     return escaped;
+}
+
+void writeEscapedForLine(std::string_view value, LineValue kind, void (*write)(std::string_view)) {
+    // Gathered on the stack, so that a long name goes out in a few writes
+    // rather than in one a byte.
+    std::array<char, 256> gathered;
+    size_t used = 0;
+    forEachEscapedByte(value, kind, [&](size_t, std::string_view shown) {
+        if (used + shown.size() > gathered.size()) {
+            write({gathered.data(), used});
+            used = 0;
+        }
+        std::memcpy(gathered.data() + used, shown.data(), shown.size());
+        used += shown.size();
+    });
+    if (used > 0) {
+        write({gathered.data(), used});
+    }
 }
 
 size_t escapedOffset(std::string_view value, size_t offset, LineValue kind) {

@@ -40,6 +40,11 @@ enum class LineValue {
 // passes unchanged.
 std::string escapedForLine(std::string_view value, LineValue kind = LineValue::name);
 
+// `escapedForLine(value, kind)` handed to `write` a piece at a time, with no
+// allocation: the fatal report escapes the names in its trace from inside a
+// signal handler.
+void writeEscapedForLine(std::string_view value, LineValue kind, void (*write)(std::string_view));
+
 // Where the byte at `offset` of `value` starts in `escapedForLine(value,
 // kind)`: a character cut by `offset` is escaped there as it is in the
 // whole value, not as it would be cut short. `offset` may be the size.

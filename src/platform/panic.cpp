@@ -1,9 +1,12 @@
 #include "platform/panic.hpp"
 
+#include "platform/log.hpp"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <new>
 #include <pthread.h>
@@ -49,10 +52,38 @@ void writePanicHead() {
     writeAll(" panic: ");
 }
 
+// "<file>(<symbol>+0x<offset>)[0x<address>]", as the C library's own trace
+// writes a frame, with the file and the symbol escaped: the program's file
+// is named as it was started, from a folder whose name can hold anything or
+// by a caller's own first argument, and a library's is found where the
+// environment says to look. Without a symbol the offset is from the file's
+// base, which is what a look-up in the file takes.
+void writeFrame(void* address) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    Dl_info info{};
+    if (dladdr(address, &info) != 0 && info.dli_fname != nullptr && info.dli_fname[0] != '\0') {
+        writeEscapedForLine(info.dli_fname, LineValue::path, writeAll);
+        writeAll("(");
+        const bool named = info.dli_sname != nullptr;
+        if (named) {
+            writeEscapedForLine(info.dli_sname, LineValue::name, writeAll);
+        }
+        const auto base = reinterpret_cast<uintptr_t>(named ? info.dli_saddr : info.dli_fbase);
+        writeAll(at >= base ? "+0x" : "-0x");
+        writeUnsigned(at >= base ? at - base : base - at, 16);
+        writeAll(")");
+    }
+    writeAll("[0x");
+    writeUnsigned(at, 16);
+    writeAll("]\n");
+}
+
 void writeStackTrace() {
     void* frames[maxTraceDepth];
     const int depth = backtrace(frames, maxTraceDepth);
-    backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+    for (int i = 0; i < depth; ++i) {
+        writeFrame(frames[i]);
+    }
 }
 
 [[noreturn]] void endWithPanicStatus() {

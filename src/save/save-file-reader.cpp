@@ -420,12 +420,14 @@ Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes) {
 
 Result<SaveData> readSaveFile(std::string_view savePath) {
     if (!isAbsolutePath(savePath)) {
-        logError("Could not load save file \"{}\": Path is not absolute", savePath);
+        logError("Could not load save file \"{}\": Path is not absolute",
+                 escapedForLine(savePath, LineValue::path));
         return std::unexpected(Error::PathIsNotAbsolute);
     }
     const Result<ReadableFile> file = openForReading(savePath);
     if (!file) {
-        logError("Could not load save file \"{}\": {}", savePath, file.error());
+        logError("Could not load save file \"{}\": {}", escapedForLine(savePath, LineValue::path),
+                 file.error());
         return std::unexpected(file.error());
     }
     const Result<std::string> bytes = readToEnd(file->get(), saveFileSizeLimit);

@@ -209,7 +209,8 @@ Result<void> writeOpenFile(const SaveData& record, FileSystem& files) {
 
 Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::string_view savePath) {
     if (!isAbsolutePath(savePath)) {
-        logError("Could not create save file \"{}\": Path is not absolute", savePath);
+        logError("Could not create save file \"{}\": Path is not absolute",
+                 escapedForLine(savePath, LineValue::path));
         return std::unexpected(Error::PathIsNotAbsolute);
     }
     // A file the reader would refuse would cost the progress at the next
@@ -224,7 +225,8 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
     // which nothing reads and the next save replaces.
     const std::string temporaryPath = std::string(savePath) + ".tmp";
     if (const Result<void> created = files.create(temporaryPath); !created) {
-        logError("Could not create save file \"{}\": {}", savePath, created.error());
+        logError("Could not create save file \"{}\": {}", escapedForLine(savePath, LineValue::path),
+                 created.error());
         return created;
     }
     Result<void> outcome = writeOpenFile(record, files);

@@ -33,17 +33,17 @@ bool isUsableGrid(const TilemapGrid& grid) {
     return isCount(grid.size.x) && isCount(grid.size.y);
 }
 
-// At least `rows` rows of at least `columns` tiles each.
-bool covers(const std::vector<std::vector<Tile>>& tiles, uint64_t columns, uint64_t rows) {
-    if (tiles.size() < rows) {
-        return false;
-    }
-    for (uint64_t y = 0; y < rows; ++y) {
-        if (tiles[y].size() < columns) {
-            return false;
+// The first of `grid`'s rows that `tiles` lacks or holds fewer than the
+// grid's columns of, or none. Rows past the last one there are never
+// looked at, so a grid of billions of rows costs no more than the rows
+// the file holds.
+std::optional<uint64_t> firstShortRow(const std::vector<std::vector<Tile>>& tiles, const TilemapGrid& grid) {
+    for (uint64_t y = 0; y < grid.rows(); ++y) {
+        if (y >= tiles.size() || tiles[y].size() < grid.columns()) {
+            return y;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 // A layer's rows, each tile of the common shape read from the reader's
@@ -182,12 +182,16 @@ Result<void> validateTilemap(const Tilemap& tilemap, std::optional<std::string_v
             }
             return invalid;
         }
-        if (!covers(layer.tiles, tilemap.grid.columns(), tilemap.grid.rows()) ||
-            !covers(layer.tiles, layer.grid.columns(), layer.grid.rows())) {
-            if (levelPath) {
-                logLayerRowsShort(*levelPath, layer.name);
+        // Named by the grid that calls for the row: the level's grid reads
+        // every layer's rows for the solid tiles, a layer's own for its image.
+        for (const GridOf whose : {GridOf::level, GridOf::layer}) {
+            const TilemapGrid& grid = whose == GridOf::level ? tilemap.grid : layer.grid;
+            if (const std::optional<uint64_t> row = firstShortRow(layer.tiles, grid)) {
+                if (levelPath) {
+                    logLayerRowShort(*levelPath, layer, *row, whose, grid.size);
+                }
+                return invalid;
             }
-            return invalid;
         }
     }
     return {};
@@ -319,10 +323,19 @@ void logLayerGridNotASize(std::string_view path, std::string_view layerName, Vec
              escapedForLine(path, LineValue::path), escapedForLine(layerName), grid.x, grid.y);
 }
 
-void logLayerRowsShort(std::string_view path, std::string_view layerName) {
-    logError("Could not load level \"{}\": layer \"{}\" has fewer rows or tiles than its grid and the "
-             "level's call for",
-             escapedForLine(path, LineValue::path), escapedForLine(layerName));
+void logLayerRowShort(std::string_view path, const TilemapLayer& layer, uint64_t row, GridOf whose,
+                      Vector2 grid) {
+    const std::string_view gridName = whose == GridOf::level ? "the level's" : "the layer's";
+    if (row >= layer.tiles.size()) {
+        logError("Could not load level \"{}\": layer \"{}\" has no row {}, which {} grid [{}, {}] calls for",
+                 escapedForLine(path, LineValue::path), escapedForLine(layer.name), row, gridName, grid.x,
+                 grid.y);
+    } else {
+        logError("Could not load level \"{}\": layer \"{}\" row {} has fewer tiles than {} grid [{}, {}] "
+                 "calls for",
+                 escapedForLine(path, LineValue::path), escapedForLine(layer.name), row, gridName, grid.x,
+                 grid.y);
+    }
 }
 
 void logTileOfUnknownTileset(std::string_view path, std::string_view layerName, const Uuid& tileset) {

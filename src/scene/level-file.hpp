@@ -162,9 +162,15 @@ void logLevelDoesNotRead(std::string_view path);
 void logLevelGridNotASize(std::string_view path, Vector2 grid);
 // "Could not load level "<path>": layer "<name>" has grid [<x>, <y>], which is not a size in tiles"
 void logLayerGridNotASize(std::string_view path, std::string_view layerName, Vector2 grid);
-// "Could not load level "<path>": layer "<name>" has fewer rows or tiles
-// than its grid and the level's call for"
-void logLayerRowsShort(std::string_view path, std::string_view layerName);
+// The grid a layer's rows fall short of: the level's own or the layer's.
+enum class GridOf { level, layer };
+// "Could not load level "<path>": layer "<name>" has no row <row>, which the
+// level's grid [<x>, <y>] calls for" when the layer lacks the row, else
+// "... layer "<name>" row <row> has fewer tiles than the level's grid [<x>,
+// <y>] calls for"; "the layer's grid" where it is the layer's own. Rows
+// count from 0 at the top.
+void logLayerRowShort(std::string_view path, const TilemapLayer& layer, uint64_t row, GridOf whose,
+                      Vector2 grid);
 // "Could not load level "<path>": layer "<name>" has a tile of tileset <id>, which is not a loaded texture"
 void logTileOfUnknownTileset(std::string_view path, std::string_view layerName, const Uuid& tileset);
 

@@ -1,6 +1,8 @@
 // Every line that prints a value from a file, with a value that would
 // forge the next line (a line break), overwrite its own (a carriage
-// return), cut it (a NUL) and clear the terminal (an escape sequence).
+// return), cut it (a NUL) and clear the terminal (an escape sequence); and
+// every line that prints a value from outside the program: the working
+// directory, an argument, a variable of the environment.
 #include "app/configuration.hpp"
 #include "app/library-log.hpp"
 #include "assets/animation-playback.hpp"
@@ -11,13 +13,18 @@
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
 #include "entity-world/uuid.hpp"
+#include "platform/panic.hpp"
+#include "platform/paths.hpp"
 #include "player/spawn-player.hpp"
+#include "save/save-file-reader.hpp"
+#include "save/save-file-writer.hpp"
 #include "scene/level-file.hpp"
 #include "scene/materialize-entity.hpp"
 #include "scene/scene-file.hpp"
 #include "support/captured-log.hpp"
 #include "support/temporary-directory.hpp"
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <functional>
 #include <gmock/gmock.h>
@@ -46,12 +53,14 @@ Tilemap levelOf(std::string_view name, Vector2 tileSize) {
     return tilemap;
 }
 
-// Lines whose count of line breaks is the lines' own, with no other control byte.
+// Lines whose count of line breaks is the lines' own, with no other control
+// byte and nothing past ASCII: every value here is escaped down to it, so a
+// C1 control, a line separator or a direction control left raw shows too.
 bool wholeLinesOnly(const std::string& text, size_t lines) {
     return std::ranges::count(text, '\n') == static_cast<std::ptrdiff_t>(lines) &&
            std::ranges::none_of(text, [](char c) {
                const auto byte = static_cast<unsigned char>(c);
-               return (byte < 0x20 && c != '\n') || byte == 0x7f;
+               return (byte < 0x20 && c != '\n') || byte >= 0x7f;
            });
 }
 
@@ -120,8 +129,8 @@ TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
              tilemap.layers[0].tiles.clear();
              static_cast<void>(validateTilemap(tilemap, hostile));
          },
-         "error: Could not load level \"{0}\": layer \"{0}\" has fewer rows or tiles than its grid and the "
-         "level's call for\n"},
+         "error: Could not load level \"{0}\": layer \"{0}\" has no row 0, which the level's grid "
+         "[3, 1] calls for\n"},
         {"a level's path and its layer's name, with a tile of an unknown tileset",
          [] { logTileOfUnknownTileset(hostile, hostile, Uuid::parse(entityTypeId).value()); },
          fmt::format(
@@ -219,6 +228,82 @@ TEST(EscapedLines, AValueFromAFileNeverBreaksForgesOrDrivesALine) {
         EXPECT_EQ(printed.standardError, expected) << c.line;
         EXPECT_TRUE(wholeLinesOnly(printed.standardError, std::ranges::count(expected, '\n'))) << c.line;
         EXPECT_EQ(printed.standardOutput, c.output) << c.line;
+    }
+}
+
+// A name a folder can have and an argument or a variable can hold: it
+// clears the terminal, goes back to the line's start, forges a line, starts
+// a control sequence with a lone C1 byte, breaks the line as a separator and
+// turns the text after it round.
+constexpr std::string_view outside = "a\x1b[2Jb\rc\nd\x9b"
+                                     "e\xe2\x80\xa8"
+                                     "f\xe2\x80\xae"
+                                     "g";
+constexpr std::string_view outsideEscaped = R"(a\x1b[2Jb\rc\nd\x9be\xe2\x80\xa8f\xe2\x80\xaeg)";
+
+// The working directory moved to `path` until the object goes.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::filesystem::path& path)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+TEST(EscapedLines, AValueFromOutsideTheProgramNeverBreaksForgesOrDrivesALine) {
+    // The game started in a folder of that name, with no save in it yet, and
+    // a folder where the save's temporary file would be made.
+    TemporaryDirectory directory;
+    directory.write(fmt::format("{}/savefile.save.tmp/kept", outside), "");
+    const std::string root = std::filesystem::canonical(directory.root()).string();
+    struct Case {
+        std::string_view line;
+        std::function<void()> print;
+        std::string error; // "{0}" stands for the value escaped, "{1}" for the folder it is in
+    };
+    const std::vector<Case> cases{
+        {"the save path, with no save yet",
+         [] { static_cast<void>(readSaveFile(unwrap(resolveSavePath()))); },
+         "error: Could not load save file \"{1}/{0}\\savefile.save\": error.FileNotFound\n"},
+        {"the save path, where the save cannot be made",
+         [] {
+             DiskFileSystem files;
+             static_cast<void>(writeSaveFile(SaveData{}, files, unwrap(resolveSavePath())));
+         },
+         "error: Could not create save file \"{1}/{0}\\savefile.save\": error.IsDir\n"},
+        {"a save path that is not absolute, to load", [] { static_cast<void>(readSaveFile(outside)); },
+         "error: Could not load save file \"{0}\": Path is not absolute\n"},
+        {"a save path that is not absolute, to save",
+         [] {
+             DiskFileSystem files;
+             static_cast<void>(writeSaveFile(SaveData{}, files, outside));
+         },
+         "error: Could not create save file \"{0}\": Path is not absolute\n"},
+        {"an argument",
+         [] {
+             parseStartOptions(std::vector<std::string>{"game", std::string(outside)});
+         },
+         "info: 0: game\ninfo: 1: {0}\n"},
+        {"a variable's start scene",
+         [] {
+             Configuration configuration;
+             configuration.environment = Environment({{"QM_OVERRIDE_SCENE", std::string(outside)}});
+             logEntryScene(entryScenePath("/project", chooseStartScene(configuration, std::nullopt).value()));
+         },
+         "info: ENTRYSCENE: /project\\{0}\n"},
+    };
+    const WorkingDirectory inside(directory.root() / outside);
+    for (const Case& c : cases) {
+        const std::string expected = fmt::format(fmt::runtime(c.error), outsideEscaped, root);
+        const std::string printed = test::capturedLog(c.print);
+        EXPECT_EQ(printed, expected) << c.line;
+        EXPECT_TRUE(wholeLinesOnly(printed, std::ranges::count(expected, '\n'))) << c.line;
     }
 }
 

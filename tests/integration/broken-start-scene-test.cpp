@@ -88,8 +88,8 @@ TEST(BrokenStartScene, IsNamedAndEndsTheStartUpWithStatus1) {
              levelUnread + "error: Could not load level: error.UnexpectedEndOfInput\n"},
         {"level rows short of the grid", startLevel,
          levelWith("[2, 2]", fmt::format("[{0}, {0}]", emptyTile)),
-         "error: Could not load level \"<level>\": layer \"Characters\" has fewer rows or tiles than its "
-         "grid and the level's call for\n"
+         "error: Could not load level \"<level>\": layer \"Characters\" has no row 1, which the level's "
+         "grid [2, 2] calls for\n"
          "error: Could not load level: error.InvalidLevel\n"},
         {"level of negative size", startLevel, levelWith("[-1, 1]", fmt::format("[{}]", emptyTile)),
          "error: Could not load level \"<level>\": grid [-1, 1] is not a size of 1 to 16777216 tiles\n"

@@ -37,6 +37,21 @@ TEST(Log, ValuesFromFilesStandInALineEscaped) {
          "A \xe2\x82"
          "B \xf0\x9f\x98",
          R"(\xc2A \xe2\x82B \xf0\x9f\x98)"},
+        // Every byte after the second must be a continuation byte too: an
+        // ASCII byte or a lead byte in the third or the fourth place ends the
+        // sequence there, and starts what follows.
+        {"\xf0\x9f\x98"
+         "A \xf0\x9f"
+         "A\x80 \xe2\x82\xc3\xa9",
+         R"(\xf0\x9f\x98A \xf0\x9fA\x80 \xe2\x82)"
+         "\xc3\xa9"},
+        {"\xf0\x9f\x98\xc3\xa9 \xf0\x9f\xc3\xa9 \xf0\x9f\x98\xf0\x9f\x98\x80",
+         R"(\xf0\x9f\x98)"
+         "\xc3\xa9 "
+         R"(\xf0\x9f)"
+         "\xc3\xa9 "
+         R"(\xf0\x9f\x98)"
+         "\xf0\x9f\x98\x80"},
         {"\xed\xa0\x80 \xed\xbf\xbf \xed\x9f\xbf", R"(\xed\xa0\x80 \xed\xbf\xbf )"
                                                    "\xed\x9f\xbf"},
         {"\xf4\x90\x80\x80 \xf4\x8f\xbf\xbf \xf5\x80 \xfe\xff", R"(\xf4\x90\x80\x80 )"

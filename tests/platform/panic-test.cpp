@@ -1,6 +1,10 @@
+#include "platform/log.hpp"
 #include "platform/panic.hpp"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace zvz {
@@ -52,6 +56,30 @@ void overflowWithHandlers() {
 
 TEST(PanicDeathTest, StackOverflowIsReportedAsSuch) {
     EXPECT_EXIT(overflowWithHandlers(), testing::ExitedWithCode(3), "panic: Stack overflow at address 0x");
+}
+
+// The trace names each frame's file, the program's own as it was started:
+// a folder's name or a caller's first argument can hold anything.
+constexpr std::string_view hostileStart = "\x1b[2J\r\n\x9b"
+                                          "\xe2\x80\xa8\xe2\x80\xae";
+
+void panicUnderAHostileName() {
+    std::memcpy(program_invocation_name, hostileStart.data(), hostileStart.size());
+    panic("reached unreachable code");
+}
+
+TEST(PanicDeathTest, TheTraceNamesTheProgramEscaped) {
+    const std::string started = program_invocation_name;
+    ASSERT_GE(started.size(), hostileStart.size());
+    const std::string renamed = std::string(hostileStart) + started.substr(hostileStart.size());
+    EXPECT_EXIT(panicUnderAHostileName(), testing::ExitedWithCode(3),
+                testing::AllOf(testing::HasSubstr("\n" + escapedForLine(renamed, LineValue::path) + "("),
+                               testing::Truly([](const std::string& text) {
+                                   return std::ranges::none_of(text, [](char c) {
+                                       const auto byte = static_cast<unsigned char>(c);
+                                       return (byte < 0x20 && c != '\n') || byte >= 0x7f;
+                                   });
+                               })));
 }
 
 TEST(PanicDeathTest, ExitWithoutTeardownKeepsItsStatus) {

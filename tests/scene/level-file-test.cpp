@@ -318,8 +318,20 @@ TEST_F(LevelLoading, ARefusedLevelIsNamed) {
         {"a layer's grid past every count", level("[1, 1]", layer("Back", "[1e30, 1]", rows(1, 1))),
          "^" + named + R"(layer "Back" has grid \[1e\+30, 1\], which is not a size in tiles)" +
              "\nerror: Could not load level: error.InvalidLevel\n$"},
-        {"a layer's rows short of the grid", level("[2, 2]", layer("Back", "[2, 2]", rows(2, 1))),
-         "^" + named + R"(layer "Back" has fewer rows or tiles than its grid and the level's call for)" +
+        {"a layer's rows short of the level's grid", level("[2, 2]", layer("Back", "[2, 1]", rows(2, 1))),
+         "^" + named + R"(layer "Back" has no row 1, which the level's grid \[2, 2\] calls for)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a layer's row short of the level's grid",
+         level("[2, 2]", layer("Back", "[1, 1]", fmt::format("[[{0}, {0}], [{0}]]", tile()))),
+         "^" + named + R"(layer "Back" row 1 has fewer tiles than the level's grid \[2, 2\] calls for)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a layer's rows short of its own grid",
+         level("[1, 1]", layer("Back", "[1, 1]", rows(1, 1)) + ", " + layer("Front", "[1, 3]", rows(1, 2))),
+         "^" + named + R"(layer "Front" has no row 2, which the layer's grid \[1, 3\] calls for)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a layer's row short of its own grid",
+         level("[1, 1]", layer("Back", "[1, 1]", rows(1, 1)) + ", " + layer("Front", "[3, 1]", rows(2, 1))),
+         "^" + named + R"(layer "Front" row 0 has fewer tiles than the layer's grid \[3, 1\] calls for)" +
              "\nerror: Could not load level: error.InvalidLevel\n$"},
         {"a tile of an unknown tileset",
          level("[1, 1]", layer("Back", "[1, 1]", fmt::format("[[{}]]", tile(source(0, 0))))),
