@@ -25,8 +25,10 @@ constexpr float maxGridCount = 2147483648.0f;
 // is far past any level a person draws.
 constexpr uint64_t maxLevelCells = uint64_t{1} << 24;
 
+// A grid counts whole tiles: a level half a tile wider than its tiles would
+// have no tile to draw or stand on there.
 bool isCount(float value) {
-    return std::isfinite(value) && value >= 0.0f && value < maxGridCount;
+    return std::isfinite(value) && value >= 0.0f && value < maxGridCount && std::trunc(value) == value;
 }
 
 bool isUsableGrid(const TilemapGrid& grid) {

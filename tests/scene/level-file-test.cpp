@@ -165,12 +165,6 @@ TEST(LevelFile, ALevelOf2To24TilesAndALayerImageOf2To26PixelsAreStillRead) {
         readLevelText(level("[1, 1]", layer("a", "[1, 1]", rows(1, 1)), "[16384, 4096]")).has_value());
 }
 
-TEST(LevelFile, FractionalGridsCountWholeTilesAndKeepTheirSize) {
-    const Result<Tilemap> tilemap = readLevelText(level("[2.5, 1]", layer("a", "[1, 1]", rows(2, 1))));
-    ASSERT_TRUE(tilemap.has_value());
-    EXPECT_EQ(tilemap->grid.columns(), 2u);
-}
-
 struct LayerAgainstTexture {
     std::string name;
     Vector2 tileSize;
@@ -239,18 +233,18 @@ class LevelLoading : public testing::Test {
 
 TEST_F(LevelLoading, TheFirstTilemapEntitysLevelSetsSizeLayerAndBounds) {
     writeScene(tilemapEntity(levelId) + ", " + tilemapEntity("00000000-0000-4000-8000-000000000999"));
-    indexLevel(level("[40.5, 20]", layer("Back", "[1, 1]", rows(40, 20)) + ", " +
+    indexLevel(level("[40, 20]", layer("Back", "[1, 1]", rows(40, 20)) + ", " +
                                        layer("characters", "[1, 1]", rows(40, 20)) + ", " +
                                        layer("Characters", "[1, 1]", rows(40, 20)) + ", " +
                                        layer("Characters", "[1, 1]", rows(40, 20))));
     loadLevelOfScene(registry, [] { return largestTextureSide; });
     const Level& loaded = registry.context<Level>();
     EXPECT_EQ(loaded.charactersLayer, 2u);
-    EXPECT_EQ(loaded.size.x, 648.0f);
+    EXPECT_EQ(loaded.size.x, 640.0f);
     EXPECT_EQ(loaded.size.y, 320.0f);
     const PhysicsWorld& world = registry.context<PhysicsWorld>();
     EXPECT_TRUE(world.levelBoundsValid);
-    EXPECT_EQ(world.levelBounds.min.x, -324.0f);
+    EXPECT_EQ(world.levelBounds.min.x, -320.0f);
     EXPECT_EQ(world.levelBounds.max.y, 160.0f);
 }
 
@@ -311,6 +305,12 @@ TEST_F(LevelLoading, ARefusedLevelIsNamed) {
              "error: Could not load level: error.UnexpectedToken\n$"},
         {"a grid below one tile", level("[-1, 1]", layer("Back", "[1, 1]", rows(1, 1))),
          "^" + named + R"(grid \[-1, 1\] is not a size of 1 to 16777216 tiles)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a grid of a fraction of a tile", level("[90.5, 20]", layer("Back", "[1, 1]", rows(91, 20))),
+         "^" + named + R"(grid \[90.5, 20\] is not a size of 1 to 16777216 tiles)" +
+             "\nerror: Could not load level: error.InvalidLevel\n$"},
+        {"a layer's grid of a fraction of a tile", level("[1, 1]", layer("Back", "[1, 1.5]", rows(1, 2))),
+         "^" + named + R"(layer "Back" has grid \[1, 1.5\], which is not a size in tiles)" +
              "\nerror: Could not load level: error.InvalidLevel\n$"},
         {"a grid of too many tiles", level("[4097, 4096]", ""),
          "^" + named + R"(grid \[4097, 4096\] is not a size of 1 to 16777216 tiles)" +
