@@ -1,9 +1,11 @@
 // Scene entry's device restore over a saved lever before a chain of 1,000 to
-// 100,000 relays: the walk from the saved devices to every relay they light.
-// Each iteration restores into a freshly built world; only the restore is
-// timed. And a save collected just after the restored lever was switched
-// off, its off still at the chain's start: the devices run on until it has
-// crossed every relay and reached the door.
+// 100,000 relays: by the older version's rules (the walk from the saved
+// devices to every relay they light), and from a save of this version. Each
+// iteration restores into a freshly built world; only the restore is timed.
+// And collecting a save: just after the restored lever was switched off, its
+// off still at the chain's start; in a scene just entered with a long chain
+// of lit relays whose first announcements are still to cross it; and in a
+// ring of lit relays that echoes for ever.
 #include "travel/device-restore.hpp"
 
 #include "support/device-graph.hpp"
@@ -14,9 +16,11 @@
 namespace zvz {
 namespace {
 
+// A save of the kind the last version wrote, read by its rules.
 void restoreChain(benchmark::State& state) {
     const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
-    const SaveData save = test::leverOnDoorOpen(graph);
+    SaveData save = test::leverOnDoorOpen(graph);
+    save.version = quietVersion;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<test::DeviceScene>(graph);
@@ -30,10 +34,32 @@ void restoreChain(benchmark::State& state) {
 }
 BENCHMARK(restoreChain)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// A save of this version brought back: every device from its entries.
+void restoreCollectedChain(benchmark::State& state) {
+    const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
+    test::DeviceScene played(graph);
+    played.press(graph.entities.front().id);
+    played.steps(static_cast<int>(state.range(0)) + 10);
+    const SaveData save = played.save();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<test::DeviceScene>(graph);
+        state.ResumeTiming();
+        restoreDeviceStates(scene->registry, save, scene->now());
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(restoreCollectedChain)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 void collectChainInMotion(benchmark::State& state) {
     const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
     test::DeviceScene scene(graph);
-    restoreDeviceStates(scene.registry, test::leverOnDoorOpen(graph), scene.now());
+    SaveData older = test::leverOnDoorOpen(graph);
+    older.version = quietVersion;
+    restoreDeviceStates(scene.registry, older, scene.now());
     scene.step();
     scene.press(graph.entities.front().id);
     for (auto _ : state) {
@@ -42,6 +68,30 @@ void collectChainInMotion(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(collectChainInMotion)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// A scene just entered, every relay's first announcement still to cross the
+// rest of the chain: collected before its first step.
+void collectLitChainJustEntered(benchmark::State& state) {
+    const test::DeviceGraph graph = test::litRelayChain(static_cast<size_t>(state.range(0)));
+    test::DeviceScene scene(graph);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.save());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(collectLitChainJustEntered)->Arg(2'000)->Arg(7'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// A ring just entered: its announcements echo for ever, and it is recorded
+// as it stands.
+void collectEchoingRing(benchmark::State& state) {
+    const test::DeviceGraph graph = test::echoingRing(static_cast<size_t>(state.range(0)));
+    test::DeviceScene scene(graph);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.save());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(collectEchoingRing)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zvz

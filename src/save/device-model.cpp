@@ -178,7 +178,10 @@ void DeviceModel::gather(Registry& registry) {
     }
     nodes.reserve(order.size());
     for (const Entity entity : order) {
-        nodeByIndex_.emplace(entity.index(), nodes.size());
+        if (entity.index() >= nodeByIndex_.size()) {
+            nodeByIndex_.resize(entity.index() + 1, noNode);
+        }
+        nodeByIndex_[entity.index()] = nodes.size();
         nodes.push_back(modelOf(registry, entity));
     }
 }
@@ -186,6 +189,7 @@ void DeviceModel::gather(Registry& registry) {
 void DeviceModel::wire(Registry& registry) {
     // A send reaches the first entity carrying the id, when it is a device.
     std::unordered_map<Uuid, size_t> firstCarrier;
+    firstCarrier.reserve(registry.storageFor<EntityId>().set().size());
     for (const Entity entity : registry.storageFor<EntityId>().set().dense()) {
         firstCarrier.emplace(registry.get<EntityId>(entity).uuid, nodeOf(entity));
     }

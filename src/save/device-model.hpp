@@ -119,8 +119,7 @@ struct DeviceModel {
     uint64_t firstFrame = 0;
 
     size_t nodeOf(Entity entity) const {
-        const auto found = nodeByIndex_.find(entity.index());
-        return found == nodeByIndex_.end() ? noNode : found->second;
+        return entity.index() < nodeByIndex_.size() ? nodeByIndex_[entity.index()] : noNode;
     }
 
   private:
@@ -130,7 +129,8 @@ struct DeviceModel {
     void findForwardingRings();
     void findRelayRuns();
 
-    std::unordered_map<uint32_t, size_t> nodeByIndex_;
+    // By entity index: a scene's entities are numbered densely.
+    std::vector<size_t> nodeByIndex_;
 };
 
 // The edge a node's record holds for a step of the run, when it is one a

@@ -62,19 +62,32 @@ std::vector<RunningDevice> runningAsTheyStand(const DeviceModel& model, DeviceSt
     return running;
 }
 
-// The lamp and level a relay run's signals leave on its link at `position`:
-// those of the last signal to pass it, or none.
-std::optional<SignalKind> lastPassing(const RelayRun& run, size_t position) {
-    std::optional<SignalKind> last;
-    int64_t latest = 0;
+// The lamp and level a relay run's signals leave on each of its links: those
+// of the last signal to pass it, or none. A signal read by link p at step s
+// passes link q >= p at step s + q - p, so the last to pass a link is the
+// one with the largest s - p among those that entered at or before it: one
+// sweep down the run.
+void noteLastPassing(const RelayRun& run, std::vector<std::optional<SignalKind>>& passed) {
+    std::vector<std::vector<const RelayRun::Passing*>> enteringAt(run.links.size() + 1);
     for (const RelayRun::Passing& signal : run.passing) {
-        const int64_t passed = static_cast<int64_t>(signal.step) - static_cast<int64_t>(signal.position);
-        if (signal.position <= position && (!last || passed > latest)) {
-            last = signal.kind;
-            latest = passed;
+        if (signal.position <= run.links.size()) {
+            enteringAt[signal.position].push_back(&signal);
         }
     }
-    return last;
+    const RelayRun::Passing* last = nullptr;
+    const auto latest = [](const RelayRun::Passing& signal) {
+        return static_cast<int64_t>(signal.step) - static_cast<int64_t>(signal.position);
+    };
+    for (size_t position = 1; position <= run.links.size(); ++position) {
+        for (const RelayRun::Passing* signal : enteringAt[position]) {
+            if (last == nullptr || latest(*signal) > latest(*last)) {
+                last = signal;
+            }
+        }
+        if (last != nullptr) {
+            passed[run.links[position - 1]] = last->kind;
+        }
+    }
 }
 
 } // namespace
@@ -88,9 +101,7 @@ QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) {
     // Each link's last passing signal, one sweep a run.
     std::vector<std::optional<SignalKind>> passed(model.nodes.size());
     for (const RelayRun& line : model.runs) {
-        for (const size_t link : line.links) {
-            passed[link] = lastPassing(line, model.nodes[link].position);
-        }
+        noteLastPassing(line, passed);
     }
     for (size_t index = 0; index < model.nodes.size(); ++index) {
         const ModelNode& node = model.nodes[index];
@@ -100,7 +111,7 @@ QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) {
             if (asTheyStand[index] != RunningDevice{}) {
                 outcome.running = std::move(asTheyStand[index]);
             }
-            outcomes_.emplace(node.entity.index(), std::move(outcome));
+            place(node.entity) = std::move(outcome);
             continue;
         }
         outcome.modelled = node.model != Model::inert;
@@ -116,19 +127,32 @@ QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) {
             outcome.running =
                 RunningDevice{.edge = RunningDevice::Edge{*node.openedBy, 0}, .timerStep = {}, .queue = {}};
         }
-        outcomes_.emplace(node.entity.index(), std::move(outcome));
+        place(node.entity) = std::move(outcome);
     }
 }
 
+std::optional<QuietStates::Outcome>& QuietStates::place(Entity entity) {
+    if (entity.index() >= outcomes_.size()) {
+        outcomes_.resize(entity.index() + 1);
+    }
+    return outcomes_[entity.index()];
+}
+
+const QuietStates::Outcome* QuietStates::outcomeOf(Entity entity) const {
+    if (entity.index() >= outcomes_.size() || !outcomes_[entity.index()]) {
+        return nullptr;
+    }
+    return &*outcomes_[entity.index()];
+}
+
 const QuietStates::Outcome* QuietStates::quietOutcome(Entity entity) const {
-    const auto found = outcomes_.find(entity.index());
-    return found == outcomes_.end() || !found->second.quiet || !found->second.modelled ? nullptr
-                                                                                      : &found->second;
+    const Outcome* outcome = outcomeOf(entity);
+    return outcome == nullptr || !outcome->quiet || !outcome->modelled ? nullptr : outcome;
 }
 
 bool QuietStates::ranQuiet(Entity entity) const {
-    const auto found = outcomes_.find(entity.index());
-    return found == outcomes_.end() || found->second.quiet;
+    const Outcome* outcome = outcomeOf(entity);
+    return outcome == nullptr || outcome->quiet;
 }
 
 DoorState QuietStates::of(Entity entity, const DoorDevice& device) const {
@@ -207,13 +231,13 @@ CameraAreaState QuietStates::of(Entity entity, const CameraSettings& device) con
 
 // Whatever reaches a device writes its level, whether or not it acts on it.
 SignalKind QuietStates::levelOf(Entity entity, const DeviceComponent& device) const {
-    const auto found = outcomes_.find(entity.index());
-    return found != outcomes_.end() && found->second.quiet ? found->second.level : device.kind;
+    const Outcome* outcome = outcomeOf(entity);
+    return outcome != nullptr && outcome->quiet ? outcome->level : device.kind;
 }
 
 std::optional<RunningDevice> QuietStates::runningOf(Entity entity) const {
-    const auto found = outcomes_.find(entity.index());
-    return found == outcomes_.end() ? std::nullopt : found->second.running;
+    const Outcome* outcome = outcomeOf(entity);
+    return outcome == nullptr ? std::nullopt : outcome->running;
 }
 
 } // namespace zvz

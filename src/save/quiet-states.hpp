@@ -26,7 +26,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 namespace zvz {
 
@@ -78,9 +78,12 @@ class QuietStates {
         SignalKind level = SignalKind::off;
         std::optional<RunningDevice> running;
     };
+    std::optional<Outcome>& place(Entity entity);
+    const Outcome* outcomeOf(Entity entity) const;
     const Outcome* quietOutcome(Entity entity) const;
 
-    std::unordered_map<uint32_t, Outcome> outcomes_;
+    // By entity index; a device with no outcome has none of its own.
+    std::vector<std::optional<Outcome>> outcomes_;
 };
 
 } // namespace zvz

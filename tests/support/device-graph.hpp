@@ -240,6 +240,31 @@ inline DeviceGraph leverBeforeRelays(size_t relays) {
     return graph;
 }
 
+// `relays` relays lit from the start, each signalling the next, the last a
+// door: a scene just entered sends every first announcement down the rest.
+inline DeviceGraph litRelayChain(size_t relays) {
+    DeviceGraph graph;
+    graph.entities.reserve(relays + 1);
+    Uuid previous = graph.relay(true);
+    for (size_t i = 1; i < relays; ++i) {
+        const Uuid relay = graph.relay(true);
+        graph.wire(previous, relay);
+        previous = relay;
+    }
+    graph.wire(previous, graph.door(false));
+    return graph;
+}
+
+// `relays` relays lit from the start in a ring, each signalling the next:
+// their announcements echo round it for ever.
+inline DeviceGraph echoingRing(size_t relays) {
+    DeviceGraph graph = litRelayChain(relays);
+    graph.entities.pop_back();
+    graph.entities.back().type.payload = EntitySignal{.activates = {}, .initiallyOn = property(true)};
+    graph.wire(graph.entities.back().id, graph.entities.front().id);
+    return graph;
+}
+
 // The save of the chain with its lever switched on and its door open.
 inline SaveData leverOnDoorOpen(const DeviceGraph& graph) {
     SaveData save;

@@ -621,8 +621,10 @@ Moves randomMoves(std::mt19937& random, const DeviceGraph& graph) {
 }
 
 TEST(SavedInMotion, RandomGraphsSavedAtEveryStepComeBackAsPlayLeavesThem) {
-    std::mt19937 random(5901);
-    // More rounds on a developer's machine: ZVZ_RESTORE_ROUNDS=2000.
+    // More rounds on a developer's machine: ZVZ_RESTORE_ROUNDS=2000, and
+    // other graphs with ZVZ_RESTORE_SEED.
+    const char* seed = std::getenv("ZVZ_RESTORE_SEED");
+    std::mt19937 random(seed != nullptr ? static_cast<unsigned>(std::atol(seed)) : 5901u);
     const char* asked = std::getenv("ZVZ_RESTORE_ROUNDS");
     const int rounds = asked != nullptr ? std::atoi(asked) : 4;
     for (int round = 0; round < rounds; ++round) {
