@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     }
     for (const PreparedSave& prepared : preparedSaves) {
         zvz::SaveData save;
+        // A few devices' entries written by hand, with no scene named as
+        // collected: the reading of the version before, which works out
+        // the rest from them, brings these scenes back as intended.
+        save.version = zvz::quietVersion;
         save.maxHealth = startHealth;
         save.upgrades = prepared.upgrades;
         save.inventory.resources[0].amount = prepared.gems;

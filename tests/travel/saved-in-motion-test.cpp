@@ -413,16 +413,10 @@ InMotion untouchedToggleThroughADelayToAnOpenDoor() {
 InMotion delayDevicePressed() {
     DeviceGraph graph;
     const Uuid delay = graph.delay();
-    graph.wire(delay, graph.door(false));
-    return {"a delay device pressed, repeating an on and then its own off", graph, script({delay, 50})};
-}
-
-InMotion litRelayBeforeADoorSavedBeforeTheirFirstStep() {
-    DeviceGraph graph;
-    const Uuid relay = graph.relay(true);
-    graph.wire(relay, graph.door(false));
-    graph.wire(relay, graph.block(false));
-    return {"a lit relay before a door and a block, saved before their first step", graph, script({20})};
+    const Uuid toggle = graph.toggle(false);
+    graph.wire(delay, toggle);
+    graph.wire(toggle, graph.door(false));
+    return {"a delay device pressed, repeating an on to a lever and then its own off", graph, script({delay, 50})};
 }
 
 InMotion buttonPressedTwiceInItsHalfSecond() {
@@ -491,11 +485,32 @@ TEST(SavedInMotion, WhatPlayChangesAndNoRuleCouldTellComesBackAsPlayed) {
 
 TEST(SavedInMotion, TheCollectingModelDoesWhatEachDeviceDoes) {
     for (const InMotion& chain :
-         {delayDevicePressed(), litRelayBeforeADoorSavedBeforeTheirFirstStep(), buttonPressedTwiceInItsHalfSecond(),
+         {delayDevicePressed(), buttonPressedTwiceInItsHalfSecond(),
           timedTogglePressedTwiceInItsWindow(), leverSwitchingACameraAreaThroughARelay(),
           leverBeforeATileATriggerAndAFog()}) {
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
+    }
+}
+
+// A scene saved, or left, before its first step: its devices have not yet
+// run at all, and the relays' first announcements are still to be sent. A
+// door or block that one reaches stands where it sends it.
+TEST(SavedInMotion, AScenesSavedBeforeItsFirstStepComeBackAsPlayLeavesThem) {
+    DeviceGraph beforeADoorAndABlock;
+    const Uuid relay = beforeADoorAndABlock.relay(true);
+    beforeADoorAndABlock.wire(relay, beforeADoorAndABlock.door(false));
+    beforeADoorAndABlock.wire(relay, beforeADoorAndABlock.block(false));
+    for (const DeviceGraph& made : {beforeADoorAndABlock, test::litRelayChain(30)}) {
+        for (const DeviceGraph& graph : {made, made.reversed()}) {
+            SCOPED_TRACE(graph.describe());
+            for (const bool throughTheFile : {true, false}) {
+                DeviceScene played(graph);
+                Entered entered(graph, played.save(), throughTheFile, played.now());
+                runAlike(played, entered.scene, {}, quietSteps);
+                EXPECT_EQ(entered.scene.everyState(), played.everyState()) << throughTheFile;
+            }
+        }
     }
 }
 
