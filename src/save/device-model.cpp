@@ -59,52 +59,81 @@ void startRunning(Registry& registry, ModelNode& node, bool running) {
     }
 }
 
+// The storages of every kind the model knows, looked up once: a scene of a
+// hundred thousand devices asks each of them about every device.
+struct KindStorages {
+    explicit KindStorages(Registry& registry)
+        : devices(registry.storageFor<DeviceComponent>()), doors(registry.storageFor<DoorDevice>()),
+          blocks(registry.storageFor<ExtendingBlockZ>()), toggles(registry.storageFor<ToggleDevice>()),
+          timedToggles(registry.storageFor<TimedToggleDevice>()), buttons(registry.storageFor<Button>()),
+          delays(registry.storageFor<DelayDevice>()), relays(registry.storageFor<SignalDevice>()),
+          walls(registry.storageFor<ExplosiveWallDevice>()), fogs(registry.storageFor<FogOfWar>()),
+          chests(registry.storageFor<Chest>()), cameraAreas(registry.storageFor<CameraSettings>()) {}
+
+    TypedStorage<DeviceComponent>& devices;
+    TypedStorage<DoorDevice>& doors;
+    TypedStorage<ExtendingBlockZ>& blocks;
+    TypedStorage<ToggleDevice>& toggles;
+    TypedStorage<TimedToggleDevice>& timedToggles;
+    TypedStorage<Button>& buttons;
+    TypedStorage<DelayDevice>& delays;
+    TypedStorage<SignalDevice>& relays;
+    TypedStorage<ExplosiveWallDevice>& walls;
+    TypedStorage<FogOfWar>& fogs;
+    TypedStorage<Chest>& chests;
+    TypedStorage<CameraSettings>& cameraAreas;
+};
+
+template <class T> bool holds(TypedStorage<T>& storage, Entity entity) {
+    return storage.set().contains(entity);
+}
+
 // The model of a device in the state it stands in.
-ModelNode modelOf(Registry& registry, Entity entity) {
+ModelNode modelOf(Registry& registry, KindStorages& kinds, Entity entity) {
     ModelNode node;
     node.entity = entity;
-    node.device = registry.get<DeviceComponent>(entity);
+    node.device = kinds.devices.valueOf(entity);
     const StateFunction update = defaultUpdate(registry, entity);
     if (update == nullptr) {
         return node;
     }
-    if (registry.has<DoorDevice>(entity)) {
+    if (holds(kinds.doors, entity)) {
         node.model = Model::door;
         node.levelDecides = update == Door::idleClosedState || update == Door::idleOpenState ||
                             update == Door::openingState || update == Door::closingState;
-    } else if (registry.has<ExtendingBlockZ>(entity)) {
+    } else if (holds(kinds.blocks, entity)) {
         node.model = Model::block;
         node.levelDecides = update == ExtendingBlockZ::retractedState || update == ExtendingBlockZ::extendedState ||
                             update == ExtendingBlockZ::extendingState || update == ExtendingBlockZ::retractingState;
-    } else if (registry.has<ToggleDevice>(entity)) {
-        node.on = registry.get<ToggleDevice>(entity).state == ToggleState::on;
+    } else if (holds(kinds.toggles, entity)) {
+        node.on = kinds.toggles.valueOf(entity).state == ToggleState::on;
         node.readsNothingFirst = update == Toggle::init;
         node.model = update == Toggle::update || update == Toggle::init ? Model::toggle : Model::inert;
-    } else if (registry.has<TimedToggleDevice>(entity)) {
+    } else if (holds(kinds.timedToggles, entity)) {
         node.model = Model::timedToggle;
-        node.period = static_cast<double>(registry.get<TimedToggleDevice>(entity).time);
+        node.period = static_cast<double>(kinds.timedToggles.valueOf(entity).time);
         node.readsNothingFirst = update == TimedToggle::init;
         startRunning(registry, node, update == TimedToggle::onState);
-    } else if (registry.has<Button>(entity)) {
+    } else if (holds(kinds.buttons, entity)) {
         node.model = Model::button;
         node.period = Button::pressedTime;
         node.readsNothingFirst = update == Button::init;
         startRunning(registry, node, update == Button::pressedState);
-    } else if (registry.has<DelayDevice>(entity)) {
-        const DelayDevice& delay = registry.get<DelayDevice>(entity);
+    } else if (holds(kinds.delays, entity)) {
+        const DelayDevice& delay = kinds.delays.valueOf(entity);
         node.model = Model::delay;
         node.delay = delay.delay;
         node.on = delay.isOn;
         node.queue.assign(delay.queue.begin(), delay.queue.end());
         node.readsNothingFirst = update == DelayDevice::init || update == DelayDevice::firstStepSettled;
-    } else if (registry.has<SignalDevice>(entity)) {
+    } else if (holds(kinds.relays, entity)) {
         node.model = Model::relay;
-        node.on = !registry.get<SignalDevice>(entity).isOff;
+        node.on = !kinds.relays.valueOf(entity).isOff;
         node.readsNothingFirst = update == SignalDevice::firstStepSettled;
         node.announces = update == SignalDevice::init;
-    } else if (registry.has<ExplosiveWallDevice>(entity)) {
+    } else if (holds(kinds.walls, entity)) {
         node.model = Model::wall;
-        node.destroyed = registry.get<ExplosiveWallDevice>(entity).state == ExplosiveWallState::destroyed;
+        node.destroyed = kinds.walls.valueOf(entity).state == ExplosiveWallState::destroyed;
         node.period = blastLength(registry, entity);
         node.readsNothingFirst = update == ExplosiveWallDevice::init;
         startRunning(registry, node, update == ExplosiveWallDevice::explodeState);
@@ -112,23 +141,19 @@ ModelNode modelOf(Registry& registry, Entity entity) {
             update != ExplosiveWallDevice::init) {
             node.model = Model::inert;
         }
-    } else if (registry.has<FogOfWar>(entity)) {
+    } else if (holds(kinds.fogs, entity)) {
         node.model = update == FogOfWar::hiddenState || update == FogOfWar::init ? Model::fog : Model::inert;
         node.readsNothingFirst = update == FogOfWar::init;
-    } else if (registry.has<Chest>(entity)) {
+    } else if (holds(kinds.chests, entity)) {
         // Only a closed chest waits for an activation; one opening is busy.
-        const bool closed = registry.get<Chest>(entity).state == ChestState::closed;
+        const bool closed = kinds.chests.valueOf(entity).state == ChestState::closed;
         node.readsNothingFirst = update == Chest::init;
         node.model = closed && (update == Chest::closedState || update == Chest::init) ? Model::chest : Model::inert;
-    } else if (registry.has<CameraSettings>(entity)) {
+    } else if (holds(kinds.cameraAreas, entity)) {
         node.model = Model::cameraArea;
-        node.on = registry.get<CameraSettings>(entity).active;
+        node.on = kinds.cameraAreas.valueOf(entity).active;
         node.readsNothingFirst =
             update == CameraSettings::initialState || update == CameraSettings::firstStepSettled;
-        if (update == CameraSettings::initialState) {
-            // Its first update follows the scene's "enabled", which `active` holds until then.
-            node.on = registry.get<CameraSettings>(entity).active;
-        }
     }
     return node;
 }
@@ -177,12 +202,13 @@ void DeviceModel::gather(Registry& registry) {
         }
     }
     nodes.reserve(order.size());
+    KindStorages kinds(registry);
     for (const Entity entity : order) {
         if (entity.index() >= nodeByIndex_.size()) {
             nodeByIndex_.resize(entity.index() + 1, noNode);
         }
         nodeByIndex_[entity.index()] = nodes.size();
-        nodes.push_back(modelOf(registry, entity));
+        nodes.push_back(modelOf(registry, kinds, entity));
     }
 }
 
