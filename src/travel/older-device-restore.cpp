@@ -286,8 +286,7 @@ class QuietLevels {
         }
         for (const Entity entity : devicesOf<ExtendingBlockZ>(registry)) {
             const ExtendingBlockZ& block = registry.get<ExtendingBlockZ>(entity);
-            const bool offBit = (block.state == ExtendingBlockZState::extended) == block.initialState;
-            tellDriverOf(entity, !offBit);
+            tellDriverOf(entity, block.state == block.stateAtLevel(true));
         }
         while (!waiting.empty()) {
             const Entity told = waiting.front();
