@@ -260,6 +260,14 @@ void settleUnsavedDevices(Registry& registry, const Levels& levels, const Camera
     }
 }
 
+// A level for each device, by handle index, where one is known: told by a
+// door, or spoken by a saved driver.
+using KnownLevels = std::vector<std::optional<bool>>;
+
+std::optional<bool> levelOf(const KnownLevels& levels, Entity device) {
+    return device.index() < levels.size() ? levels[device.index()] : std::nullopt;
+}
+
 // In a save recorded quiet, a relay or delay device that alone drives a door
 // or a block sent it its level last, and no later signal changed it: the
 // door's state, restored or at its start, tells the level the relay carries.
@@ -268,17 +276,17 @@ void settleUnsavedDevices(Registry& registry, const Levels& levels, const Camera
 class QuietLevels {
   public:
     QuietLevels(Registry& registry, const DeviceWiring& wiring, const CarriedLevels& carried)
-        : carried_(carried), told_(wiring.slots(), unknown) {
+        : carried_(carried), told_(wiring.slots()) {
         // Backwards from the doors and blocks, each relay or delay device
         // once, without a stack however long the chain.
         std::deque<Entity> waiting;
         const auto tellDriverOf = [&](Entity device, bool on) {
             const std::span<const Entity> drivers = wiring.driversOf(device);
             if (drivers.size() != 1 || !wiring.passesOn(drivers.front()) ||
-                told_[drivers.front().index()] != unknown) {
+                told_[drivers.front().index()].has_value()) {
                 return;
             }
-            told_[drivers.front().index()] = on ? toldOn : toldOff;
+            told_[drivers.front().index()] = on;
             waiting.push_back(drivers.front());
         };
         for (const Entity door : devicesOf<DoorDevice>(registry)) {
@@ -291,22 +299,18 @@ class QuietLevels {
         while (!waiting.empty()) {
             const Entity told = waiting.front();
             waiting.pop_front();
-            tellDriverOf(told, told_[told.index()] == toldOn);
+            tellDriverOf(told, *told_[told.index()]);
         }
     }
 
     bool isOn(Entity device) const {
-        const uint8_t told = device.index() < told_.size() ? told_[device.index()] : unknown;
-        return told == unknown ? carried_.isOn(device) : told == toldOn;
+        const std::optional<bool> told = levelOf(told_, device);
+        return told ? *told : carried_.isOn(device);
     }
 
   private:
-    static constexpr uint8_t unknown = 0;
-    static constexpr uint8_t toldOff = 1;
-    static constexpr uint8_t toldOn = 2;
-
     const CarriedLevels& carried_;
-    std::vector<uint8_t> told_;
+    KnownLevels told_;
 };
 
 // A save recorded as things stood (version 1) keeps no entry for a door,
@@ -317,12 +321,12 @@ class QuietLevels {
 class AgreedLevels {
   public:
     AgreedLevels(const DeviceWiring& wiring, const SavedDrivers& drivers)
-        : wiring_(wiring), spoken_(wiring.slots(), unspoken) {
+        : wiring_(wiring), spoken_(wiring.slots()) {
         for (const Entity driver : drivers.speakingOn) {
-            spoken_[driver.index()] = spokeOn;
+            spoken_[driver.index()] = true;
         }
         for (const Entity driver : drivers.speakingOff) {
-            spoken_[driver.index()] = spokeOff;
+            spoken_[driver.index()] = false;
         }
     }
 
@@ -333,22 +337,18 @@ class AgreedLevels {
             if (wiring_.passesOn(driver) && wiring_.isDriven(driver)) {
                 continue;
             }
-            const uint8_t spoken = driver.index() < spoken_.size() ? spoken_[driver.index()] : unspoken;
-            if (spoken == unspoken || (agreed && *agreed != (spoken == spokeOn))) {
+            const std::optional<bool> spoken = levelOf(spoken_, driver);
+            if (!spoken || (agreed && agreed != spoken)) {
                 return std::nullopt;
             }
-            agreed = spoken == spokeOn;
+            agreed = spoken;
         }
         return agreed;
     }
 
   private:
-    static constexpr uint8_t unspoken = 0;
-    static constexpr uint8_t spokeOn = 1;
-    static constexpr uint8_t spokeOff = 2;
-
     const DeviceWiring& wiring_;
-    std::vector<uint8_t> spoken_;
+    KnownLevels spoken_;
 };
 
 size_t standUnsavedAtAgreedLevels(Registry& registry, const SaveData& save, const AgreedLevels& agreed,
