@@ -769,15 +769,55 @@ OlderSaveCase litRelayHoldingBesideATimedToggle() {
     return {"a relay lit from the start holding its door through a timed window", made, door, "door open"};
 }
 
+// A fired wall, tile or trigger holds its door on for good: the door, saved
+// open in a timed toggle's window, stays open.
+OlderSaveCase firedDeviceHoldingBesideATimedToggle(std::string_view name, Uuid (OlderSave::*fire)()) {
+    OlderSave made;
+    const Uuid fired = (made.*fire)();
+    const Uuid timed = made.timedToggle();
+    const Uuid door = made.door(false);
+    made.wire(fired, door);
+    made.wire(timed, door);
+    made.saved(door, DoorState::open);
+    return {name, made, door, "door open"};
+}
+
+// A door without an entry stood at its starting state unless every driver
+// that reaches it speaks one level. A relay nothing drives speaks none,
+// nor does a lever never switched: the door beside a lever saved on or off
+// stays where it started.
+OlderSaveCase doorBesideADriverSpeakingNone(bool savedOn) {
+    OlderSave made;
+    const Uuid lever = made.toggle(!savedOn);
+    const Uuid silent = savedOn ? made.relay(false) : made.toggle(false);
+    const Uuid door = made.door(!savedOn);
+    made.wire(lever, door);
+    made.wire(silent, door);
+    made.saved(lever, savedOn ? ToggleState::on : ToggleState::off);
+    if (savedOn) {
+        return {"a lever saved on and a relay nothing drives, on a door without an entry", made, door,
+                "door closed"};
+    }
+    return {"a lever saved off and one never switched, on an open door without an entry", made, door,
+            "door open"};
+}
+
 TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
     for (const OlderSaveCase& made :
          {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(),
           leverHoldingThrough(false), leverHoldingThrough(true), leverThroughADelay(true),
           leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false), doorSavedOpenBeforeItsEnd(true),
-          litRelayHoldingBesideATimedToggle(), untouchedLeverBehindADelay()}) {
+          litRelayHoldingBesideATimedToggle(), untouchedLeverBehindADelay(),
+          firedDeviceHoldingBesideATimedToggle("a blown-up wall holding its door through a timed window",
+                                               &OlderSave::blownUpWall),
+          firedDeviceHoldingBesideATimedToggle("a broken tile holding its door through a timed window",
+                                               &OlderSave::brokenTile),
+          firedDeviceHoldingBesideATimedToggle("a fired trigger holding its door through a timed window",
+                                               &OlderSave::firedTrigger),
+          doorBesideADriverSpeakingNone(true), doorBesideADriverSpeakingNone(false)}) {
         for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
-            DeviceScene scene(graph);
+            test::OlderSaveScene scene(graph);
             restoreDeviceStates(scene.registry, made.save, scene.now());
             for (const int steps : {1, settleSteps}) {
                 scene.steps(steps);
