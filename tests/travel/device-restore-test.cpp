@@ -532,7 +532,7 @@ TEST(DeviceRestore, ABlownUpWallHoldsItsDoorOpenThroughATimedWindow) {
 }
 
 // A send reaches the first entity that carries the id; the restore wires
-// the same way.
+// the same way, whichever way the save reads.
 TEST(DeviceRestore, TwoRelaysSharingAnIdComeBackAsTheLeverLeftThem) {
     DeviceGraph graph;
     const Uuid lever = graph.toggle(false);
@@ -556,10 +556,15 @@ TEST(DeviceRestore, TwoRelaysSharingAnIdComeBackAsTheLeverLeftThem) {
         return lit;
     };
     ASSERT_EQ(relays(played), (std::vector<bool>{true, false}));
-    Reload reload(graph, encodeSaveData(played.save()));
-    reload.scene().steps(settleSteps);
-    EXPECT_EQ(relays(reload.scene()), relays(played));
-    EXPECT_EQ(reload.scene().looks(), played.looks());
+    SaveData save = played.save();
+    for (const uint64_t version : {quietVersion, standingVersion}) {
+        SCOPED_TRACE(version);
+        save.version = version;
+        Reload reload(graph, encodeSaveData(save));
+        reload.scene().steps(settleSteps);
+        EXPECT_EQ(relays(reload.scene()), relays(played));
+        EXPECT_EQ(reload.scene().looks(), played.looks());
+    }
 }
 
 TEST(DeviceRestore, AGateSavedInItsWindowComesBackShut) {
@@ -595,19 +600,23 @@ TEST(DeviceRestore, ABlockComesBackInTheStateItsEntryNames) {
 
 // A save that holds nothing of a scene cannot be told from one never
 // entered: its lit relays announce their level, and the door one drives
-// opens as at a first entry.
+// opens as at a first entry, whichever way the save reads.
 TEST(DeviceRestore, ASceneTheSaveHoldsNothingOfStartsAsAFirstEntry) {
     DeviceGraph graph;
     const Uuid relay = graph.relay(true);
     const Uuid door = graph.door(false);
     graph.wire(relay, door);
-    SaveData save;
-    save.maxHealth = 3;
-    save.doors.put(idNumber(999), DoorState::open);
-    DeviceScene scene(graph);
-    restoreDeviceStates(scene.registry, save, scene.now());
-    scene.steps(settleSteps);
-    EXPECT_EQ(scene.registry.get<DoorDevice>(scene.find(door)).state, DoorState::open);
+    for (const uint64_t version : {quietVersion, standingVersion}) {
+        SCOPED_TRACE(version);
+        SaveData save;
+        save.version = version;
+        save.maxHealth = 3;
+        save.doors.put(idNumber(999), DoorState::open);
+        DeviceScene scene(graph);
+        restoreDeviceStates(scene.registry, save, scene.now());
+        scene.steps(settleSteps);
+        EXPECT_EQ(scene.registry.get<DoorDevice>(scene.find(door)).state, DoorState::open);
+    }
 }
 
 // Two saved levers of one relay that disagree: which spoke last is not in
