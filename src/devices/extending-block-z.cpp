@@ -15,7 +15,7 @@ bool offBit(const StateMachineContext& context) {
 }
 
 bool wantsExtended(const StateMachineContext& context) {
-    return offBit(context) == context.get<ExtendingBlockZ>().initialState;
+    return context.get<ExtendingBlockZ>().stateAtLevel(!offBit(context)) == ExtendingBlockZState::extended;
 }
 
 // What every state entry does first: depth and solidity, then the state the
@@ -24,8 +24,7 @@ void placeBlock(const StateMachineContext& context, bool retracted) {
     ExtendingBlockZ& block = context.get<ExtendingBlockZ>();
     setSolidDevice(context, !retracted);
     context.get<DrawLayerComponent>().layer = retracted ? block.retractedLayer() : block.baseLayer;
-    block.state = offBit(context) != block.initialState ? ExtendingBlockZState::retracted
-                                                        : ExtendingBlockZState::extended;
+    block.state = block.stateAtLevel(!offBit(context));
 }
 
 void becomeRetracted(const StateMachineContext& context) {
@@ -81,9 +80,7 @@ void ExtendingBlockZ::enterByLevel(const StateMachineContext& context) {
 
 void ExtendingBlockZ::restore(const StateMachineContext& context, ExtendingBlockZState saved,
                               bool pulseEnded) {
-    const bool initialState = context.get<ExtendingBlockZ>().initialState;
-    const bool offGivesSaved = (saved == ExtendingBlockZState::extended) == initialState;
-    standAtLevel(context, !pulseEnded && !offGivesSaved);
+    standAtLevel(context, !pulseEnded && saved == context.get<ExtendingBlockZ>().stateAtLevel(true));
 }
 
 void ExtendingBlockZ::standAtLevel(const StateMachineContext& context, bool on) {

@@ -27,20 +27,16 @@ struct ExtendingBlockZ {
     // The draw layer of the retracted block; a base below 2 has none further
     // back in the unsigned layer index and is clamped to the backmost, 0.
     uint32_t retractedLayer() const { return baseLayer < 2 ? 0 : baseLayer - 2; }
+    // The state a level stands it in: an on (or press) level extends it and
+    // an off level retracts it, `initialState` swapping the two. Read
+    // backwards, `state == stateAtLevel(true)` says which level it stands at.
+    ExtendingBlockZState stateAtLevel(bool on) const {
+        return on != initialState ? ExtendingBlockZState::extended : ExtendingBlockZState::retracted;
+    }
     // Whether a save keeps its state: the block last entered a state under
     // an on or press level.
     bool isKeptInSave() const { return isKeptInSave(state); }
-    bool isKeptInSave(ExtendingBlockZState kept) const {
-        return (kept == ExtendingBlockZState::retracted) == initialState;
-    }
-    // Where an on (off) level stands the block, a press counting as on.
-    ExtendingBlockZState stateAtLevel(bool on) const {
-        return on == initialState ? ExtendingBlockZState::retracted : ExtendingBlockZState::extended;
-    }
-    // The level that stands it in `state`: the inverse of `stateAtLevel`.
-    bool isOnLevelOf(ExtendingBlockZState stood) const {
-        return (stood == ExtendingBlockZState::extended) != initialState;
-    }
+    bool isKeptInSave(ExtendingBlockZState kept) const { return kept == stateAtLevel(true); }
 
     // Enters the state its level gives, without the movement; also its restore.
     // A signal sent to it earlier in the same step counts from the next step.

@@ -71,7 +71,7 @@ SignalKind startingLevel(Registry& registry, Entity entity, const SaveData& reco
         const ExtendingBlockZ& block = registry.get<ExtendingBlockZ>(entity);
         const ExtendingBlockZState* saved = record.extendingBlocks.find(id);
         const ExtendingBlockZState state = saved != nullptr ? *saved : block.stateAtLevel(false);
-        return block.isOnLevelOf(state) ? SignalKind::on : SignalKind::off;
+        return state == block.stateAtLevel(true) ? SignalKind::on : SignalKind::off;
     }
     return SignalKind::off;
 }

@@ -118,7 +118,7 @@ void Restore::states() {
         });
     restoreEach<ExtendingBlockZ>(registry_, now_, [&](const StateMachineContext& context, const ExtendingBlockZ& block) {
         const ExtendingBlockZState state = saved(context.entity, save_.extendingBlocks, block.stateAtLevel(false));
-        ExtendingBlockZ::standAtLevel(context, block.isOnLevelOf(state));
+        ExtendingBlockZ::standAtLevel(context, state == block.stateAtLevel(true));
     });
     restoreEach<DestructibleTile>(registry_, now_, [&](const StateMachineContext& context, const DestructibleTile&) {
         standThenInit<DestructibleTile>(

@@ -3,40 +3,11 @@
 // from a save stands as it stood then. A restore replays nothing: no device
 // sees an edge from it, no sound plays and no movement runs.
 //
-// A save of this game's (version 2) recorded every device as it would stand
-// once quiet, all that was on its way landed: every entry is taken as it is
-// and a device without one stands at its starting state. Relays, delay
-// devices and camera areas take their levels as below.
-//
-// A save of version 1 recorded the devices as they stood, pulses and signals
-// on their way included, and is read thus:
-// - A device with its own entry takes the saved state, whatever drives it and
-//   in whatever order the scene lists them. A door or block without an entry
-//   stood at its starting state, since a save keeps none for one there, and
-//   comes back there whatever its drivers say; but where every driver that
-//   reaches a door, block or fog through relays and delay devices has an
-//   entry and they all speak one level, it stands at that level, which was
-//   on its way to it (a wall saved in its blast).
-// - A pulse running at the save (a timed toggle's, a button's) or a signal
-//   waiting in a delay device counts as run to its end, but only for a device
-//   that no lasting driver holds on: a door or block whose entry gives it the
-//   state an on level brings, that a pulse or delay reaches and nothing
-//   holds on, stands where the pulse's end (an off) leaves it. Lasting
-//   drivers are the toggles that are on, the relays that carry on, and the
-//   fired triggers, walls and tiles.
-// - A relay or delay device keeps nothing and comes back at the level its
-//   drivers' saved states give it. Drivers that speak are the saved toggles
-//   and the fired triggers, walls and tiles, and the relays and delay
-//   devices they reach; where two disagree, on wins. A relay or delay device
-//   that none of them reaches has the level the relays' first announcements
-//   gave it. A delay device comes back with what it held come out.
-// - A camera area flips at every on edge: it comes back as its "enabled"
-//   flipped once for every on its drivers' saved states imply, the first
-//   announcement of every lit relay that reaches it included.
-// - The relays' first announcements belong to a scene's first entry: once
-//   any device of the scene has an entry, the relays take their levels
-//   quietly instead. A scene with no entry at all cannot be told from one
-//   never entered, and starts as a first entry does.
+// A scene the save names as collected comes back from its entries and its
+// devices' starting states alone (collected-scene-restore.hpp). A scene
+// whose entries a save of an older version wrote, and that no collection
+// has visited since, reads as that version read (older-device-restore.hpp).
+// Any other scene was never collected: it is entered as for the first time.
 #pragma once
 
 #include "entity-world/registry.hpp"
@@ -46,7 +17,5 @@ namespace zvz {
 
 // `now` is the scene-entry clock.
 void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double now);
-// The reading of a save of `version` 1 or 2, as above.
-void restoreOlderDeviceStates(Registry& registry, const SaveData& worldSave, uint64_t version, double now);
 
 } // namespace zvz

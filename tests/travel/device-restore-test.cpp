@@ -16,6 +16,7 @@
 #include "scene/camera-settings.hpp"
 #include "scene/materialize-entity.hpp"
 #include "support/device-graph.hpp"
+#include "support/older-saves.hpp"
 #include "support/temporary-directory.hpp"
 #include "travel/device-restore.hpp"
 
@@ -34,6 +35,7 @@ namespace {
 using test::DeviceGraph;
 using test::DeviceScene;
 using test::idNumber;
+using test::OlderSave;
 using test::script;
 
 // Long enough for every pulse, delay and movement of these graphs to end.
@@ -530,7 +532,7 @@ TEST(DeviceRestore, ABlownUpWallHoldsItsDoorOpenThroughATimedWindow) {
 }
 
 // A send reaches the first entity that carries the id; the restore wires
-// the same way.
+// the same way, whichever way the save reads.
 TEST(DeviceRestore, TwoRelaysSharingAnIdComeBackAsTheLeverLeftThem) {
     DeviceGraph graph;
     const Uuid lever = graph.toggle(false);
@@ -554,10 +556,15 @@ TEST(DeviceRestore, TwoRelaysSharingAnIdComeBackAsTheLeverLeftThem) {
         return lit;
     };
     ASSERT_EQ(relays(played), (std::vector<bool>{true, false}));
-    Reload reload(graph, encodeSaveData(played.save()));
-    reload.scene().steps(settleSteps);
-    EXPECT_EQ(relays(reload.scene()), relays(played));
-    EXPECT_EQ(reload.scene().looks(), played.looks());
+    SaveData save = played.save();
+    for (const uint64_t version : {quietVersion, standingVersion}) {
+        SCOPED_TRACE(version);
+        save.version = version;
+        Reload reload(graph, encodeSaveData(save));
+        reload.scene().steps(settleSteps);
+        EXPECT_EQ(relays(reload.scene()), relays(played));
+        EXPECT_EQ(reload.scene().looks(), played.looks());
+    }
 }
 
 TEST(DeviceRestore, AGateSavedInItsWindowComesBackShut) {
@@ -593,19 +600,23 @@ TEST(DeviceRestore, ABlockComesBackInTheStateItsEntryNames) {
 
 // A save that holds nothing of a scene cannot be told from one never
 // entered: its lit relays announce their level, and the door one drives
-// opens as at a first entry.
+// opens as at a first entry, whichever way the save reads.
 TEST(DeviceRestore, ASceneTheSaveHoldsNothingOfStartsAsAFirstEntry) {
     DeviceGraph graph;
     const Uuid relay = graph.relay(true);
     const Uuid door = graph.door(false);
     graph.wire(relay, door);
-    SaveData save;
-    save.maxHealth = 3;
-    save.doors.put(idNumber(999), DoorState::open);
-    DeviceScene scene(graph);
-    restoreDeviceStates(scene.registry, save, scene.now());
-    scene.steps(settleSteps);
-    EXPECT_EQ(scene.registry.get<DoorDevice>(scene.find(door)).state, DoorState::open);
+    for (const uint64_t version : {quietVersion, standingVersion}) {
+        SCOPED_TRACE(version);
+        SaveData save;
+        save.version = version;
+        save.maxHealth = 3;
+        save.doors.put(idNumber(999), DoorState::open);
+        DeviceScene scene(graph);
+        restoreDeviceStates(scene.registry, save, scene.now());
+        scene.steps(settleSteps);
+        EXPECT_EQ(scene.registry.get<DoorDevice>(scene.find(door)).state, DoorState::open);
+    }
 }
 
 // Two saved levers of one relay that disagree: which spoke last is not in
@@ -637,6 +648,9 @@ TEST(DeviceRestore, ARelayTwoSavedLeversDisagreeAboutComesBackLit) {
 // read: each case a scene, a save as such a game wrote it, and what the
 // restore must make of it, in both file orders.
 struct OlderSaveCase {
+    OlderSaveCase(std::string_view title, const OlderSave& made, const Uuid& device, std::string state)
+        : name(title), graph(made), save(made.save), checked(device), expected(std::move(state)) {}
+
     std::string_view name;
     DeviceGraph graph;
     SaveData save;
@@ -645,152 +659,156 @@ struct OlderSaveCase {
     std::string expected;
 };
 
-SaveData olderSave() {
-    SaveData save;
-    save.version = standingVersion;
-    save.maxHealth = 3;
-    return save;
-}
-
 // A lever starting on, through a relay that starts lit, and a button drive
 // one door; the lever was switched off, and the game saved in the button's
 // window. The relay carries the lever's off: nothing holds the door.
 OlderSaveCase leverSwitchedOffThroughALitRelayBesideAButton() {
-    OlderSaveCase made;
-    made.name = "a lever switched off, through a lit relay, a button's window on the door";
-    const Uuid lever = made.graph.toggle(true);
-    const Uuid relay = made.graph.relay(true);
-    const Uuid button = made.graph.button();
-    const Uuid door = made.graph.door(false);
-    made.graph.wire(lever, relay);
-    made.graph.wire(relay, door);
-    made.graph.wire(button, door);
-    made.save = olderSave();
-    made.save.toggles.put(lever, ToggleState::off);
-    made.save.doors.put(door, DoorState::open);
-    made.checked = door;
-    made.expected = "door closed";
-    return made;
+    OlderSave made;
+    const Uuid lever = made.toggle(true);
+    const Uuid relay = made.relay(true);
+    const Uuid button = made.button();
+    const Uuid door = made.door(false);
+    made.wire(lever, relay);
+    made.wire(relay, door);
+    made.wire(button, door);
+    made.saved(lever, ToggleState::off);
+    made.saved(door, DoorState::open);
+    return {"a lever switched off, through a lit relay, a button's window on the door", made, door,
+            "door closed"};
 }
 
 // An unlit relay no one drives announces its off to a lit one after the lit
 // one's own on: the lit one ends unlit, and so does the relay after it.
 OlderSaveCase litRelayBehindAnAnnouncingOne() {
-    OlderSaveCase made;
-    made.name = "a relay after a lit relay behind an unlit one that announces to it";
-    const Uuid unlit = made.graph.relay(false);
-    const Uuid lit = made.graph.relay(true);
-    const Uuid after = made.graph.relay(false);
-    const Uuid aside = made.graph.toggle(false);
-    made.graph.wire(unlit, lit);
-    made.graph.wire(lit, after);
-    made.graph.wire(aside, made.graph.door(false));
-    made.save = olderSave();
-    made.save.toggles.put(aside, ToggleState::on);
-    made.checked = after;
-    made.expected = "relay unlit";
-    return made;
+    OlderSave made;
+    const Uuid unlit = made.relay(false);
+    const Uuid lit = made.relay(true);
+    const Uuid after = made.relay(false);
+    const Uuid aside = made.toggle(false);
+    made.wire(unlit, lit);
+    made.wire(lit, after);
+    made.wire(aside, made.door(false));
+    made.saved(aside, ToggleState::on);
+    return {"a relay after a lit relay behind an unlit one that announces to it", made, after, "relay unlit"};
 }
 
 // A lever that starts on and was never switched says nothing to the delay
 // device it drives, which carries off: its hold ends there, and the door
 // saved in a timed toggle's window shuts.
 OlderSaveCase untouchedLeverBehindADelay() {
-    OlderSaveCase made;
-    made.name = "an untouched lever starting on, behind a delay device, and a timed window";
-    const Uuid lever = made.graph.toggle(true);
-    const Uuid delay = made.graph.delay();
-    const Uuid door = made.graph.door(false);
-    made.graph.wire(lever, delay);
-    made.graph.wire(delay, door);
-    made.graph.wire(made.graph.timedToggle(), door);
-    made.save = olderSave();
-    made.save.doors.put(door, DoorState::open);
-    made.checked = door;
-    made.expected = "door closed";
-    return made;
+    OlderSave made;
+    const Uuid lever = made.toggle(true);
+    const Uuid delay = made.delay();
+    const Uuid door = made.door(false);
+    made.wire(lever, delay);
+    made.wire(delay, door);
+    made.wire(made.timedToggle(), door);
+    made.saved(door, DoorState::open);
+    return {"an untouched lever starting on, behind a delay device, and a timed window", made, door,
+            "door closed"};
 }
 
 // A saved lever that is on holds its door on through a relay or a delay
 // device that carries its on, so a timed toggle's window on the same door
 // does not end it.
 OlderSaveCase leverHoldingThrough(bool delay) {
-    OlderSaveCase made;
-    made.name = delay ? "a lever holding its door through a delay device"
-                      : "a lever holding its door through a relay";
-    const Uuid lever = made.graph.toggle(false);
-    const Uuid between = delay ? made.graph.delay() : made.graph.relay(false);
-    const Uuid timed = made.graph.timedToggle();
-    const Uuid door = made.graph.door(false);
-    made.graph.wire(lever, between);
-    made.graph.wire(between, door);
-    made.graph.wire(timed, door);
-    made.save = olderSave();
-    made.save.toggles.put(lever, ToggleState::on);
-    made.save.doors.put(door, DoorState::open);
-    made.checked = door;
-    made.expected = "door open";
-    return made;
+    OlderSave made;
+    const Uuid lever = made.toggle(false);
+    const Uuid between = delay ? made.delay() : made.relay(false);
+    const Uuid timed = made.timedToggle();
+    const Uuid door = made.door(false);
+    made.wire(lever, between);
+    made.wire(between, door);
+    made.wire(timed, door);
+    made.saved(lever, ToggleState::on);
+    made.saved(door, DoorState::open);
+    return {delay ? "a lever holding its door through a delay device"
+                  : "a lever holding its door through a relay",
+            made, door, "door open"};
 }
 
 // A saved lever's level goes on through a delay device: the relay after it
 // comes back lit, and the delay device itself shows on.
 OlderSaveCase leverThroughADelay(bool checkTheRelay) {
-    OlderSaveCase made;
-    made.name = checkTheRelay ? "a lever's level through a delay device to a relay"
-                              : "a delay device a saved lever's on reaches";
-    const Uuid lever = made.graph.toggle(false);
-    const Uuid delay = made.graph.delay();
-    const Uuid relay = made.graph.relay(false);
-    made.graph.wire(lever, delay);
-    made.graph.wire(delay, relay);
-    made.save = olderSave();
-    made.save.toggles.put(lever, ToggleState::on);
-    made.checked = checkTheRelay ? relay : delay;
-    made.expected = checkTheRelay ? "relay lit" : "delay on";
-    return made;
+    OlderSave made;
+    const Uuid lever = made.toggle(false);
+    const Uuid delay = made.delay();
+    const Uuid relay = made.relay(false);
+    made.wire(lever, delay);
+    made.wire(delay, relay);
+    made.saved(lever, ToggleState::on);
+    if (checkTheRelay) {
+        return {"a lever's level through a delay device to a relay", made, relay, "relay lit"};
+    }
+    return {"a delay device a saved lever's on reaches", made, delay, "delay on"};
 }
 
 // Saved while a pulse held a door open, or while an off waited in a delay
 // device before it: only a lever that is on holds the door, so one saved
 // off leaves the pulse's end, or the queued off, to shut it.
 OlderSaveCase doorSavedOpenBeforeItsEnd(bool delay) {
-    OlderSaveCase made;
-    made.name = delay ? "a lever's off waiting in a delay device before an open door"
-                      : "a lever saved off beside a timed toggle's window on an open door";
-    const Uuid lever = made.graph.toggle(false);
-    const Uuid door = made.graph.door(false);
+    OlderSave made;
+    const Uuid lever = made.toggle(false);
+    const Uuid door = made.door(false);
     if (delay) {
-        const Uuid queued = made.graph.delay();
-        made.graph.wire(lever, queued);
-        made.graph.wire(queued, door);
+        const Uuid queued = made.delay();
+        made.wire(lever, queued);
+        made.wire(queued, door);
     } else {
-        made.graph.wire(lever, door);
-        made.graph.wire(made.graph.timedToggle(), door);
+        made.wire(lever, door);
+        made.wire(made.timedToggle(), door);
     }
-    made.save = olderSave();
-    made.save.toggles.put(lever, ToggleState::off);
-    made.save.doors.put(door, DoorState::open);
-    made.checked = door;
-    made.expected = "door closed";
-    return made;
+    made.saved(lever, ToggleState::off);
+    made.saved(door, DoorState::open);
+    return {delay ? "a lever's off waiting in a delay device before an open door"
+                  : "a lever saved off beside a timed toggle's window on an open door",
+            made, door, "door closed"};
 }
 
 // A relay lit by its own first announcement, which nothing drives, holds
 // its door on through a timed toggle's window.
 OlderSaveCase litRelayHoldingBesideATimedToggle() {
-    OlderSaveCase made;
-    made.name = "a relay lit from the start holding its door through a timed window";
-    const Uuid relay = made.graph.relay(true);
-    const Uuid timed = made.graph.timedToggle();
-    const Uuid door = made.graph.door(false);
-    made.graph.wire(relay, door);
-    made.graph.wire(timed, door);
-    made.save = olderSave();
-    made.save.doors.put(door, DoorState::open);
-    made.checked = door;
-    made.expected = "door open";
-    return made;
+    OlderSave made;
+    const Uuid relay = made.relay(true);
+    const Uuid timed = made.timedToggle();
+    const Uuid door = made.door(false);
+    made.wire(relay, door);
+    made.wire(timed, door);
+    made.saved(door, DoorState::open);
+    return {"a relay lit from the start holding its door through a timed window", made, door, "door open"};
+}
+
+// A fired wall, tile or trigger holds its door on for good: the door, saved
+// open in a timed toggle's window, stays open.
+OlderSaveCase firedDeviceHoldingBesideATimedToggle(std::string_view name, Uuid (OlderSave::*fire)()) {
+    OlderSave made;
+    const Uuid fired = (made.*fire)();
+    const Uuid timed = made.timedToggle();
+    const Uuid door = made.door(false);
+    made.wire(fired, door);
+    made.wire(timed, door);
+    made.saved(door, DoorState::open);
+    return {name, made, door, "door open"};
+}
+
+// A door without an entry stood at its starting state unless every driver
+// that reaches it speaks one level. A relay nothing drives speaks none,
+// nor does a lever never switched: the door beside a lever saved on or off
+// stays where it started.
+OlderSaveCase doorBesideADriverSpeakingNone(bool savedOn) {
+    OlderSave made;
+    const Uuid lever = made.toggle(!savedOn);
+    const Uuid silent = savedOn ? made.relay(false) : made.toggle(false);
+    const Uuid door = made.door(!savedOn);
+    made.wire(lever, door);
+    made.wire(silent, door);
+    made.saved(lever, savedOn ? ToggleState::on : ToggleState::off);
+    if (savedOn) {
+        return {"a lever saved on and a relay nothing drives, on a door without an entry", made, door,
+                "door closed"};
+    }
+    return {"a lever saved off and one never switched, on an open door without an entry", made, door,
+            "door open"};
 }
 
 TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
@@ -798,10 +816,17 @@ TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
          {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(),
           leverHoldingThrough(false), leverHoldingThrough(true), leverThroughADelay(true),
           leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false), doorSavedOpenBeforeItsEnd(true),
-          litRelayHoldingBesideATimedToggle(), untouchedLeverBehindADelay()}) {
+          litRelayHoldingBesideATimedToggle(), untouchedLeverBehindADelay(),
+          firedDeviceHoldingBesideATimedToggle("a blown-up wall holding its door through a timed window",
+                                               &OlderSave::blownUpWall),
+          firedDeviceHoldingBesideATimedToggle("a broken tile holding its door through a timed window",
+                                               &OlderSave::brokenTile),
+          firedDeviceHoldingBesideATimedToggle("a fired trigger holding its door through a timed window",
+                                               &OlderSave::firedTrigger),
+          doorBesideADriverSpeakingNone(true), doorBesideADriverSpeakingNone(false)}) {
         for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
-            DeviceScene scene(graph);
+            test::OlderSaveScene scene(graph);
             restoreDeviceStates(scene.registry, made.save, scene.now());
             for (const int steps : {1, settleSteps}) {
                 scene.steps(steps);
