@@ -19,8 +19,7 @@ namespace {
 // A save of the kind the last version wrote, read by its rules.
 void restoreChain(benchmark::State& state) {
     const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
-    SaveData save = test::leverOnDoorOpen(graph);
-    save.version = quietVersion;
+    const SaveData save = test::leverOnDoorOpen(graph);
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<test::DeviceScene>(graph);
@@ -57,9 +56,7 @@ BENCHMARK(restoreCollectedChain)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMill
 void collectChainInMotion(benchmark::State& state) {
     const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
     test::DeviceScene scene(graph);
-    SaveData older = test::leverOnDoorOpen(graph);
-    older.version = quietVersion;
-    restoreDeviceStates(scene.registry, older, scene.now());
+    restoreDeviceStates(scene.registry, test::leverOnDoorOpen(graph), scene.now());
     scene.step();
     scene.press(graph.entities.front().id);
     for (auto _ : state) {

@@ -265,9 +265,11 @@ inline DeviceGraph echoingRing(size_t relays) {
     return graph;
 }
 
-// The save of the chain with its lever switched on and its door open.
+// The save of the chain with its lever switched on and its door open, as
+// the version before wrote it, which names no scene as collected.
 inline SaveData leverOnDoorOpen(const DeviceGraph& graph) {
     SaveData save;
+    save.version = quietVersion;
     save.maxHealth = 3;
     save.toggles.put(graph.entities.front().id, ToggleState::on);
     save.doors.put(graph.entities.back().id, DoorState::open);

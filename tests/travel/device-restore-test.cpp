@@ -117,7 +117,10 @@ Played play(const DeviceGraph& graph, const std::vector<std::optional<Uuid>>& pr
         }
     }
     Played played;
-    played.savedBytes = encodeSaveData(scene.save());
+    // As the version before wrote it: the quiet states, read by its rules.
+    SaveData save = scene.save();
+    save.version = quietVersion;
+    played.savedBytes = encodeSaveData(save);
     const Looks atSave = scene.looks();
     const Looks atSaveStates = scene.looks(DeviceScene::stateOnly);
     const std::vector<std::string> kept = scene.keptInSave();
@@ -223,6 +226,20 @@ void expectComesBack(const DeviceGraph& graph, const Played& played, const std::
     second.scene().steps(settleSteps);
     EXPECT_EQ(second.scene().looks(), reload.scene().looks());
     EXPECT_EQ(second.saveAgain(), again);
+}
+
+// The same chain saved as this version saves it, at the same moment, comes
+// back as play leaves it once both are quiet: every state of every device.
+void expectComesBackAsPlayed(const DeviceGraph& graph, const std::vector<std::optional<Uuid>>& presses) {
+    DeviceScene played(graph);
+    played.steps(announcementSteps);
+    for (const std::optional<Uuid>& press : presses) {
+        press ? played.press(*press) : played.step();
+    }
+    Reload reload(graph, encodeSaveData(played.save()));
+    played.steps(settleSteps);
+    reload.scene().steps(settleSteps);
+    EXPECT_EQ(reload.scene().everyState(), played.everyState()) << "saved as this version saves";
 }
 
 // The chains that once came back changed, each in both file orders.
@@ -460,6 +477,7 @@ TEST(DeviceRestore, TheChainsThatCameBackChangedNowComeBackAsSaved) {
         for (const DeviceGraph& graph : {chain.graph, chain.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", chain.name, fmt::format("{}", graph.entities[0].id)));
             expectComesBack(graph, play(graph, chain.presses), chain.untold);
+            expectComesBackAsPlayed(graph, chain.presses);
         }
     }
 }
@@ -474,6 +492,7 @@ TEST(DeviceRestore, DevicesSeveralDriversReachComeBackAsSavedOrAsTheirPulsesEnd)
         for (const DeviceGraph& graph : {chain.graph, chain.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", chain.name, fmt::format("{}", graph.entities[0].id)));
             expectComesBack(graph, play(graph, chain.presses), chain.untold);
+            expectComesBackAsPlayed(graph, chain.presses);
         }
     }
 }
@@ -493,6 +512,7 @@ TEST(DeviceRestore, ADoorWithoutAnEntryComesBackAtItsStartingState) {
     graph.wire(far, door);
     graph.wire(lever, door);
     SaveData save;
+    save.version = quietVersion;
     save.maxHealth = 3;
     save.explosiveWalls.put(wall, ExplosiveWallState::destroyed);
     for (const DeviceGraph& ordered : {graph, graph.reversed()}) {
@@ -521,6 +541,7 @@ TEST(DeviceRestore, ABlownUpWallHoldsItsDoorOpenThroughATimedWindow) {
     graph.wire(wall, door);
     graph.wire(timed, door);
     SaveData save;
+    save.version = quietVersion;
     save.maxHealth = 3;
     save.explosiveWalls.put(wall, ExplosiveWallState::destroyed);
     save.doors.put(door, DoorState::open);
@@ -557,7 +578,7 @@ TEST(DeviceRestore, TwoRelaysSharingAnIdComeBackAsTheLeverLeftThem) {
     };
     ASSERT_EQ(relays(played), (std::vector<bool>{true, false}));
     SaveData save = played.save();
-    for (const uint64_t version : {quietVersion, standingVersion}) {
+    for (const uint64_t version : {completeVersion, quietVersion, standingVersion}) {
         SCOPED_TRACE(version);
         save.version = version;
         Reload reload(graph, encodeSaveData(save));
@@ -588,6 +609,7 @@ TEST(DeviceRestore, ABlockComesBackInTheStateItsEntryNames) {
             DeviceGraph graph;
             const Uuid block = graph.block(inverted);
             SaveData save;
+            save.version = quietVersion;
             save.maxHealth = 3;
             save.extendingBlocks.put(block, saved);
             DeviceScene scene(graph);
@@ -598,15 +620,16 @@ TEST(DeviceRestore, ABlockComesBackInTheStateItsEntryNames) {
     }
 }
 
-// A save that holds nothing of a scene cannot be told from one never
-// entered: its lit relays announce their level, and the door one drives
-// opens as at a first entry, whichever way the save reads.
+// A save that neither names a scene as collected nor holds an entry of it
+// written by an older version was saved before the scene was ever entered:
+// its lit relays announce their level, and the door one drives opens as at
+// a first entry, whichever way the save reads.
 TEST(DeviceRestore, ASceneTheSaveHoldsNothingOfStartsAsAFirstEntry) {
     DeviceGraph graph;
     const Uuid relay = graph.relay(true);
     const Uuid door = graph.door(false);
     graph.wire(relay, door);
-    for (const uint64_t version : {quietVersion, standingVersion}) {
+    for (const uint64_t version : {completeVersion, quietVersion, standingVersion}) {
         SCOPED_TRACE(version);
         SaveData save;
         save.version = version;
@@ -631,6 +654,7 @@ TEST(DeviceRestore, ARelayTwoSavedLeversDisagreeAboutComesBackLit) {
     graph.wire(second, relay);
     graph.wire(relay, lamp);
     SaveData save;
+    save.version = quietVersion;
     save.maxHealth = 3;
     save.toggles.put(first, ToggleState::off);
     save.toggles.put(second, ToggleState::on);
