@@ -29,8 +29,13 @@ void holdLevel(DeviceComponent& device, SignalKind kind) {
     device.kind = kind;
 }
 
+void writeLevelWithoutEdge(DeviceComponent& device, SignalKind kind) {
+    device.kind = kind;
+    device.stamp = noEdgeStamp;
+}
+
 bool hasPendingSignal(const DeviceComponent& device, Registry& registry) {
-    return device.stamp > registry.context<FrameCounter>().value;
+    return device.stamp != noEdgeStamp && device.stamp > registry.context<FrameCounter>().value;
 }
 
 std::optional<Signal> peekSignal(const DeviceComponent& device, Registry& registry) {

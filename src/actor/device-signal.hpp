@@ -13,6 +13,7 @@
 #include "state-machine/state-machine-context.hpp"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -55,6 +56,15 @@ void sendSignal(DeviceComponent& device, const StateMachineContext& context, Sig
 // reads levels (a door, a block, the lens) sees `kind`. How a restore leaves
 // a device at the level it carried. An edge already waiting keeps its step.
 void holdLevel(DeviceComponent& device, SignalKind kind);
+
+// A stamp no step reads: a level written without any edge, waiting or past.
+inline constexpr uint64_t noEdgeStamp = std::numeric_limits<uint64_t>::max();
+
+// The level alone: no edge waits, and none that waited is left to read in
+// the next step. How a reload writes the level it recorded; a device made in
+// a new game's first step, numbered 0, would otherwise read the stamp 0 it
+// was made with as an edge of that level.
+void writeLevelWithoutEdge(DeviceComponent& device, SignalKind kind);
 
 // Whether a signal sent during the current step waits for the next one.
 bool hasPendingSignal(const DeviceComponent& device, Registry& registry);

@@ -173,7 +173,7 @@ size_t findRoot(std::vector<size_t>& parents, size_t node) {
 } // namespace
 
 bool isReadEdge(const ModelNode& node, uint64_t frame) {
-    if (node.device.stamp < frame) {
+    if (node.device.stamp < frame || node.device.stamp == noEdgeStamp) {
         return false;
     }
     return node.device.stamp != frame || !(node.announces || node.readsNothingFirst);
@@ -360,7 +360,7 @@ void DeviceModel::findRelayRuns() {
     // A press waiting on a node makes it write to itself: it is a second
     // writer of its record.
     const auto pressWaits = [&](size_t node) {
-        return nodes[node].device.kind == SignalKind::press && nodes[node].device.stamp >= firstFrame;
+        return nodes[node].device.kind == SignalKind::press && isReadEdge(nodes[node], firstFrame);
     };
     const auto oneTarget = [&](size_t node) {
         const std::vector<size_t>& targets = nodes[node].targets;

@@ -73,7 +73,7 @@ void DeviceRun::schedule() {
         if (node.run != noNode || noisy_[node.network]) {
             continue;
         }
-        if (node.device.stamp >= frame_) {
+        if (node.device.stamp >= frame_ && node.device.stamp != noEdgeStamp) {
             arrive(index, node.device.stamp);
         }
         if (node.readsNothingFirst || node.announces) {

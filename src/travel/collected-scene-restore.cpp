@@ -16,7 +16,6 @@
 #include "entity-world/frame-counter.hpp"
 #include "scene/camera-settings.hpp"
 
-#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -174,23 +173,16 @@ void Restore::pulses() {
 
 // Last, over what the states gave: every level as saved, where a door or a
 // block keeps the one its state gives and every other device starts at off,
-// and the edges a running network was waiting for, counted from the next step.
+// with no edge, and the edges a running network was waiting for, counted
+// from the next step.
 void Restore::levelsAndEdges() {
-    // Every device is made with a signal stamped 0, which a new game's first
-    // step, numbered 0, would read as an edge: a level written here would be
-    // pressed into it. That step is numbered 1 instead, so that only the
-    // edges written here are read in it.
-    uint64_t& frame = registry_.context<FrameCounter>().value;
-    frame = std::max<uint64_t>(frame, 1);
+    const uint64_t frame = registry_.context<FrameCounter>().value;
     for (const Entity entity : scenesDevicesOf<DeviceComponent>(registry_)) {
         const Uuid& id = registry_.get<EntityId>(entity).uuid;
         DeviceComponent& device = registry_.get<DeviceComponent>(entity);
         const bool levelFromState = registry_.has<DoorDevice>(entity) || registry_.has<ExtendingBlockZ>(entity);
-        if (const SignalKind* level = save_.levels.find(id)) {
-            holdLevel(device, *level);
-        } else if (!levelFromState) {
-            holdLevel(device, SignalKind::off);
-        }
+        const SignalKind* level = save_.levels.find(id);
+        writeLevelWithoutEdge(device, level != nullptr ? *level : levelFromState ? device.kind : SignalKind::off);
         if (const RunningDevice* record = save_.running.find(id);
             record != nullptr && record->edge && !opensOnEntry(entity)) {
             device.time = now_;
