@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace zvz {
 namespace {
@@ -125,13 +126,18 @@ Match<Enumeration> readEnumerationName(CborCursor& cursor, const std::array<std:
     return enumerationNamed<Enumeration>(names, **text);
 }
 
-// Item 1: any unsigned version; it is compared with nothing.
+// Item 1. A version this game does not know is refused before anything
+// after it is read: its items may mean anything.
 Result<void> readVersion(CborCursor& cursor, SaveData& record) {
     const auto version = cborReadUnsigned(cursor, 64);
     if (!version) {
         return std::unexpected(version.error());
     }
     if (!*version) {
+        return std::unexpected(Error::InvalidVersion);
+    }
+    if (!isKnownSaveVersion(**version)) {
+        logError("Save file version {} is not one this game knows", **version);
         return std::unexpected(Error::InvalidVersion);
     }
     record.version = **version;
@@ -320,11 +326,34 @@ template <class State> Match<State> readDeviceState(CborCursor& cursor, const Uu
     return readEnumerationName<State>(cursor, DeviceStateNames<State>::values);
 }
 
-// Items 3 to 13: a map, or null for an empty one. Each entry is put in turn,
-// so a repeated key keeps its first place and takes the later value.
+// How the line of a repeated key names it: an enumeration by its name, a
+// device by its parsed id, so nothing of the file's own text is printed.
+std::string_view keyText(QuestKey key) {
+    return questKeyNames[size_t(key)];
+}
+std::string_view keyText(DialogueOptionKey key) {
+    return dialogueOptionKeyNames[size_t(key)];
+}
+std::string_view keyText(NpcKind kind) {
+    return npcKindNames[size_t(kind)];
+}
+std::string keyText(const Uuid& id) {
+    return id.toString();
+}
+
+// The writer never repeats a key, so a file that does is damaged, and
+// neither of its values can be trusted to be the one play left.
+template <class Key> Result<void> refuseRepeated(std::string_view keyNoun, const Key& key) {
+    logError("Save file holds {} {} twice", keyNoun, keyText(key));
+    return std::unexpected(Error::DuplicateField);
+}
+
+// Items 3 to 13: a map, or null for an empty one. A key given twice is
+// refused with `keyNoun` naming it.
 template <class Key, class Value, class ReadKey, class ReadValue>
 Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::string_view typeName,
-                          size_t smallestEntry, ReadKey readKey, ReadValue readValue) {
+                          std::string_view keyNoun, size_t smallestEntry, ReadKey readKey,
+                          ReadValue readValue) {
     const auto entries = cborReadMapHead(cursor, true);
     if (!entries) {
         return std::unexpected(entries.error());
@@ -343,6 +372,9 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
         if (!*key) {
             return std::unexpected(Error::InvalidKey);
         }
+        if (map.contains(**key)) {
+            return refuseRepeated(keyNoun, **key);
+        }
         const Match<Value> value = readValue(cursor, **key);
         if (!value) {
             return std::unexpected(value.error());
@@ -358,8 +390,8 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
 
 template <class State> Result<void> readDeviceStates(CborCursor& cursor, OrderedMap<Uuid, State>& map) {
     constexpr size_t smallestEntry = deviceKeyBytes + shortestText(DeviceStateNames<State>::values);
-    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, smallestEntry, readDeviceKey,
-                        readDeviceState<State>);
+    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, "device", smallestEntry,
+                        readDeviceKey, readDeviceState<State>);
 }
 
 using ItemReader = Result<void> (*)(CborCursor&, SaveData&);
@@ -368,16 +400,17 @@ constexpr std::array<ItemReader, 13> itemReaders{
     readVersion,
     readPlayer,
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.quests, "quests.QuestState", smallestQuestEntry, readQuestKey,
-                            readQuestState);
+        return readStateMap(cursor, record.quests, "quests.QuestState", "quest", smallestQuestEntry,
+                            readQuestKey, readQuestState);
     },
     [](CborCursor& cursor, SaveData& record) {
         return readStateMap(cursor, record.dialogueOptions, "dialogues.DialogueOptionState",
-                            smallestDialogueOptionEntry, cborReadDialogueOptionKey, readDialogueOptionState);
+                            "dialogue option", smallestDialogueOptionEntry, cborReadDialogueOptionKey,
+                            readDialogueOptionState);
     },
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", smallestNpcEntry,
-                            readNpcKind, readNpcStartOption);
+        return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", "character",
+                            smallestNpcEntry, readNpcKind, readNpcStartOption);
     },
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.doors); },
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.toggles); },
@@ -414,6 +447,12 @@ Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes) {
         if (const Result<void> read = readItem(cursor, record); !read) {
             return std::unexpected(read.error());
         }
+    }
+    // The last item ends the file: whatever follows was not written by the
+    // game, or is what is left of a longer file, and either way is damage.
+    if (!cursor.empty()) {
+        logError("Save file has {} byte{} after its end", cursor.remaining, cursor.remaining == 1 ? "" : "s");
+        return std::unexpected(Error::TrailingBytes);
     }
     return record;
 }

@@ -18,8 +18,11 @@ namespace zvz {
 
 class Registry;
 
-// The thirteen items of a save file; bytes after the last are not looked at.
+// The thirteen items of a save file, which must end with the last of them.
 // A value of items 3 to 13 that does not match logs its type's extract line.
+// Damage the writer cannot have made is refused with a line of its own: a
+// version this game does not know (InvalidVersion), the same key twice in
+// one map (DuplicateField) and bytes after the last item (TrailingBytes).
 Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes);
 
 // A string naming one of the eighteen dialogue options.

@@ -141,6 +141,15 @@ TEST(SaveFileReaderTest, RefusesEachMalformedFileWithItsErrorAndLine) {
         {"option shown as the integer 1",
          withMap(test::dialogueOptions, map({text("elder_start"), map({text("isShown"), {0x01}})})).bytes(),
          Error::InvalidValue, "error: Could not extract value of type dialogues.DialogueOptionState\n"},
+        {"option twice",
+         withMap(test::dialogueOptions, map({text("elder_start"), map({text("isShown"), {0xF5}}),
+                                             text("elder_start"), map({text("isShown"), {0xF4}})}))
+             .bytes(),
+         Error::DuplicateField, "error: Save file holds dialogue option elder_start twice\n"},
+        {"character twice",
+         withMap(test::npcs, map({text("elder"), text("elder_start"), text("elder"), text("elder_start")}))
+             .bytes(),
+         Error::DuplicateField, "error: Save file holds character elder twice\n"},
         {"character start option not a string", withMap(test::npcs, map({text("elder"), {0x01}})).bytes(),
          Error::InvalidValue, "error: Could not extract value of type dialogues.DialogueOptionKey\n"},
         {"door state with a capital", withMap(test::doors, map({text(doorId), text("Open")})).bytes(),
@@ -162,9 +171,9 @@ TEST(SaveFileReaderTest, RefusesEachMalformedFileWithItsErrorAndLine) {
 
 TEST(SaveFileReaderTest, AcceptsWhatTheWriterNeverProducesButTheFormatAllows) {
     // Null maps, wide heads, byte-string keys, fields in another order, a
-    // half-precision start time, any version and trailing bytes.
+    // half-precision start time and a device id in capitals.
     FileBytes file;
-    file.version = {0x07};
+    file.version = {0x18, 0x02};
     PlayerBytes player;
     player.maxHealth = {0x1A, 0x00, 0x00, 0x00, 0x05};
     file.player = map({text("progression"), player.progression, text("inventory"), player.inventory(),
@@ -175,19 +184,16 @@ TEST(SaveFileReaderTest, AcceptsWhatTheWriterNeverProducesButTheFormatAllows) {
     }
     file.maps[test::quests] = map({text("gatherGems"), questValue({0x00}, {0xF9, 0x3C, 0x00}, {0x00})});
     const Bytes upper = text("0BADC0DE-0000-4000-8000-00000000000A");
-    const Bytes lower = text("0badc0de-0000-4000-8000-00000000000a");
-    file.maps[test::doors] = map({upper, text("open"), text(doorId), text("closed"), lower, text("closed")});
-    const Bytes bytes = file.bytes() + Bytes{0xFF, 0x00, 0xBF};
+    file.maps[test::doors] = map({upper, text("open"), text(doorId), text("closed")});
 
-    const Result<SaveData> decoded = decodeSaveData(bytes);
+    const Result<SaveData> decoded = decodeSaveData(file.bytes());
     ASSERT_TRUE(decoded.has_value()) << errorName(decoded.error());
-    EXPECT_EQ(decoded->version, 7u);
+    EXPECT_EQ(decoded->version, quietVersion);
     EXPECT_EQ(decoded->maxHealth, 5u);
     EXPECT_EQ(decoded->quests.find(QuestKey::gatherGems)->progress.currentStepState.startedAt, 1.0);
     ASSERT_EQ(decoded->doors.size(), 2u);
-    // The repeated id keeps its first place and takes the later state.
     EXPECT_EQ(decoded->doors.entries()[0].first, test::uuidOf("0badc0de-0000-4000-8000-00000000000a"));
-    EXPECT_EQ(decoded->doors.entries()[0].second, DoorState::closed);
+    EXPECT_EQ(decoded->doors.entries()[0].second, DoorState::open);
     EXPECT_TRUE(decoded->toggles.empty());
 }
 
