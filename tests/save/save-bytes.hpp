@@ -87,13 +87,15 @@ struct FileBytes {
     Bytes player = PlayerBytes{}.bytes();
     std::vector<Bytes> maps = std::vector<Bytes>(11, Bytes{0xA0});
 
-    Bytes bytes() const {
+    // The version, the player and the items before `maps[item]`.
+    Bytes before(size_t item) const {
         Bytes all = version + player;
-        for (const Bytes& item : maps) {
-            all = all + item;
+        for (size_t earlier = 0; earlier < item; ++earlier) {
+            all = all + maps[earlier];
         }
         return all;
     }
+    Bytes bytes() const { return before(maps.size()); }
 };
 
 // Indexes into `FileBytes::maps`.

@@ -294,10 +294,21 @@ TEST_F(SaveGameTest, EachDamagedSaveIsRefusedWithItsLineAndNothingIsTaken) {
         {"the items of version 3 after a version-2 save",
          FileBytes{.version = {0x02}}.bytes() + Bytes{0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0x80, 0xA0},
          Error::TrailingBytes, "error: Save file has 7 bytes after its end\n"},
+        {"a relay twice", withItem(test::relays, map({text(id), text("lit"), text(id), text("lit")})),
+         Error::DuplicateField, "error: Save file holds device " + id + " twice\n"},
+        {"bytes after a version-3 save", test::completeFile().bytes() + Bytes{0xA0, 0xF6, 0x80},
+         Error::TrailingBytes, "error: Save file has 3 bytes after its end\n"},
+        {"a running timer past any play",
+         withItem(test::running,
+                  map({text(id), map({text("timer"), test::head(cborUnsigned, (uint64_t{1} << 40) + 1)})})),
+         Error::InvalidValue, "error: Could not extract value of type save.RunningDevice\n"},
+        {"a scene collected twice", withItem(test::collectedScenes, Bytes{0x82} + text(id) + text(id)),
+         Error::DuplicateField, "error: Save file holds scene " + id + " twice\n"},
+        {"an older reading of version 3", withItem(test::olderReadings, map({text(id), {0x03}})),
+         Error::InvalidValue, "error: Could not extract value of type save.OlderReading\n"},
     };
 
-    SaveData held = test::richSave();
-    held.relays.put(test::uuidOf(id), SignalDeviceState::lit);
+    const SaveData held = test::completeSave();
     saves.latestSave = held;
     saves.worldSave = held;
     saves.standingEntries.insert(test::uuidOf(id));
