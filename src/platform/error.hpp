@@ -59,6 +59,7 @@ namespace zvz {
     X(InvalidPrimitives)                                                                                     \
     X(InvalidKey)                                                                                            \
     X(InvalidValue)                                                                                          \
+    X(TrailingBytes)                                                                                         \
     X(PathIsNotAbsolute)                                                                                     \
     X(ReadFailed)                                                                                            \
     X(NoSpaceLeft)

@@ -167,20 +167,25 @@ Result<std::optional<uint64_t>> cborReadMapHead(CborCursor& cursor, bool allowNu
 }
 
 Result<bool> cborReadArrayHead(CborCursor& cursor, uint64_t count) {
-    if (cursor.empty()) {
-        return std::unexpected(Error::TooShort);
-    }
-    if (cursor.peek() == 0xF6) {
-        return false;
-    }
-    if ((cursor.peek() >> 5) != 4) {
-        return std::unexpected(Error::InvalidArrayType);
-    }
-    const auto announced = takeHead(cursor);
+    const auto announced = cborReadArrayLength(cursor);
     if (!announced) {
         return std::unexpected(announced.error());
     }
     return *announced == count;
+}
+
+Result<std::optional<uint64_t>> cborReadArrayLength(CborCursor& cursor) {
+    if (cursor.empty()) {
+        return std::unexpected(Error::TooShort);
+    }
+    if (cursor.peek() == 0xF6) {
+        cursor.skip(1);
+        return std::nullopt;
+    }
+    if ((cursor.peek() >> 5) != 4) {
+        return std::unexpected(Error::InvalidArrayType);
+    }
+    return takeHead(cursor);
 }
 
 } // namespace zvz

@@ -68,6 +68,10 @@ Result<std::optional<uint64_t>> cborReadMapHead(CborCursor& cursor, bool allowNu
 // are no match, any other item InvalidArrayType. True when it matched.
 Result<bool> cborReadArrayHead(CborCursor& cursor, uint64_t count);
 
+// An array head's element count. Null reads as an empty optional; any other
+// item is InvalidArrayType.
+Result<std::optional<uint64_t>> cborReadArrayLength(CborCursor& cursor);
+
 // A half-precision float widened to double: subnormals, infinities and NaN included.
 double halfToDouble(uint16_t half);
 

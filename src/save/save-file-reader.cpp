@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace zvz {
 namespace {
@@ -52,16 +55,39 @@ constexpr size_t smallestQuestEntry = shortestText(questKeyNames) + structureKey
 constexpr size_t smallestDialogueOptionEntry =
     shortestText(dialogueOptionKeyNames) + structureKeyBytes(dialogueOptionFields) + 1;
 constexpr size_t smallestNpcEntry = shortestText(npcKindNames) + shortestText(dialogueOptionKeyNames);
-// A device key is the 36 characters of a Uuid.
-constexpr size_t deviceKeyBytes = textBytes("00000000-0000-0000-0000-000000000000");
+// A device key, or a scene id, is the 36 characters of a Uuid.
+constexpr size_t uuidTextBytes = textBytes("00000000-0000-0000-0000-000000000000");
+// A running device's value, and an older reading's, takes a byte at least.
+constexpr size_t smallestDeviceEntry = uuidTextBytes + 1;
+// A queued signal: an array head, a step and a kind's name.
+constexpr size_t smallestQueued = 2 + shortestText(DeviceStateNames<SignalKind>::values);
+
+// Steps are counted from the next one. One further off than this (2^40
+// steps of 10 ms are some 350 years) is nothing play can have started, and
+// the bound keeps the restore's sums far from overflowing.
+constexpr uint64_t largestStep = uint64_t{1} << 40;
+
+// Whether a structure must name each of its fields, or may leave any out.
+enum class Fields { every, any };
+
+// How many of `count` announced elements to make room for: no more than the
+// rest of the input can hold at `smallest` bytes each, and no more memory
+// than the rest of the input's size, as a running device or a queued signal
+// takes more room in memory than in the file. A hostile count then runs out
+// of input instead of memory.
+template <class Element> size_t roomFor(uint64_t count, const CborCursor& cursor, size_t smallest) {
+    return size_t(std::min<uint64_t>(count, cursor.remaining / std::max(smallest, sizeof(Element))));
+}
 
 // A map matched against a structure of `count` named fields, entries in any
 // order. `readField(index)` matches the value of field `index`: an error, or
-// whether it matched. Null, another entry count, a key that is no string or
-// names no field, and a field named twice (another is then missing) are no
-// match; anything but a map or null is InvalidMapType.
+// whether it matched. Null, another entry count (where every field is
+// required), a key that is no string or names no field, and a field named
+// twice (as more entries than fields must) are no match; anything but a map
+// or null is InvalidMapType.
 template <size_t count, class ReadField>
-Result<bool> readStructure(CborCursor& cursor, const FieldNames<count>& names, ReadField&& readField) {
+Result<bool> readStructure(CborCursor& cursor, const FieldNames<count>& names, ReadField&& readField,
+                           Fields required = Fields::every) {
     if (cursor.empty()) {
         return std::unexpected(Error::TooShort);
     }
@@ -72,11 +98,11 @@ Result<bool> readStructure(CborCursor& cursor, const FieldNames<count>& names, R
     if (!entries) {
         return std::unexpected(entries.error());
     }
-    if (**entries != count) {
+    if (required == Fields::every && **entries != count) {
         return false;
     }
     std::array<bool, count> seen{};
-    for (size_t entry = 0; entry < count; ++entry) {
+    for (size_t entry = 0; entry < size_t(**entries); ++entry) {
         const auto key = cborReadString(cursor);
         if (!key) {
             return std::unexpected(key.error());
@@ -125,13 +151,18 @@ Match<Enumeration> readEnumerationName(CborCursor& cursor, const std::array<std:
     return enumerationNamed<Enumeration>(names, **text);
 }
 
-// Item 1: any unsigned version; it is compared with nothing.
+// Item 1. A version this game does not know is refused before anything
+// after it is read: its items may mean anything.
 Result<void> readVersion(CborCursor& cursor, SaveData& record) {
     const auto version = cborReadUnsigned(cursor, 64);
     if (!version) {
         return std::unexpected(version.error());
     }
     if (!*version) {
+        return std::unexpected(Error::InvalidVersion);
+    }
+    if (!isKnownSaveVersion(**version)) {
+        logError("Save file version {} is not one this game knows", **version);
         return std::unexpected(Error::InvalidVersion);
     }
     record.version = **version;
@@ -244,7 +275,7 @@ Match<NpcKind> readNpcKind(CborCursor& cursor) {
     return readEnumerationName<NpcKind>(cursor, npcKindNames);
 }
 
-Match<Uuid> readDeviceKey(CborCursor& cursor) {
+Match<Uuid> readUuidText(CborCursor& cursor) {
     const auto text = cborReadString(cursor);
     if (!text) {
         return std::unexpected(text.error());
@@ -320,11 +351,34 @@ template <class State> Match<State> readDeviceState(CborCursor& cursor, const Uu
     return readEnumerationName<State>(cursor, DeviceStateNames<State>::values);
 }
 
-// Items 3 to 13: a map, or null for an empty one. Each entry is put in turn,
-// so a repeated key keeps its first place and takes the later value.
+// How the line of a repeated key names it: an enumeration by its name, a
+// device by its parsed id, so nothing of the file's own text is printed.
+std::string_view keyText(QuestKey key) {
+    return questKeyNames[size_t(key)];
+}
+std::string_view keyText(DialogueOptionKey key) {
+    return dialogueOptionKeyNames[size_t(key)];
+}
+std::string_view keyText(NpcKind kind) {
+    return npcKindNames[size_t(kind)];
+}
+std::string keyText(const Uuid& id) {
+    return id.toString();
+}
+
+// The writer never repeats a key, so a file that does is damaged, and
+// neither of its values can be trusted to be the one play left.
+template <class Key> Result<void> refuseRepeated(std::string_view keyNoun, const Key& key) {
+    logError("Save file holds {} {} twice", keyNoun, keyText(key));
+    return std::unexpected(Error::DuplicateField);
+}
+
+// Items 3 to 18 and 20: a map, or null for an empty one. A key given twice is
+// refused with `keyNoun` naming it.
 template <class Key, class Value, class ReadKey, class ReadValue>
 Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::string_view typeName,
-                          size_t smallestEntry, ReadKey readKey, ReadValue readValue) {
+                          std::string_view keyNoun, size_t smallestEntry, ReadKey readKey,
+                          ReadValue readValue) {
     const auto entries = cborReadMapHead(cursor, true);
     if (!entries) {
         return std::unexpected(entries.error());
@@ -332,9 +386,7 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
     if (!*entries) {
         return {};
     }
-    // No more entries than the rest of the input can hold: a hostile count
-    // runs out of input instead of memory.
-    map.reserve(size_t(std::min<uint64_t>(**entries, cursor.remaining / smallestEntry)));
+    map.reserve(roomFor<typename OrderedMap<Key, Value>::Entry>(**entries, cursor, smallestEntry));
     for (uint64_t entry = 0; entry < **entries; ++entry) {
         const Match<Key> key = readKey(cursor);
         if (!key) {
@@ -342,6 +394,9 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
         }
         if (!*key) {
             return std::unexpected(Error::InvalidKey);
+        }
+        if (map.contains(**key)) {
+            return refuseRepeated(keyNoun, **key);
         }
         const Match<Value> value = readValue(cursor, **key);
         if (!value) {
@@ -357,9 +412,127 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
 }
 
 template <class State> Result<void> readDeviceStates(CborCursor& cursor, OrderedMap<Uuid, State>& map) {
-    constexpr size_t smallestEntry = deviceKeyBytes + shortestText(DeviceStateNames<State>::values);
-    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, smallestEntry, readDeviceKey,
+    constexpr size_t smallestEntry = uuidTextBytes + shortestText(DeviceStateNames<State>::values);
+    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, "device", smallestEntry, readUuidText,
                         readDeviceState<State>);
+}
+
+Result<bool> readStep(CborCursor& cursor, uint64_t& step) {
+    const Result<bool> matched = into(cborReadUnsigned(cursor, 64), step);
+    return matched && *matched ? Result<bool>(step <= largestStep) : matched;
+}
+
+Result<bool> readSignalKind(CborCursor& cursor, SignalKind& kind) {
+    return into(readEnumerationName<SignalKind>(cursor, DeviceStateNames<SignalKind>::values), kind);
+}
+
+// [kind, step]
+Result<bool> readEdge(CborCursor& cursor, std::optional<RunningDevice::Edge>& edge) {
+    const Result<bool> head = cborReadArrayHead(cursor, 2);
+    if (!head || !*head) {
+        return head;
+    }
+    RunningDevice::Edge read;
+    const Result<bool> kind = readSignalKind(cursor, read.kind);
+    if (!kind || !*kind) {
+        return kind;
+    }
+    const Result<bool> step = readStep(cursor, read.step);
+    if (step && *step) {
+        edge = read;
+    }
+    return step;
+}
+
+// [[step, kind], ...], oldest first; at least one, as the writer leaves an
+// empty queue out.
+Result<bool> readQueue(CborCursor& cursor, std::vector<RunningDevice::Queued>& queue) {
+    const auto elements = cborReadArrayLength(cursor);
+    if (!elements) {
+        return std::unexpected(elements.error());
+    }
+    if (!*elements || **elements == 0) {
+        return false;
+    }
+    queue.reserve(roomFor<RunningDevice::Queued>(**elements, cursor, smallestQueued));
+    for (uint64_t element = 0; element < **elements; ++element) {
+        RunningDevice::Queued queued;
+        Result<bool> matched = cborReadArrayHead(cursor, 2);
+        if (matched && *matched) {
+            matched = readStep(cursor, queued.step);
+        }
+        if (matched && *matched) {
+            matched = readSignalKind(cursor, queued.kind);
+        }
+        if (!matched || !*matched) {
+            return matched;
+        }
+        queue.push_back(queued);
+    }
+    return true;
+}
+
+Match<RunningDevice> readRunningDevice(CborCursor& cursor, const Uuid&) {
+    static constexpr FieldNames<3> fields{"edge", "timer", "queue"};
+    RunningDevice device;
+    const Result<bool> matched = readStructure(
+        cursor, fields,
+        [&](size_t field) -> Result<bool> {
+            switch (field) {
+            case 0:
+                return readEdge(cursor, device.edge);
+            case 1:
+                return readStep(cursor, device.timerStep.emplace());
+            default:
+                return readQueue(cursor, device.queue);
+            }
+        },
+        Fields::any);
+    if (!matched) {
+        return std::unexpected(matched.error());
+    }
+    return *matched ? std::optional(std::move(device)) : std::nullopt;
+}
+
+// The version whose reading an entry keeps: 1 or 2, as version 3 entries
+// read as they are.
+Match<uint64_t> readOlderReading(CborCursor& cursor, const Uuid&) {
+    const Match<uint64_t> version = cborReadUnsigned(cursor, 64);
+    if (!version || !*version) {
+        return version;
+    }
+    return isKnownSaveVersion(**version) && **version < completeVersion ? version : std::nullopt;
+}
+
+// Item 19: an array of scene ids, each named once, or null for none.
+Result<void> readCollectedScenes(CborCursor& cursor, SaveData& record) {
+    const auto elements = cborReadArrayLength(cursor);
+    if (!elements) {
+        return std::unexpected(elements.error());
+    }
+    if (!*elements) {
+        return {};
+    }
+    const size_t room = roomFor<Uuid>(**elements, cursor, uuidTextBytes);
+    std::vector<Uuid>& scenes = record.collectedScenes;
+    scenes.reserve(room);
+    std::unordered_set<Uuid> named;
+    named.reserve(room);
+    for (uint64_t element = 0; element < **elements; ++element) {
+        const Match<Uuid> scene = readUuidText(cursor);
+        if (!scene) {
+            return std::unexpected(scene.error());
+        }
+        if (!*scene) {
+            logExtractError("save.CollectedScene");
+            return std::unexpected(Error::InvalidValue);
+        }
+        if (!named.insert(**scene).second) {
+            return refuseRepeated("scene", **scene);
+        }
+        scenes.push_back(**scene);
+    }
+    return {};
 }
 
 using ItemReader = Result<void> (*)(CborCursor&, SaveData&);
@@ -368,16 +541,17 @@ constexpr std::array<ItemReader, 13> itemReaders{
     readVersion,
     readPlayer,
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.quests, "quests.QuestState", smallestQuestEntry, readQuestKey,
-                            readQuestState);
+        return readStateMap(cursor, record.quests, "quests.QuestState", "quest", smallestQuestEntry,
+                            readQuestKey, readQuestState);
     },
     [](CborCursor& cursor, SaveData& record) {
         return readStateMap(cursor, record.dialogueOptions, "dialogues.DialogueOptionState",
-                            smallestDialogueOptionEntry, cborReadDialogueOptionKey, readDialogueOptionState);
+                            "dialogue option", smallestDialogueOptionEntry, cborReadDialogueOptionKey,
+                            readDialogueOptionState);
     },
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", smallestNpcEntry,
-                            readNpcKind, readNpcStartOption);
+        return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", "character",
+                            smallestNpcEntry, readNpcKind, readNpcStartOption);
     },
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.doors); },
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.toggles); },
@@ -388,6 +562,33 @@ constexpr std::array<ItemReader, 13> itemReaders{
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.extendingBlocks); },
     [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.enterAreaActivators); },
 };
+
+// Items 14 to 20, which version 3 adds.
+constexpr std::array<ItemReader, 7> completeItemReaders{
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.relays); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.delayDevices); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.cameraAreas); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.levels); },
+    [](CborCursor& cursor, SaveData& record) {
+        return readStateMap(cursor, record.running, "save.RunningDevice", "device", smallestDeviceEntry,
+                            readUuidText, readRunningDevice);
+    },
+    readCollectedScenes,
+    [](CborCursor& cursor, SaveData& record) {
+        return readStateMap(cursor, record.olderReadings, "save.OlderReading", "device", smallestDeviceEntry,
+                            readUuidText, readOlderReading);
+    },
+};
+
+// Each reader in turn; the first failure ends the reading.
+Result<void> readItems(std::span<const ItemReader> readers, CborCursor& cursor, SaveData& record) {
+    for (const ItemReader readItem : readers) {
+        if (const Result<void> read = readItem(cursor, record); !read) {
+            return read;
+        }
+    }
+    return {};
+}
 
 } // namespace
 
@@ -410,10 +611,18 @@ Match<ItemSlot> cborReadItemSlot(CborCursor& cursor) {
 Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes) {
     CborCursor cursor(bytes);
     SaveData record;
-    for (const ItemReader readItem : itemReaders) {
-        if (const Result<void> read = readItem(cursor, record); !read) {
-            return std::unexpected(read.error());
-        }
+    Result<void> read = readItems(itemReaders, cursor, record);
+    if (read && record.version >= completeVersion) {
+        read = readItems(completeItemReaders, cursor, record);
+    }
+    if (!read) {
+        return std::unexpected(read.error());
+    }
+    // The last item ends the file: whatever follows was not written by the
+    // game, or is what is left of a longer file, and either way is damage.
+    if (!cursor.empty()) {
+        logError("Save file has {} byte{} after its end", cursor.remaining, cursor.remaining == 1 ? "" : "s");
+        return std::unexpected(Error::TrailingBytes);
     }
     return record;
 }

@@ -18,8 +18,15 @@ namespace zvz {
 
 class Registry;
 
-// The thirteen items of a save file; bytes after the last are not looked at.
-// A value of items 3 to 13 that does not match logs its type's extract line.
+// The items of a save file, as save-file-writer.hpp lays them out: thirteen
+// for versions 1 and 2, twenty for version 3, and the file ends with the
+// last of them. Any item after the player may be null for an empty one. A
+// value of items 3 on that does not match logs its type's extract line; a
+// step past 2^40 and an older reading of a version other than 1 or 2 are
+// such values. Damage the writer cannot have made is refused with a line of
+// its own: a version this game does not know (InvalidVersion, before
+// anything after it is read), a key twice in one map or a scene named twice
+// (DuplicateField), and bytes after the last item (TrailingBytes).
 Result<SaveData> decodeSaveData(std::span<const uint8_t> bytes);
 
 // A string naming one of the eighteen dialogue options.

@@ -109,11 +109,58 @@ void writeNpcStartOptions(CborWriter& writer, const OrderedMap<NpcKind, Dialogue
     }
 }
 
-template <class State> void writeDeviceStates(CborWriter& writer, const OrderedMap<Uuid, State>& states) {
-    cborWriteHead(writer, cborMap, states.size());
-    for (const auto& [id, state] : states) {
+// A map keyed by device ids, each value written by `writeValue`.
+template <class Value, class WriteValue>
+void writeDeviceMap(CborWriter& writer, const OrderedMap<Uuid, Value>& map, WriteValue writeValue) {
+    cborWriteHead(writer, cborMap, map.size());
+    for (const auto& [id, value] : map) {
         cborWriteUuid(writer, id);
-        writeEnumerationName(writer, DeviceStateNames<State>::values, state);
+        writeValue(writer, value);
+    }
+}
+
+template <class State> void writeDeviceStates(CborWriter& writer, const OrderedMap<Uuid, State>& states) {
+    writeDeviceMap(writer, states, [](CborWriter& to, State state) {
+        writeEnumerationName(to, DeviceStateNames<State>::values, state);
+    });
+}
+
+void writeSignalKind(CborWriter& writer, SignalKind kind) {
+    writeEnumerationName(writer, DeviceStateNames<SignalKind>::values, kind);
+}
+
+// {"edge": [kind, step], "timer": step, "queue": [[step, kind], ...]}, with
+// only the keys that apply: a key left out reads as no edge, no timer or no
+// queued signal, and the reader refuses an empty queue as one never written.
+void writeRunningDevice(CborWriter& writer, const RunningDevice& device) {
+    const size_t keys = size_t(device.edge.has_value()) + size_t(device.timerStep.has_value()) +
+                        size_t(!device.queue.empty());
+    cborWriteHead(writer, cborMap, keys);
+    if (device.edge) {
+        cborWriteText(writer, "edge");
+        cborWriteHead(writer, cborArray, 2);
+        writeSignalKind(writer, device.edge->kind);
+        cborWriteHead(writer, cborUnsigned, device.edge->step);
+    }
+    if (device.timerStep) {
+        cborWriteText(writer, "timer");
+        cborWriteHead(writer, cborUnsigned, *device.timerStep);
+    }
+    if (!device.queue.empty()) {
+        cborWriteText(writer, "queue");
+        cborWriteHead(writer, cborArray, device.queue.size());
+        for (const RunningDevice::Queued& queued : device.queue) {
+            cborWriteHead(writer, cborArray, 2);
+            cborWriteHead(writer, cborUnsigned, queued.step);
+            writeSignalKind(writer, queued.kind);
+        }
+    }
+}
+
+void writeCollectedScenes(CborWriter& writer, const std::vector<Uuid>& scenes) {
+    cborWriteHead(writer, cborArray, scenes.size());
+    for (const Uuid& scene : scenes) {
+        cborWriteUuid(writer, scene);
     }
 }
 
@@ -146,6 +193,16 @@ Result<void> encodeSaveData(const SaveData& record, CborWriter& writer) {
     writeDeviceStates(writer, record.chests);
     writeDeviceStates(writer, record.extendingBlocks);
     writeDeviceStates(writer, record.enterAreaActivators);
+    if (record.version >= completeVersion) {
+        writeDeviceStates(writer, record.relays);
+        writeDeviceStates(writer, record.delayDevices);
+        writeDeviceStates(writer, record.cameraAreas);
+        writeDeviceStates(writer, record.levels);
+        writeDeviceMap(writer, record.running, writeRunningDevice);
+        writeCollectedScenes(writer, record.collectedScenes);
+        writeDeviceMap(writer, record.olderReadings,
+                       [](CborWriter& to, uint64_t version) { cborWriteHead(to, cborUnsigned, version); });
+    }
     return writer.status();
 }
 

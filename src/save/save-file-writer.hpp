@@ -1,7 +1,17 @@
-// Writing the save file: thirteen CBOR items one after another (the version,
-// the player map, the quests, the dialogue options, the characters' start
-// options and the eight device-state maps), with shortest heads, definite
-// lengths and every map in its record's order.
+// Writing the save file: CBOR items one after another, with shortest heads,
+// definite lengths and every map in its record's order. Every version has
+// thirteen: the version, the player map, the quests, the dialogue options,
+// the characters' start options and the eight device-state maps. Version 3
+// adds seven:
+//   14-17 the relays', delay devices' and camera areas' states and the
+//         input levels, each a map of device id text to state name text;
+//   18    the running devices: device id text to a map of the keys that
+//         apply, in this order: "edge": [kind name, step], "timer": step,
+//         "queue": [[step, kind name], ...], oldest first;
+//   19    the collected scenes: an array of scene id texts;
+//   20    the older readings: device id text to the version, 1 or 2.
+// A record of an older version is written in its thirteen items, whatever
+// else it holds, so tests and tools can make files of those versions.
 #pragma once
 
 #include "entity-world/entity.hpp"
@@ -23,7 +33,7 @@ Result<void> writeItemSlot(CborWriter& writer, const ItemSlot& slot);
 // The key's name as a text. A value outside the enumeration panics.
 Result<void> writeDialogueOptionKey(CborWriter& writer, DialogueOptionKey key);
 
-// The thirteen items into `writer`'s buffer; the caller flushes.
+// The record's items into `writer`'s buffer; the caller flushes.
 Result<void> encodeSaveData(const SaveData& record, CborWriter& writer);
 std::vector<uint8_t> encodeSaveData(const SaveData& record);
 

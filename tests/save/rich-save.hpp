@@ -1,4 +1,4 @@
-// A save record that uses every part of the format: quests out of their
+// Save records that use every part of the format: quests out of their
 // enumeration order, every dialogue map and every device map filled, one
 // device map after a removal, slots at both ends of their range, a potion
 // selected. Shared by the save tests and the fuzzer's seed corpus.
@@ -60,6 +60,46 @@ inline SaveData richSave() {
     record.upgrades = {
         .hasFocusLens = true, .hasDoubleJump = false, .hasChargeAttack = true, .hasFireBall = false};
     record.progression.defeatedForestBoss = true;
+    return record;
+}
+
+// Running devices kept going by one thing only.
+inline RunningDevice runningTimer(uint64_t step) {
+    RunningDevice device;
+    device.timerStep = step;
+    return device;
+}
+inline RunningDevice runningEdge(SignalKind kind, uint64_t step) {
+    RunningDevice device;
+    device.edge = RunningDevice::Edge{.kind = kind, .step = step};
+    return device;
+}
+
+// The rich record as version 3 writes it, with every field that version
+// adds: steps at both ends of their range, a running record of each shape,
+// a device in several of the new maps.
+inline SaveData completeSave() {
+    SaveData record = richSave();
+    record.version = completeVersion;
+    const Uuid lamp = uuidOf("8badc0de-0000-4000-8000-000000000001");
+    const Uuid delay = uuidOf("9badc0de-0000-4000-8000-000000000001");
+    record.relays.put(lamp, SignalDeviceState::lit);
+    record.relays.put(uuidOf("8badc0de-0000-4000-8000-000000000002"), SignalDeviceState::unlit);
+    record.delayDevices.put(delay, DelayDeviceState::on);
+    record.cameraAreas.put(uuidOf("abadc0de-0000-4000-8000-000000000001"), CameraAreaState::disabled);
+    record.levels.put(uuidOf("0badc0de-0000-4000-8000-000000000003"), SignalKind::on);
+    record.levels.put(lamp, SignalKind::press);
+    record.running.put(delay, RunningDevice{.edge = RunningDevice::Edge{.kind = SignalKind::on, .step = 3},
+                                            .timerStep = 40,
+                                            .queue = {{.step = 5, .kind = SignalKind::press},
+                                                      {.step = uint64_t{1} << 40, .kind = SignalKind::off}}});
+    record.running.put(uuidOf("1badc0de-0000-4000-8000-000000000001"), runningTimer(0));
+    record.running.put(lamp, runningEdge(SignalKind::off, uint64_t{1} << 40));
+    record.running.put(uuidOf("bbadc0de-0000-4000-8000-000000000001"), RunningDevice{});
+    record.collectedScenes = {uuidOf("cbadc0de-0000-4000-8000-000000000002"),
+                              uuidOf("cbadc0de-0000-4000-8000-000000000001")};
+    record.olderReadings.put(uuidOf("0badc0de-0000-4000-8000-000000000002"), standingVersion);
+    record.olderReadings.put(uuidOf("2badc0de-0000-4000-8000-000000000001"), quietVersion);
     return record;
 }
 

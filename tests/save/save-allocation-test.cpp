@@ -43,24 +43,51 @@ using test::Bytes;
 using test::text;
 using test::operator+;
 
+// A file of the version that has `item`, announcing `count` entries there
+// (elements for the collected scenes, an array). The collected scenes are
+// followed by one scene, the others by one device entry.
+Bytes withCount(size_t item, Bytes count, const Bytes& after) {
+    test::FileBytes file = item >= test::relays ? test::completeFile() : test::FileBytes{};
+    if (item == test::collectedScenes) {
+        count[0] = uint8_t(count[0] - 0x20);
+    }
+    file.maps[item] = count + after;
+    return file.bytes();
+}
+
+// The largest single allocation while `bytes` is decoded, which must fail.
+size_t largestAllocationDecoding(const Bytes& bytes) {
+    largestRequest = 0;
+    tracking = true;
+    const Result<SaveData> decoded = decodeSaveData(bytes);
+    tracking = false;
+    EXPECT_FALSE(decoded.has_value());
+    return largestRequest;
+}
+
+const Bytes hugeCounts[] = {
+    {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+    {0xBB, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00},
+    {0xBA, 0x3B, 0x9A, 0xCA, 0x00},
+};
+
+const std::string deviceId = "0badc0de-0000-4000-8000-000000000001";
+
 TEST(SaveAllocationTest, AHugeAnnouncedCountAllocatesOnlyWhatTheInputCanHold) {
-    const Bytes counts[] = {
-        {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-        {0xBB, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00},
-        {0xBA, 0x3B, 0x9A, 0xCA, 0x00},
-    };
-    for (size_t item = 0; item < 11; ++item) {
-        for (const Bytes& count : counts) {
-            test::FileBytes file;
-            file.maps[item] = count + text("0badc0de-0000-4000-8000-000000000001") + text("open");
-            const Bytes bytes = file.bytes();
-            largestRequest = 0;
-            tracking = true;
-            const Result<SaveData> decoded = decodeSaveData(bytes);
-            tracking = false;
-            EXPECT_FALSE(decoded.has_value());
-            EXPECT_LT(largestRequest, 64u * 1024) << "item " << item + 3;
+    for (size_t item = 0; item < test::completeFile().maps.size(); ++item) {
+        for (const Bytes& count : hugeCounts) {
+            const Bytes bytes = withCount(item, count, text(deviceId) + text("open"));
+            EXPECT_LT(largestAllocationDecoding(bytes), 64u * 1024) << "item " << item + 3;
         }
+    }
+    // A running device's queue of signals, an array.
+    for (Bytes count : hugeCounts) {
+        count[0] = uint8_t(count[0] - 0x20);
+        const Bytes queue =
+            test::map({text(deviceId), test::map({text("queue"), count + Bytes{0x82, 0x01} + text("on")})});
+        test::FileBytes file = test::completeFile();
+        file.maps[test::running] = queue;
+        EXPECT_LT(largestAllocationDecoding(file.bytes()), 64u * 1024);
     }
 }
 
@@ -68,17 +95,18 @@ TEST(SaveAllocationTest, AHugeAnnouncedCountAllocatesOnlyWhatTheInputCanHold) {
 // entry can be: a full-size file of nothing else gets no larger allocation
 // than the file itself.
 TEST(SaveAllocationTest, AHugeCountInAFullSizeFileAllocatesLessThanTheFile) {
-    for (size_t item = 0; item < 11; ++item) {
-        test::FileBytes file;
-        file.maps[item] = {0xBB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        Bytes bytes = file.bytes();
+    for (size_t item = 0; item < test::completeFile().maps.size(); ++item) {
+        Bytes bytes = withCount(item, hugeCounts[0], {});
         bytes.resize(saveFileSizeLimit - 1, 0x00);
-        largestRequest = 0;
-        tracking = true;
-        const Result<SaveData> decoded = decodeSaveData(bytes);
-        tracking = false;
-        EXPECT_FALSE(decoded.has_value());
-        EXPECT_LT(largestRequest, bytes.size()) << "item " << item + 3;
+        EXPECT_LT(largestAllocationDecoding(bytes), bytes.size()) << "item " << item + 3;
+    }
+    // A running device, and its queue: each larger in memory than in the file.
+    const Bytes hugeQueue = Bytes{0x9B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (const Bytes& running : {hugeCounts[0] + text(deviceId) + Bytes{0xA1} + text("timer"),
+                                 Bytes{0xA1} + text(deviceId) + Bytes{0xA1} + text("queue") + hugeQueue}) {
+        Bytes bytes = test::completeFile().before(test::running) + running;
+        bytes.resize(saveFileSizeLimit - 1, 0x00);
+        EXPECT_LT(largestAllocationDecoding(bytes), bytes.size());
     }
 }
 

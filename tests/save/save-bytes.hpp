@@ -1,10 +1,9 @@
 // Building save-file bytes by hand for the reader's tests: heads, texts and
-// a file assembled from its thirteen items.
+// a file assembled from its items, thirteen or, for version 3, twenty.
 #pragma once
 
 #include "save/save-file-writer.hpp"
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -81,20 +80,22 @@ inline Bytes questValue(Bytes step, Bytes startedAt, Bytes stepIndex) {
                      text("currentStepIndex"), stepIndex})});
 }
 
-// A whole file: the version, the player and items 3 to 13 (empty maps unless given).
+// A whole file: the version, the player and the items after them, empty
+// unless given: items 3 to 13 of an older version by default.
 struct FileBytes {
     Bytes version = {0x01};
     Bytes player = PlayerBytes{}.bytes();
-    std::array<Bytes, 11> maps = {Bytes{0xA0}, {0xA0}, {0xA0}, {0xA0}, {0xA0}, {0xA0},
-                                  {0xA0},      {0xA0}, {0xA0}, {0xA0}, {0xA0}};
+    std::vector<Bytes> maps = std::vector<Bytes>(11, Bytes{0xA0});
 
-    Bytes bytes() const {
+    // The version, the player and the items before `maps[item]`.
+    Bytes before(size_t item) const {
         Bytes all = version + player;
-        for (const Bytes& item : maps) {
-            all = all + item;
+        for (size_t earlier = 0; earlier < item; ++earlier) {
+            all = all + maps[earlier];
         }
         return all;
     }
+    Bytes bytes() const { return before(maps.size()); }
 };
 
 // Indexes into `FileBytes::maps`.
@@ -109,7 +110,22 @@ enum FileMap : size_t {
     fogsOfWar,
     chests,
     extendingBlocks,
-    enterAreaActivators
+    enterAreaActivators,
+    relays,
+    delayDevices,
+    cameraAreas,
+    levels,
+    running,
+    collectedScenes,
+    olderReadings
 };
+
+// A version-3 file: items 3 to 20, the collected scenes an empty array.
+inline FileBytes completeFile() {
+    FileBytes file{.version = {0x03}};
+    file.maps.resize(18, Bytes{0xA0});
+    file.maps[collectedScenes] = {0x80};
+    return file;
+}
 
 } // namespace zvz::test

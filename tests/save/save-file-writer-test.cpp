@@ -293,12 +293,15 @@ TEST_F(SaveFileWriterTest, ReadingReportsRelativePathsUnopenableFilesAndTheSizeL
         [&] { EXPECT_EQ(readSaveFile("savefile.save").error(), Error::PathIsNotAbsolute); });
     EXPECT_EQ(log, "error: Could not load save file \"savefile.save\": Path is not absolute\n");
 
-    // A valid file padded to one byte below the limit is read; one more byte is too many.
+    // A valid file padded to one byte below the limit reaches the decoder,
+    // which refuses the padding; one more byte is too many to read at all.
     const std::vector<uint8_t> valid = encodeSaveData(test::richSave());
     std::string padded(valid.begin(), valid.end());
     padded.resize(saveFileSizeLimit - 1, '\0');
     directory.write("savefile.save", padded);
-    EXPECT_EQ(readSaveFile(savePath).value(), test::richSave());
+    log = test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::TrailingBytes); });
+    EXPECT_EQ(log,
+              fmt::format("error: Save file has {} bytes after its end\n", padded.size() - valid.size()));
     padded.push_back('\0');
     directory.write("savefile.save", padded);
     log = test::capturedLog([&] { EXPECT_EQ(readSaveFile(savePath).error(), Error::StreamTooLong); });

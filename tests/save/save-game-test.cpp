@@ -4,6 +4,7 @@
 #include "player/player-component.hpp"
 #include "quests/quest-progress.hpp"
 #include "rich-save.hpp"
+#include "save-bytes.hpp"
 #include "save/save-file-reader.hpp"
 #include "save/save-file-writer.hpp"
 #include "support/captured-log.hpp"
@@ -238,6 +239,97 @@ TEST_F(SaveGameTest, ASaveKeepsTheDeviceStatesOfTheScenesLeftBefore) {
     EXPECT_EQ(saved.extendingBlocks, left.extendingBlocks);
     EXPECT_EQ(saved.enterAreaActivators, left.enterAreaActivators);
     EXPECT_EQ(*saves.worldSave, test::richSave());
+}
+
+// A damaged save is refused with its own line and the loader's, and the game
+// goes on with what it held before: the records, the contexts and the file
+// on disk stay as they were, and nothing else is written beside it.
+TEST_F(SaveGameTest, EachDamagedSaveIsRefusedWithItsLineAndNothingIsTaken) {
+    using test::Bytes;
+    using test::FileBytes;
+    using test::map;
+    using test::text;
+    using test::operator+;
+    const std::string id = "0badc0de-0000-4000-8000-0000000000c1";
+    const auto withItem = [](test::FileMap item, Bytes bytes) {
+        FileBytes file = item >= test::relays ? test::completeFile() : FileBytes{.version = {0x02}};
+        file.maps[item] = std::move(bytes);
+        return file.bytes();
+    };
+    const auto refusedAs = [](Error error) {
+        return fmt::format("error: Could not load savefile: {}\n", error);
+    };
+    struct Case {
+        std::string name;
+        Bytes bytes;
+        Error error;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"version 0", FileBytes{.version = {0x00}}.bytes(), Error::InvalidVersion,
+         "error: Save file version 0 is not one this game knows\n"},
+        {"version 4",
+         [] {
+             FileBytes file = test::completeFile();
+             file.version = {0x04};
+             return file.bytes();
+         }(),
+         Error::InvalidVersion, "error: Save file version 4 is not one this game knows\n"},
+        {"version 255", FileBytes{.version = {0x18, 0xFF}}.bytes(), Error::InvalidVersion,
+         "error: Save file version 255 is not one this game knows\n"},
+        {"the largest version", Bytes{0x1B, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         Error::InvalidVersion, "error: Save file version 18446744073709551615 is not one this game knows\n"},
+        {"a door twice", withItem(test::doors, map({text(id), text("open"), text(id), text("closed")})),
+         Error::DuplicateField, "error: Save file holds device " + id + " twice\n"},
+        {"a door twice in two spellings",
+         withItem(test::doors,
+                  map({text("0BADC0DE-0000-4000-8000-0000000000C1"), text("open"), text(id), text("open")})),
+         Error::DuplicateField, "error: Save file holds device " + id + " twice\n"},
+        {"a quest twice",
+         withItem(test::quests, map({text("gatherGems"), test::questValue({0x00}, {0xF9, 0, 0}, {0x00}),
+                                     text("gatherGems"), test::questValue({0x00}, {0xF9, 0, 0}, {0x00})})),
+         Error::DuplicateField, "error: Save file holds quest gatherGems twice\n"},
+        {"a byte after a version-2 save", FileBytes{.version = {0x02}}.bytes() + Bytes{0x00},
+         Error::TrailingBytes, "error: Save file has 1 byte after its end\n"},
+        {"the items of version 3 after a version-2 save",
+         FileBytes{.version = {0x02}}.bytes() + Bytes{0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0x80, 0xA0},
+         Error::TrailingBytes, "error: Save file has 7 bytes after its end\n"},
+        {"a relay twice", withItem(test::relays, map({text(id), text("lit"), text(id), text("lit")})),
+         Error::DuplicateField, "error: Save file holds device " + id + " twice\n"},
+        {"bytes after a version-3 save", test::completeFile().bytes() + Bytes{0xA0, 0xF6, 0x80},
+         Error::TrailingBytes, "error: Save file has 3 bytes after its end\n"},
+        {"a running timer past any play",
+         withItem(test::running,
+                  map({text(id), map({text("timer"), test::head(cborUnsigned, (uint64_t{1} << 40) + 1)})})),
+         Error::InvalidValue, "error: Could not extract value of type save.RunningDevice\n"},
+        {"a scene collected twice", withItem(test::collectedScenes, Bytes{0x82} + text(id) + text(id)),
+         Error::DuplicateField, "error: Save file holds scene " + id + " twice\n"},
+        {"an older reading of version 3", withItem(test::olderReadings, map({text(id), {0x03}})),
+         Error::InvalidValue, "error: Could not extract value of type save.OlderReading\n"},
+    };
+
+    const SaveData held = test::completeSave();
+    saves.latestSave = held;
+    saves.worldSave = held;
+    dialogue().showOption(DialogueOptionKey::elder_waiting);
+    quests().quests.put(QuestKey::wait10Seconds, QuestState{.progress = {}, .isAccepted = true});
+    const DialogueOptionsStates dialogueBefore = dialogue();
+    const QuestStates questsBefore = quests();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file(c.bytes.begin(), c.bytes.end());
+        directory.write("savefile.save", file);
+        EXPECT_EQ(test::capturedLog([&] { loadSaveFile(registry, saves, savePath); }),
+                  c.line + refusedAs(c.error));
+        // Compared without printing the records' bytes on a failure.
+        EXPECT_TRUE(saves.latestSave == held);
+        EXPECT_TRUE(saves.worldSave == held);
+        EXPECT_EQ(dialogue().options, dialogueBefore.options);
+        EXPECT_EQ(dialogue().npcs, dialogueBefore.npcs);
+        EXPECT_EQ(quests().quests, questsBefore.quests);
+        EXPECT_EQ(directory.read("savefile.save"), file);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.root()), {}), 1);
+    }
 }
 
 // A game carried on from a save of an older kind writes this kind at its
