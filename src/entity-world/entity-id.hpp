@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace zvz {
 
@@ -22,6 +23,11 @@ struct EntityId {
 // order when several carry it. A linear scan, for occasional look-ups (signals,
 // spawns, scene entry, saving), never once per entity per step.
 std::optional<Entity> findEntityByUuid(Registry& registry, const Uuid& uuid);
+
+// By entity index, whether each entity is the first in the storage's dense
+// order to carry its id: the one a signal to that id reaches, and so the one
+// a saved state of that id stands for. One pass, for a whole scene at once.
+std::vector<bool> firstOfTheirIds(Registry& registry);
 
 // "Could not find entity with id <uuid>"
 void logEntityNotFound(const Uuid& uuid);

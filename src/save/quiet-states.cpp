@@ -10,6 +10,7 @@
 #include "devices/fog-of-war.hpp"
 #include "devices/signal-device.hpp"
 #include "devices/toggle.hpp"
+#include "entity-world/entity-id.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "entity-world/registry.hpp"
 #include "save/device-run.hpp"
@@ -92,7 +93,7 @@ void noteLastPassing(const RelayRun& run, std::vector<std::optional<SignalKind>>
 
 } // namespace
 
-QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) {
+QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) : firstOfTheirIds_(zvz::firstOfTheirIds(registry)) {
     const uint64_t frame = registry.hasContext<FrameCounter>() ? registry.context<FrameCounter>().value : 0;
     DeviceModel model(registry, frame);
     std::vector<RunningDevice> asTheyStand = runningAsTheyStand(model, clock);

@@ -66,6 +66,8 @@ class QuietStates {
 
     // Whether the device's network ran quiet.
     bool ranQuiet(Entity entity) const;
+    // See `firstOfTheirIds` in entity-id.hpp.
+    const std::vector<bool>& firstOfTheirIds() const { return firstOfTheirIds_; }
 
   private:
     struct Outcome {
@@ -84,6 +86,7 @@ class QuietStates {
 
     // By entity index; a device with no outcome has none of its own.
     std::vector<std::optional<Outcome>> outcomes_;
+    std::vector<bool> firstOfTheirIds_;
 };
 
 } // namespace zvz

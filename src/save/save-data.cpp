@@ -26,11 +26,18 @@ namespace {
 // Every entity of the kind's storage, in dense order, puts the state it will
 // stand in by its Uuid while `isKept` says it differs from its start, and
 // removes its entry otherwise.
+// Where two devices share an id, the first carrier's state is the id's.
+bool speaksForItsId(Registry& registry, const std::vector<bool>& first, Entity entity) {
+    return registry.has<EntityId>(entity) && registry.has<DeviceComponent>(entity) && entity.index() < first.size() &&
+           first[entity.index()];
+}
+
 template <class Device, class State, class IsKept>
 void collectKind(OrderedMap<Uuid, State>& states, Registry& registry, const QuietStates& quiet, IsKept isKept) {
+    const std::vector<bool>& first = quiet.firstOfTheirIds();
     TypedStorage<Device>& devices = registry.storageFor<Device>();
     for (const Entity entity : devices.set().dense()) {
-        if (!registry.has<EntityId>(entity) || !registry.has<DeviceComponent>(entity)) {
+        if (!speaksForItsId(registry, first, entity)) {
             continue;
         }
         const Device& device = devices.valueOf(entity);
@@ -79,7 +86,7 @@ SignalKind startingLevel(Registry& registry, Entity entity, const SaveData& reco
 void collectLevelsAndRunning(SaveData& record, Registry& registry, const QuietStates& quiet) {
     TypedStorage<DeviceComponent>& devices = registry.storageFor<DeviceComponent>();
     for (const Entity entity : devices.set().dense()) {
-        if (!registry.has<EntityId>(entity)) {
+        if (!speaksForItsId(registry, quiet.firstOfTheirIds(), entity)) {
             continue;
         }
         const Uuid& id = registry.get<EntityId>(entity).uuid;

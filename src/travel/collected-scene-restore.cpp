@@ -57,18 +57,21 @@ template <class Device, class State> void standThenInit(const StateMachineContex
 class Restore {
   public:
     Restore(Registry& registry, const SaveData& save, double now, DeviceStepClock clock)
-        : registry_(registry), save_(save), now_(now), clock_(clock) {}
+        : registry_(registry), save_(save), now_(now), clock_(clock), first_(firstOfTheirIds(registry)) {}
 
     void states();
     void pulses();
     void levelsAndEdges();
 
   private:
+    // Where two devices share an id, the entries are the first carrier's;
+    // the others stand at their starting states.
+    bool speaksForItsId(Entity entity) const { return entity.index() < first_.size() && first_[entity.index()]; }
     template <class State> State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
-        return savedOr(registry_, entity, states, otherwise);
+        return speaksForItsId(entity) ? savedOr(registry_, entity, states, otherwise) : otherwise;
     }
     const RunningDevice* running(Entity entity) const {
-        return save_.running.find(registry_.get<EntityId>(entity).uuid);
+        return speaksForItsId(entity) ? save_.running.find(registry_.get<EntityId>(entity).uuid) : nullptr;
     }
     // A closed chest with an edge waiting was reached by a signal on its way:
     // it opens at once, and the edge is spent.
@@ -88,6 +91,7 @@ class Restore {
     const SaveData& save_;
     double now_;
     DeviceStepClock clock_;
+    std::vector<bool> first_;
 };
 
 void Restore::states() {
@@ -181,10 +185,9 @@ void Restore::levelsAndEdges() {
         const Uuid& id = registry_.get<EntityId>(entity).uuid;
         DeviceComponent& device = registry_.get<DeviceComponent>(entity);
         const bool levelFromState = registry_.has<DoorDevice>(entity) || registry_.has<ExtendingBlockZ>(entity);
-        const SignalKind* level = save_.levels.find(id);
+        const SignalKind* level = speaksForItsId(entity) ? save_.levels.find(id) : nullptr;
         writeLevelWithoutEdge(device, level != nullptr ? *level : levelFromState ? device.kind : SignalKind::off);
-        if (const RunningDevice* record = save_.running.find(id);
-            record != nullptr && record->edge && !opensOnEntry(entity)) {
+        if (const RunningDevice* record = running(entity); record != nullptr && record->edge && !opensOnEntry(entity)) {
             device.time = now_;
             device.stamp = frame + record->edge->step;
             device.kind = record->edge->kind;

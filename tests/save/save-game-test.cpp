@@ -55,8 +55,12 @@ TEST_F(SaveGameTest, LoadingStoresBothRecordsAndMergesTheContextsInPlace) {
 
     ASSERT_TRUE(saves.latestSave.has_value());
     ASSERT_TRUE(saves.worldSave.has_value());
-    EXPECT_EQ(*saves.latestSave, test::richSave());
-    EXPECT_EQ(*saves.worldSave, test::richSave());
+    // Read as this version's record, each device entry keeping the reading
+    // of the older version that wrote it.
+    SaveData read = test::richSave();
+    read.keepOlderReadings();
+    EXPECT_EQ(*saves.latestSave, read);
+    EXPECT_EQ(*saves.worldSave, read);
     const auto& options = dialogue().options.entries();
     ASSERT_EQ(options.size(), 4u);
     EXPECT_EQ(options[0], (std::pair{DialogueOptionKey::elder_whoAreYou, DialogueOptionState{false}}));
@@ -117,7 +121,7 @@ TEST_F(SaveGameTest, SavingWritesTheWorldAndKeepsTheRecordEvenWhenTheFileFails) 
     ASSERT_TRUE(saves.latestSave.has_value());
     EXPECT_FALSE(saves.worldSave.has_value());
     const SaveData& saved = *saves.latestSave;
-    EXPECT_EQ(saved.version, quietVersion);
+    EXPECT_EQ(saved.version, completeVersion);
     EXPECT_EQ(saved.maxHealth, 5u);
     EXPECT_EQ(saved.dialogueOptions, dialogue().options);
     EXPECT_EQ(saved.npcStartOptions, dialogue().npcs);

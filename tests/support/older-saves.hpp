@@ -3,8 +3,6 @@
 // entries such a game wrote for it, each put in its kind's map.
 #pragma once
 
-#include "actor/debug-draw-queue.hpp"
-#include "assets/placeholder-sprite.hpp"
 #include "devices/destructible-tile.hpp"
 #include "devices/enter-area-activator.hpp"
 #include "save/save-data.hpp"
@@ -17,7 +15,6 @@
 namespace zvz::test {
 
 struct OlderSave : DeviceGraph {
-    static constexpr std::string_view tileLook = "idle brown right";
 
     SaveData save = [] {
         SaveData record;
@@ -37,49 +34,14 @@ struct OlderSave : DeviceGraph {
         return id;
     }
     Uuid brokenTile() {
-        const Uuid id =
-            add(EntityType::destructibleTile,
-                EntityDestructibleTile{.animation = property(std::string(tileLook)), .activates = {}});
+        const Uuid id = tile();
         save.destructibleTiles.put(id, DestructibleTileState::destroyed);
         return id;
     }
     Uuid firedTrigger() {
-        const Uuid id =
-            add(EntityType::enterAreaActivator, EntityEnterAreaActivator{.activates = {}, .activator = {}});
+        const Uuid id = trigger();
         save.enterAreaActivators.put(id, EnterAreaActivatorState::activated);
         return id;
-    }
-};
-
-// The world of an older save's scene. DeviceScene makes every entity before
-// anything can be given to it, and cannot make a destructible tile (which
-// wants its sheet) or an enter-area activator (whose placeholder sprite
-// wants a texture, made only with a window): those are left out and made
-// last, once their sheet and a stand-in texture are there, in either file
-// order.
-struct OlderSaveScene : DeviceScene {
-    explicit OlderSaveScene(const DeviceGraph& graph) : DeviceScene(withoutMadeLast(graph)) {
-        addSheet(AnimationSheet::destructibleTile);
-        Texture2D standIn{};
-        standIn.id = 1;
-        registry.setContext(PlaceholderTexture{standIn});
-        // Where a trigger draws its area every step.
-        registry.setContext(DebugDrawQueue{});
-        for (const SceneEntity& made : graph.entities) {
-            if (isMadeLast(made)) {
-                materializeEntity(registry, made, false, now());
-            }
-        }
-    }
-
-  private:
-    static bool isMadeLast(const SceneEntity& made) {
-        return made.type.type == EntityType::destructibleTile ||
-               made.type.type == EntityType::enterAreaActivator;
-    }
-    static DeviceGraph withoutMadeLast(DeviceGraph graph) {
-        std::erase_if(graph.entities, isMadeLast);
-        return graph;
     }
 };
 

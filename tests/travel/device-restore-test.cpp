@@ -850,7 +850,7 @@ TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
           doorBesideADriverSpeakingNone(true), doorBesideADriverSpeakingNone(false)}) {
         for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
             SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
-            test::OlderSaveScene scene(graph);
+            DeviceScene scene(graph);
             restoreDeviceStates(scene.registry, made.save, scene.now());
             for (const int steps : {1, settleSteps}) {
                 scene.steps(steps);
