@@ -498,7 +498,10 @@ TEST_F(DemoPlay, ASavedBridgeComesBackOutAfterSaveQuitAndANewStartAndTheNextSave
     // the toggle; the lens too, as a player there has it.
     const Bridge bridge = forestBridge();
     ASSERT_EQ(bridge.blocks.size(), 6u);
+    // Written as the version before wrote it: the relay between them is
+    // worked out from the toggle's entry.
     SaveData saved;
+    saved.version = quietVersion;
     saved.maxHealth = 3;
     saved.upgrades.hasFocusLens = true;
     saved.toggles.put(bridge.toggle, ToggleState::on);
