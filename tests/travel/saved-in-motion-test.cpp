@@ -495,7 +495,8 @@ TEST(SavedInMotion, TheCollectingModelDoesWhatEachDeviceDoes) {
 
 // A scene saved, or left, before its first step: its devices have not yet
 // run at all, and the relays' first announcements are still to be sent. A
-// door or block that one reaches stands where it sends it.
+// door or block that one reaches stands at once where it sends it, without
+// moving there after the reload.
 TEST(SavedInMotion, AScenesSavedBeforeItsFirstStepComeBackAsPlayLeavesThem) {
     DeviceGraph beforeADoorAndABlock;
     const Uuid relay = beforeADoorAndABlock.relay(true);
@@ -507,7 +508,10 @@ TEST(SavedInMotion, AScenesSavedBeforeItsFirstStepComeBackAsPlayLeavesThem) {
             for (const bool throughTheFile : {true, false}) {
                 DeviceScene played(graph);
                 Entered entered(graph, played.save(), throughTheFile, played.now());
-                runAlike(played, entered.scene, {}, quietSteps);
+                played.steps(quietSteps);
+                entered.scene.step();
+                EXPECT_EQ(entered.scene.everyState(), played.everyState()) << throughTheFile;
+                entered.scene.steps(quietSteps);
                 EXPECT_EQ(entered.scene.everyState(), played.everyState()) << throughTheFile;
             }
         }
