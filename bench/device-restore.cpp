@@ -66,29 +66,24 @@ void collectChainInMotion(benchmark::State& state) {
 }
 BENCHMARK(collectChainInMotion)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// A scene just entered, every relay's first announcement still to cross the
-// rest of the chain: collected before its first step.
-void collectLitChainJustEntered(benchmark::State& state) {
-    const test::DeviceGraph graph = test::litRelayChain(static_cast<size_t>(state.range(0)));
+// Collecting a scene of `made(range)` just entered, before its first step.
+void collectJustEntered(benchmark::State& state, test::DeviceGraph (*made)(size_t)) {
+    const test::DeviceGraph graph = made(static_cast<size_t>(state.range(0)));
     test::DeviceScene scene(graph);
     for (auto _ : state) {
         benchmark::DoNotOptimize(scene.save());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(collectLitChainJustEntered)->Arg(2'000)->Arg(7'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-// A ring just entered: its announcements echo for ever, and it is recorded
-// as it stands.
-void collectEchoingRing(benchmark::State& state) {
-    const test::DeviceGraph graph = test::echoingRing(static_cast<size_t>(state.range(0)));
-    test::DeviceScene scene(graph);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(scene.save());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(collectEchoingRing)->Arg(100'000)->Unit(benchmark::kMillisecond);
+// Every relay's first announcement still to cross the rest of the chain.
+BENCHMARK_CAPTURE(collectJustEntered, litChain, test::litRelayChain)
+    ->Arg(2'000)
+    ->Arg(7'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+// A ring whose announcements echo for ever, recorded as it stands.
+BENCHMARK_CAPTURE(collectJustEntered, echoingRing, test::echoingRing)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zvz

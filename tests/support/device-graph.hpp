@@ -134,6 +134,18 @@ struct DeviceGraph {
                                                                     .zoomFactor = property(1.0f)});
     }
 
+    // `count` relays after `from`, each signalling the next; the last one, or
+    // `from` when there are none.
+    Uuid relaysAfter(const Uuid& from, size_t count, bool lit) {
+        Uuid previous = from;
+        for (size_t i = 0; i < count; ++i) {
+            const Uuid next = relay(lit);
+            wire(previous, next);
+            previous = next;
+        }
+        return previous;
+    }
+
     // From the back: a chain is wired as it is built, to its newest devices.
     SceneEntity& entity(const Uuid& id) {
         return *std::ranges::find(entities | std::views::reverse, id, &SceneEntity::id);
@@ -230,13 +242,8 @@ inline Moves script(std::initializer_list<std::variant<Uuid, int>> moves) {
 inline DeviceGraph leverBeforeRelays(size_t relays) {
     DeviceGraph graph;
     graph.entities.reserve(relays + 2);
-    Uuid previous = graph.toggle(false);
-    for (size_t i = 0; i < relays; ++i) {
-        const Uuid relay = graph.relay(false);
-        graph.wire(previous, relay);
-        previous = relay;
-    }
-    graph.wire(previous, graph.door(false));
+    const Uuid last = graph.relaysAfter(graph.toggle(false), relays, false);
+    graph.wire(last, graph.door(false));
     return graph;
 }
 
@@ -245,13 +252,8 @@ inline DeviceGraph leverBeforeRelays(size_t relays) {
 inline DeviceGraph litRelayChain(size_t relays) {
     DeviceGraph graph;
     graph.entities.reserve(relays + 1);
-    Uuid previous = graph.relay(true);
-    for (size_t i = 1; i < relays; ++i) {
-        const Uuid relay = graph.relay(true);
-        graph.wire(previous, relay);
-        previous = relay;
-    }
-    graph.wire(previous, graph.door(false));
+    const Uuid last = graph.relaysAfter(graph.relay(true), relays - 1, true);
+    graph.wire(last, graph.door(false));
     return graph;
 }
 
