@@ -37,8 +37,8 @@ BENCHMARK(restoreChain)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::
 void restoreCollectedChain(benchmark::State& state) {
     const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
     test::DeviceScene played(graph);
+    // Saved with the lever's on just sent: collecting lands it on every relay.
     played.press(graph.entities.front().id);
-    played.steps(static_cast<int>(state.range(0)) + 10);
     const SaveData save = played.save();
     for (auto _ : state) {
         state.PauseTiming();

@@ -338,11 +338,9 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
     // its look and solidity, its kind's state, the level of its input (which
     // the lens reads), a pulse running or not, and the loot out in the world.
     std::map<std::string, std::string> everyState() {
-        std::map<std::string, std::string> seen = looks();
-        for (auto& [id, look] : seen) {
-            const Entity device = find(*Uuid::parse(id));
-            look += fmt::format(" level {}", static_cast<int>(registry.get<DeviceComponent>(device).kind));
-            look += " " + machineStateOf(device);
+        std::map<std::string, std::string> seen;
+        for (const Entity device : registry.storageFor<DeviceComponent>().set().dense()) {
+            seen[fmt::format("{}", registry.get<EntityId>(device).uuid)] = everyStateOf(device);
         }
         // Whether loot came out; how much of it lies about depends on when.
         seen["loot"] = registry.storageFor<Pickup>().set().size() == 0 &&
@@ -354,11 +352,9 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
     }
     // The same of the devices `ids` only.
     std::map<std::string, std::string> everyState(const std::vector<Uuid>& ids) {
-        std::map<std::string, std::string> all = everyState();
         std::map<std::string, std::string> some;
         for (const Uuid& id : ids) {
-            const std::string key = fmt::format("{}", id);
-            some[key] = all[key];
+            some[fmt::format("{}", id)] = everyStateOf(find(id));
         }
         return some;
     }
@@ -379,6 +375,11 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
     }
 
   private:
+    std::string everyStateOf(Entity device) {
+        return fmt::format("{} level {} {}", lookOf(device), static_cast<int>(registry.get<DeviceComponent>(device).kind),
+                           machineStateOf(device));
+    }
+
     // What a device's behaviour is doing, where its look may not say.
     std::string machineStateOf(Entity device) {
         const StateMachineInternal* machine = StateMachine::get(context(device), "default");

@@ -20,6 +20,7 @@
 #include "travel/device-restore.hpp"
 
 #include <cstdlib>
+#include <memory>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -40,10 +41,10 @@ using test::script;
 
 // Long enough for the first announcements of the longest chain here.
 constexpr int announcementSteps = 40;
-// Long enough for every pulse, delay, blast, movement and loot here to end.
+// Long enough for every pulse, delay, blast, movement and fog here to end.
 constexpr int quietSteps = 260;
 // After a press of the hero's, when every network is quiet already.
-constexpr int pressQuietSteps = 120;
+constexpr int pressQuietSteps = 90;
 // Saves later than this after the last press see the same quiet world.
 constexpr size_t savesAfterTheLastPress = 70;
 
@@ -147,13 +148,32 @@ struct SaveOptions {
     bool olderSave = false;
 };
 
+// One save point: the world played so far, its save entered into a fresh
+// world through the file (even points, as after quitting and starting again)
+// or as it is (odd points, as leaving the scene and coming back keeps it).
+struct SavePoint {
+    size_t at = 0;
+    SaveData save;
+    Compared compared;
+    double clock = 0.0;
+};
+
+SavePoint savePointOf(DeviceScene& played, size_t at, SaveOptions options) {
+    const SaveData collected = played.save();
+    return {.at = at,
+            .save = options.olderSave ? carriedOnFromAnOlderSave(collected) : collected,
+            .compared = {.lootBeforeTheSave = played.everyState()["loot"] == "some"},
+            .clock = played.now()};
+}
+
 // Saves at every step of `moves` in turn (up to a while after the last
 // press): the world played that far and a world entered with its save run
-// on alike. Saves at even steps go through the file, as after quitting and
-// starting again; saves at odd steps are entered as they are, as leaving the
-// scene and coming back keeps them. At a few save points the hero then
-// presses everything he can. Once per scene, a world saved in the thick of
-// it and played on must end as one never saved: collecting changes nothing.
+// on alike. Before the last press each save point replays the moves to it
+// and runs that world on; after it, play runs on without input, so one
+// played world, run on past the last save point, is every save point's
+// future. At a few save points the hero then presses everything he can.
+// Once per scene, a world saved in the thick of it and played on must end
+// as one never saved: collecting changes nothing.
 void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveOptions options = {}) {
     size_t afterLastPress = 0;
     for (size_t move = 0; move < moves.size(); ++move) {
@@ -163,33 +183,77 @@ void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveO
     for (const DeviceGraph& graph : {made, made.reversed()}) {
         SCOPED_TRACE(
             fmt::format("{} first{}", fmt::format("{}", graph.entities[0].id).substr(24), graph.describe()));
-        for (size_t saveAt = 0; saveAt <= lastSave; ++saveAt) {
+        if (moves.size() > 1) {
+            DeviceScene onwards(graph);
+            play(onwards, moves, 1);
+            static_cast<void>(onwards.save());
+            DeviceScene unsaved(graph);
+            play(unsaved, moves, 1);
+            for (size_t move = 1; move < moves.size(); ++move) {
+                moves[move] ? onwards.press(*moves[move]) : onwards.step();
+                moves[move] ? unsaved.press(*moves[move]) : unsaved.step();
+            }
+            runAlike(unsaved, onwards, {}, quietSteps);
+            ASSERT_EQ(onwards.everyState(), unsaved.everyState()) << "collecting changed the world";
+        }
+        const auto enter = [&](const SavePoint& point) {
+            return std::make_unique<Entered>(graph, point.save, point.at % 2 == 0, point.clock);
+        };
+        for (size_t saveAt = 0; saveAt < afterLastPress; ++saveAt) {
             SCOPED_TRACE(describeMoves(moves, saveAt));
+            SCOPED_TRACE(saveAt % 2 == 0 ? "saved and read back" : "left and entered again");
             DeviceScene played(graph);
             play(played, moves, saveAt);
-            const Compared compared{.lootBeforeTheSave = played.everyState()["loot"] == "some"};
-            const SaveData collected = played.save();
-            const SaveData save = options.olderSave ? carriedOnFromAnOlderSave(collected) : collected;
-            const bool throughTheFile = saveAt % 2 == 0;
-            Entered entered(graph, save, throughTheFile, played.now());
-            SCOPED_TRACE(throughTheFile ? "saved and read back" : "left and entered again");
-            runAlike(played, entered.scene, graph.forever, quietSteps);
-            ASSERT_EQ(compared.of(entered.scene), compared.of(played));
-            if (saveAt == afterLastPress / 2 || saveAt == lastSave) {
-                expectTheHerosPressesAlike(played, entered.scene, graph, compared);
+            const SavePoint point = savePointOf(played, saveAt, options);
+            const std::unique_ptr<Entered> entered = enter(point);
+            runAlike(played, entered->scene, graph.forever, quietSteps);
+            ASSERT_EQ(point.compared.of(entered->scene), point.compared.of(played));
+            if (saveAt == afterLastPress / 2) {
+                expectTheHerosPressesAlike(played, entered->scene, graph, point.compared);
             }
-            if (saveAt == 1) {
-                DeviceScene onwards(graph);
-                play(onwards, moves, saveAt);
-                static_cast<void>(onwards.save());
-                DeviceScene unsaved(graph);
-                play(unsaved, moves, saveAt);
-                for (size_t move = saveAt; move < moves.size(); ++move) {
-                    moves[move] ? onwards.press(*moves[move]) : onwards.step();
-                    moves[move] ? unsaved.press(*moves[move]) : unsaved.step();
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
+        // The played world from the last press on: every later save point,
+        // and what it looks like at every step after.
+        DeviceScene played(graph);
+        play(played, moves, afterLastPress);
+        std::vector<SavePoint> points;
+        std::vector<States> foreverAt;
+        std::vector<States> quietAt;
+        for (size_t step = afterLastPress; step <= lastSave + quietSteps; ++step) {
+            if (step > afterLastPress) {
+                played.step();
+            }
+            if (step <= lastSave) {
+                points.push_back(savePointOf(played, step, options));
+            }
+            if (!graph.forever.empty()) {
+                foreverAt.push_back(played.everyState(graph.forever));
+            }
+            if (step >= afterLastPress + quietSteps) {
+                quietAt.push_back(played.everyState());
+            }
+        }
+        for (const SavePoint& point : points) {
+            SCOPED_TRACE(describeMoves(moves, point.at));
+            SCOPED_TRACE(point.at % 2 == 0 ? "saved and read back" : "left and entered again");
+            const std::unique_ptr<Entered> entered = enter(point);
+            const size_t from = point.at - afterLastPress;
+            for (size_t step = 1; step <= quietSteps; ++step) {
+                entered->scene.step();
+                if (!graph.forever.empty()) {
+                    ASSERT_EQ(entered->scene.everyState(graph.forever), foreverAt[from + step]) << "at step " << step;
                 }
-                runAlike(unsaved, onwards, {}, quietSteps);
-                EXPECT_EQ(onwards.everyState(), unsaved.everyState()) << "collecting changed the world";
+            }
+            States expected = quietAt[from];
+            if (point.compared.lootBeforeTheSave) {
+                expected.erase("loot");
+            }
+            ASSERT_EQ(point.compared.of(entered->scene), expected);
+            if (point.at == lastSave) {
+                expectTheHerosPressesAlike(played, entered->scene, graph, point.compared);
             }
             if (::testing::Test::HasFailure()) {
                 return;
