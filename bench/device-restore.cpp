@@ -83,7 +83,9 @@ BENCHMARK_CAPTURE(collectJustEntered, litChain, test::litRelayChain)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
 // A ring whose announcements echo for ever, recorded as it stands.
-BENCHMARK_CAPTURE(collectJustEntered, echoingRing, test::echoingRing)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(collectJustEntered, echoingRing, test::echoingRing)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace zvz

@@ -61,7 +61,8 @@ Vector2 explosionOffset(size_t index, bool isFlipped) {
 }
 
 void Wall::start(const StateMachineContext& context, bool isFlipped, std::vector<Uuid> activates) {
-    context.registry->add(context.entity, Wall{isFlipped, std::move(activates), ExplosiveWallState::idle, false});
+    context.registry->add(context.entity,
+                          Wall{isFlipped, std::move(activates), ExplosiveWallState::idle, false});
     setDefaultState(context, init);
 }
 
@@ -87,8 +88,9 @@ void Wall::explodeState(const StateMachineContext& context) {
     }
     Wall& wall = context.get<Wall>();
     Registry& registry = *context.registry;
-    const bool atExplosionFrame = registry.has<AnimationComponent>(context.entity) &&
-                                  registry.get<AnimationComponent>(context.entity).frameIndex == explosionFrame;
+    const bool atExplosionFrame =
+        registry.has<AnimationComponent>(context.entity) &&
+        registry.get<AnimationComponent>(context.entity).frameIndex == explosionFrame;
     if (atExplosionFrame && !wall.hasExploded) {
         wall.hasExploded = true;
         throwExplosions(context);
@@ -97,9 +99,10 @@ void Wall::explodeState(const StateMachineContext& context) {
 
 void Wall::resumeBlast(const StateMachineContext& context, double until) {
     context.get<Wall>().state = ExplosiveWallState::destroyed;
-    StateMachine::transition(context, "default",
-                             {[](const StateMachineContext& entered) { showAnimation(entered, "activate", false); },
-                              explodeState, signalTargets});
+    StateMachine::transition(
+        context, "default",
+        {[](const StateMachineContext& entered) { showAnimation(entered, "activate", false); }, explodeState,
+         signalTargets});
     StateMachine::setTimer(context, until);
 }
 

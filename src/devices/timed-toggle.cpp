@@ -34,9 +34,9 @@ void waitingState(const StateMachineContext& context) {
 }
 
 void resumeWindow(const StateMachineContext& context, double until) {
-    StateMachine::transition(context, deviceMachine,
-                             {[](const StateMachineContext& entered) { showAnimation(entered, "on", true); },
-                              onState, nullptr});
+    StateMachine::transition(
+        context, deviceMachine,
+        {[](const StateMachineContext& entered) { showAnimation(entered, "on", true); }, onState, nullptr});
     StateMachine::setTimer(context, until);
 }
 

@@ -103,8 +103,9 @@ ModelNode modelOf(Registry& registry, KindStorages& kinds, Entity entity) {
                             update == Door::openingState || update == Door::closingState;
     } else if (holds(kinds.blocks, entity)) {
         node.model = Model::block;
-        node.levelDecides = update == ExtendingBlockZ::retractedState || update == ExtendingBlockZ::extendedState ||
-                            update == ExtendingBlockZ::extendingState || update == ExtendingBlockZ::retractingState;
+        node.levelDecides =
+            update == ExtendingBlockZ::retractedState || update == ExtendingBlockZ::extendedState ||
+            update == ExtendingBlockZ::extendingState || update == ExtendingBlockZ::retractingState;
     } else if (holds(kinds.toggles, entity)) {
         node.on = kinds.toggles.valueOf(entity).state == ToggleState::on;
         node.readsNothingFirst = update == Toggle::init;
@@ -148,7 +149,8 @@ ModelNode modelOf(Registry& registry, KindStorages& kinds, Entity entity) {
         // Only a closed chest waits for an activation; one opening is busy.
         const bool closed = kinds.chests.valueOf(entity).state == ChestState::closed;
         node.readsNothingFirst = update == Chest::init;
-        node.model = closed && (update == Chest::closedState || update == Chest::init) ? Model::chest : Model::inert;
+        node.model =
+            closed && (update == Chest::closedState || update == Chest::init) ? Model::chest : Model::inert;
     } else if (holds(kinds.cameraAreas, entity)) {
         node.model = Model::cameraArea;
         node.on = kinds.cameraAreas.valueOf(entity).active;
@@ -220,7 +222,8 @@ void DeviceModel::wire(Registry& registry) {
         firstCarrier.emplace(registry.get<EntityId>(entity).uuid, nodeOf(entity));
     }
     const auto add = [&](ModelNode& node, const Uuid& id) {
-        if (const auto found = firstCarrier.find(id); found != firstCarrier.end() && found->second != noNode) {
+        if (const auto found = firstCarrier.find(id);
+            found != firstCarrier.end() && found->second != noNode) {
             node.targets.push_back(found->second);
         }
     };

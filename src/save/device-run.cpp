@@ -50,8 +50,9 @@ double timeOfStep(DeviceStepClock clock, uint64_t steps) {
 
 DeviceRun::DeviceRun(DeviceModel& model, DeviceStepClock clock)
     : model_(model), nodes_(model.nodes), noisy_(model.networkCount, false),
-      busySteps_(model.networkCount, 0), lastBusyFrame_(model.networkCount, std::numeric_limits<uint64_t>::max()),
-      work_(model.networkCount, 0), sizes_(model.networkCount, 0), frame_(model.firstFrame), time_(clock.next),
+      busySteps_(model.networkCount, 0),
+      lastBusyFrame_(model.networkCount, std::numeric_limits<uint64_t>::max()), work_(model.networkCount, 0),
+      sizes_(model.networkCount, 0), frame_(model.firstFrame), time_(clock.next),
       stepLength_(clock.stepLength) {
     for (const ModelNode& node : nodes_) {
         ++sizes_[node.network];
@@ -63,8 +64,7 @@ void DeviceRun::schedule() {
     // A ring of relays and delay devices that anything reaches already
     // forwards it for ever: its network is not run at all.
     for (const ModelNode& node : nodes_) {
-        if (node.forwardsForever &&
-            (node.announces || isReadEdge(node, frame_) || !node.queue.empty())) {
+        if (node.forwardsForever && (node.announces || isReadEdge(node, frame_) || !node.queue.empty())) {
             markNoisy(node.network);
         }
     }
@@ -154,7 +154,8 @@ void DeviceRun::countWork(size_t network) {
         lastBusyFrame_[network] = frame_;
         ++busySteps_[network];
     }
-    if (work_[network] > workBound || busySteps_[network] > busyStepsPerDevice * sizes_[network] + busyStepSlack) {
+    if (work_[network] > workBound ||
+        busySteps_[network] > busyStepsPerDevice * sizes_[network] + busyStepSlack) {
         markNoisy(network);
     }
 }

@@ -93,7 +93,8 @@ void noteLastPassing(const RelayRun& run, std::vector<std::optional<SignalKind>>
 
 } // namespace
 
-QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) : firstOfTheirIds_(zvz::firstOfTheirIds(registry)) {
+QuietStates::QuietStates(Registry& registry, DeviceStepClock clock)
+    : firstOfTheirIds_(zvz::firstOfTheirIds(registry)) {
     const uint64_t frame = registry.hasContext<FrameCounter>() ? registry.context<FrameCounter>().value : 0;
     DeviceModel model(registry, frame);
     std::vector<RunningDevice> asTheyStand = runningAsTheyStand(model, clock);

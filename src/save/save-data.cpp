@@ -2,13 +2,13 @@
 
 #include "actor/health.hpp"
 #include "devices/chest.hpp"
+#include "devices/delay-device.hpp"
 #include "devices/destructible-tile.hpp"
 #include "devices/door.hpp"
 #include "devices/enter-area-activator.hpp"
 #include "devices/explosive-wall.hpp"
 #include "devices/extending-block-z.hpp"
 #include "devices/fog-of-war.hpp"
-#include "devices/delay-device.hpp"
 #include "devices/signal-device.hpp"
 #include "devices/toggle.hpp"
 #include "entity-world/entity-id.hpp"
@@ -28,12 +28,13 @@ namespace {
 // removes its entry otherwise.
 // Where two devices share an id, the first carrier's state is the id's.
 bool speaksForItsId(Registry& registry, const std::vector<bool>& first, Entity entity) {
-    return registry.has<EntityId>(entity) && registry.has<DeviceComponent>(entity) && entity.index() < first.size() &&
-           first[entity.index()];
+    return registry.has<EntityId>(entity) && registry.has<DeviceComponent>(entity) &&
+           entity.index() < first.size() && first[entity.index()];
 }
 
 template <class Device, class State, class IsKept>
-void collectKind(OrderedMap<Uuid, State>& states, Registry& registry, const QuietStates& quiet, IsKept isKept) {
+void collectKind(OrderedMap<Uuid, State>& states, Registry& registry, const QuietStates& quiet,
+                 IsKept isKept) {
     const std::vector<bool>& first = quiet.firstOfTheirIds();
     TypedStorage<Device>& devices = registry.storageFor<Device>();
     for (const Entity entity : devices.set().dense()) {
@@ -56,7 +57,8 @@ void collectKind(OrderedMap<Uuid, State>& states, Registry& registry, const Quie
                         [](const Device& device, State state) { return device.isKeptInSave(state); });
 }
 
-template <class State> void putOrRemove(OrderedMap<Uuid, State>& states, const Uuid& id, std::optional<State> kept) {
+template <class State>
+void putOrRemove(OrderedMap<Uuid, State>& states, const Uuid& id, std::optional<State> kept) {
     if (kept) {
         states.put(id, *kept);
     } else {
@@ -131,11 +133,13 @@ void SaveData::collectDeviceStates(SaveData& record, Registry& registry, DeviceS
     collectKind<ExtendingBlockZ>(record.extendingBlocks, registry, quiet);
     collectKind<DestructibleTile>(record.destructibleTiles, registry, quiet);
     collectKind<EnterAreaActivator>(record.enterAreaActivators, registry, quiet);
-    collectKind<SignalDevice>(record.relays, registry, quiet, [](const SignalDevice& relay, SignalDeviceState lamp) {
-        return (lamp == SignalDeviceState::lit) != relay.initiallyOn;
-    });
-    collectKind<DelayDevice>(record.delayDevices, registry, quiet,
-                             [](const DelayDevice&, DelayDeviceState look) { return look == DelayDeviceState::on; });
+    collectKind<SignalDevice>(record.relays, registry, quiet,
+                              [](const SignalDevice& relay, SignalDeviceState lamp) {
+                                  return (lamp == SignalDeviceState::lit) != relay.initiallyOn;
+                              });
+    collectKind<DelayDevice>(
+        record.delayDevices, registry, quiet,
+        [](const DelayDevice&, DelayDeviceState look) { return look == DelayDeviceState::on; });
     collectKind<CameraSettings>(record.cameraAreas, registry, quiet,
                                 [](const CameraSettings& area, CameraAreaState state) {
                                     return (state == CameraAreaState::enabled) != area.enabledAtStart;

@@ -66,8 +66,11 @@ class Restore {
   private:
     // Where two devices share an id, the entries are the first carrier's;
     // the others stand at their starting states.
-    bool speaksForItsId(Entity entity) const { return entity.index() < first_.size() && first_[entity.index()]; }
-    template <class State> State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
+    bool speaksForItsId(Entity entity) const {
+        return entity.index() < first_.size() && first_[entity.index()];
+    }
+    template <class State>
+    State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
         return speaksForItsId(entity) ? savedOr(registry_, entity, states, otherwise) : otherwise;
     }
     const RunningDevice* running(Entity entity) const {
@@ -98,9 +101,10 @@ void Restore::states() {
     restoreEach<DoorDevice>(registry_, now_, [&](const StateMachineContext& context, const DoorDevice& door) {
         Door::restore(context, saved(context.entity, save_.doors, door.initial()));
     });
-    restoreEach<ToggleDevice>(registry_, now_, [&](const StateMachineContext& context, const ToggleDevice& toggle) {
-        Toggle::restore(context, saved(context.entity, save_.toggles, toggle.initial()));
-    });
+    restoreEach<ToggleDevice>(
+        registry_, now_, [&](const StateMachineContext& context, const ToggleDevice& toggle) {
+            Toggle::restore(context, saved(context.entity, save_.toggles, toggle.initial()));
+        });
     restoreEach<Chest>(registry_, now_, [&](const StateMachineContext& context, const Chest&) {
         standThenInit<Chest>(context, saved(context.entity, save_.chests, ChestState::closed));
         if (opensOnEntry(context.entity)) {
@@ -119,24 +123,30 @@ void Restore::states() {
             standThenInit<ExplosiveWallDevice>(
                 context, saved(context.entity, save_.explosiveWalls, ExplosiveWallState::idle));
         });
-    restoreEach<ExtendingBlockZ>(registry_, now_, [&](const StateMachineContext& context, const ExtendingBlockZ& block) {
-        const ExtendingBlockZState state = saved(context.entity, save_.extendingBlocks, block.stateAtLevel(false));
-        ExtendingBlockZ::standAtLevel(context, state == block.stateAtLevel(true));
-    });
-    restoreEach<DestructibleTile>(registry_, now_, [&](const StateMachineContext& context, const DestructibleTile&) {
-        standThenInit<DestructibleTile>(
-            context, saved(context.entity, save_.destructibleTiles, DestructibleTileState::idle));
-    });
+    restoreEach<ExtendingBlockZ>(
+        registry_, now_, [&](const StateMachineContext& context, const ExtendingBlockZ& block) {
+            const ExtendingBlockZState state =
+                saved(context.entity, save_.extendingBlocks, block.stateAtLevel(false));
+            ExtendingBlockZ::standAtLevel(context, state == block.stateAtLevel(true));
+        });
+    restoreEach<DestructibleTile>(
+        registry_, now_, [&](const StateMachineContext& context, const DestructibleTile&) {
+            standThenInit<DestructibleTile>(
+                context, saved(context.entity, save_.destructibleTiles, DestructibleTileState::idle));
+        });
     restoreEach<EnterAreaActivator>(
         registry_, now_, [&](const StateMachineContext& context, const EnterAreaActivator&) {
             standThenInit<EnterAreaActivator>(
                 context, saved(context.entity, save_.enterAreaActivators, EnterAreaActivatorState::idle));
         });
-    restoreEach<SignalDevice>(registry_, now_, [&](const StateMachineContext& context, const SignalDevice& relay) {
-        const SignalDeviceState start = relay.initiallyOn ? SignalDeviceState::lit : SignalDeviceState::unlit;
-        SignalDevice::settle(context, saved(context.entity, save_.relays, start) == SignalDeviceState::lit);
-        SignalDevice::firstStepSettled(context);
-    });
+    restoreEach<SignalDevice>(registry_, now_,
+                              [&](const StateMachineContext& context, const SignalDevice& relay) {
+                                  const SignalDeviceState start =
+                                      relay.initiallyOn ? SignalDeviceState::lit : SignalDeviceState::unlit;
+                                  SignalDevice::settle(context, saved(context.entity, save_.relays, start) ==
+                                                                    SignalDeviceState::lit);
+                                  SignalDevice::firstStepSettled(context);
+                              });
     restoreEach<DelayDevice>(registry_, now_, [&](const StateMachineContext& context, const DelayDevice&) {
         DelayDevice::settle(context, saved(context.entity, save_.delayDevices, DelayDeviceState::off) ==
                                          DelayDeviceState::on);
@@ -148,24 +158,27 @@ void Restore::states() {
         }
         DelayDevice::firstStepSettled(context);
     });
-    restoreEach<CameraSettings>(registry_, now_, [&](const StateMachineContext& context, const CameraSettings& area) {
-        const CameraAreaState start = area.enabledAtStart ? CameraAreaState::enabled : CameraAreaState::disabled;
-        const bool enabled = saved(context.entity, save_.cameraAreas, start) == CameraAreaState::enabled;
-        CameraSettings::settle(context, false, enabled != area.active);
-        CameraSettings::initialState(context);
-    });
+    restoreEach<CameraSettings>(
+        registry_, now_, [&](const StateMachineContext& context, const CameraSettings& area) {
+            const CameraAreaState start =
+                area.enabledAtStart ? CameraAreaState::enabled : CameraAreaState::disabled;
+            const bool enabled = saved(context.entity, save_.cameraAreas, start) == CameraAreaState::enabled;
+            CameraSettings::settle(context, false, enabled != area.active);
+            CameraSettings::initialState(context);
+        });
 }
 
 // Timed toggles and buttons keep nothing but what a running network held: a
 // window or a press still on.
 void Restore::pulses() {
-    restoreEach<TimedToggleDevice>(registry_, now_, [&](const StateMachineContext& context, const TimedToggleDevice&) {
-        if (const std::optional<double> windowEnd = timerEnd(context.entity)) {
-            TimedToggle::resumeWindow(context, *windowEnd);
-        } else {
-            TimedToggle::enterWaiting(context);
-        }
-    });
+    restoreEach<TimedToggleDevice>(registry_, now_,
+                                   [&](const StateMachineContext& context, const TimedToggleDevice&) {
+                                       if (const std::optional<double> windowEnd = timerEnd(context.entity)) {
+                                           TimedToggle::resumeWindow(context, *windowEnd);
+                                       } else {
+                                           TimedToggle::enterWaiting(context);
+                                       }
+                                   });
     restoreEach<Button>(registry_, now_, [&](const StateMachineContext& context, const Button&) {
         if (const std::optional<double> pressEnd = timerEnd(context.entity)) {
             Button::resumePressed(context, *pressEnd);
@@ -184,10 +197,14 @@ void Restore::levelsAndEdges() {
     for (const Entity entity : scenesDevicesOf<DeviceComponent>(registry_)) {
         const Uuid& id = registry_.get<EntityId>(entity).uuid;
         DeviceComponent& device = registry_.get<DeviceComponent>(entity);
-        const bool levelFromState = registry_.has<DoorDevice>(entity) || registry_.has<ExtendingBlockZ>(entity);
+        const bool levelFromState =
+            registry_.has<DoorDevice>(entity) || registry_.has<ExtendingBlockZ>(entity);
         const SignalKind* level = speaksForItsId(entity) ? save_.levels.find(id) : nullptr;
-        writeLevelWithoutEdge(device, level != nullptr ? *level : levelFromState ? device.kind : SignalKind::off);
-        if (const RunningDevice* record = running(entity); record != nullptr && record->edge && !opensOnEntry(entity)) {
+        writeLevelWithoutEdge(device, level != nullptr ? *level
+                                      : levelFromState ? device.kind
+                                                       : SignalKind::off);
+        if (const RunningDevice* record = running(entity);
+            record != nullptr && record->edge && !opensOnEntry(entity)) {
             device.time = now_;
             device.stamp = frame + record->edge->step;
             device.kind = record->edge->kind;

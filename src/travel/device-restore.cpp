@@ -17,13 +17,15 @@ void restoreDeviceStates(Registry& registry, const SaveData& worldSave, double n
     }
     const Uuid scene = registry.hasContext<Scene>() ? registry.context<Scene>().id : Uuid{};
     if (worldSave.collected(scene)) {
-        restoreCollectedScene(registry, worldSave, now, {.next = now + fixedStepLength, .stepLength = fixedStepLength});
+        restoreCollectedScene(registry, worldSave, now,
+                              {.next = now + fixedStepLength, .stepLength = fixedStepLength});
         return;
     }
     // A scene collected by an older save keeps that save's reading; its
     // entries were all written at one collection, so any one tells it.
     for (const Entity entity : registry.storageFor<EntityId>().set().dense()) {
-        if (const std::optional<uint64_t> reading = worldSave.olderReadingOf(registry.get<EntityId>(entity).uuid)) {
+        if (const std::optional<uint64_t> reading =
+                worldSave.olderReadingOf(registry.get<EntityId>(entity).uuid)) {
             restoreOlderDeviceStates(registry, worldSave, *reading, now);
             return;
         }

@@ -4,31 +4,31 @@
 // what a player sees of its devices.
 #pragma once
 
-#include "actor/device-signal.hpp"
-#include "assets/placeholder-sprite.hpp"
-#include "assets/sprite.hpp"
 #include "actor/debug-draw-queue.hpp"
+#include "actor/device-signal.hpp"
 #include "actor/entity-spawner.hpp"
 #include "actor/spawn-request.hpp"
+#include "assets/placeholder-sprite.hpp"
+#include "assets/sprite.hpp"
 #include "devices/button.hpp"
 #include "devices/chest.hpp"
 #include "devices/delay-device.hpp"
 #include "devices/destructible-tile.hpp"
-#include "devices/enter-area-activator.hpp"
-#include "devices/timed-toggle.hpp"
-#include "player/pickup.hpp"
-#include "state-machine/state-machine.hpp"
 #include "devices/door.hpp"
+#include "devices/enter-area-activator.hpp"
 #include "devices/explosive-wall.hpp"
 #include "devices/extending-block-z.hpp"
 #include "devices/fog-of-war.hpp"
 #include "devices/signal-device.hpp"
+#include "devices/timed-toggle.hpp"
 #include "devices/toggle.hpp"
 #include "entity-world/entity-id.hpp"
 #include "physics/physics-world.hpp"
+#include "player/pickup.hpp"
 #include "save/save-data.hpp"
 #include "scene/camera-settings.hpp"
 #include "scene/materialize-entity.hpp"
+#include "state-machine/state-machine.hpp"
 #include "support/scene-stepped-world.hpp"
 #include "support/step-loops.hpp"
 
@@ -120,12 +120,15 @@ struct DeviceGraph {
     }
     // Devices that only the hero sets off, which signals reach all the same.
     Uuid tile() {
-        return add(EntityType::destructibleTile,
-                   EntityDestructibleTile{.animation = property(std::string("idle brown right")), .activates = {}});
+        return add(
+            EntityType::destructibleTile,
+            EntityDestructibleTile{.animation = property(std::string("idle brown right")), .activates = {}});
     }
     Uuid trigger() {
         return add(EntityType::enterAreaActivator,
-                   EntityEnterAreaActivator{.activates = {}, .activator = property(StringArray{.items = {property(std::string("player"))}})});
+                   EntityEnterAreaActivator{
+                       .activates = {},
+                       .activator = property(StringArray{.items = {property(std::string("player"))}})});
     }
     Uuid cameraArea(bool enabled = false) {
         return add(EntityType::cameraSettings, EntityCameraSettings{.enabled = property(enabled),
@@ -284,8 +287,8 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
         for (const AnimationSheet sheet :
              {AnimationSheet::signal, AnimationSheet::toggle, AnimationSheet::timedToggle,
               AnimationSheet::button, AnimationSheet::delayDevice, AnimationSheet::doorHorizontal,
-              AnimationSheet::extendingBlockZ, AnimationSheet::deviceExplosiveWall,
-              AnimationSheet::fogOfWar, AnimationSheet::chest, AnimationSheet::destructibleTile}) {
+              AnimationSheet::extendingBlockZ, AnimationSheet::deviceExplosiveWall, AnimationSheet::fogOfWar,
+              AnimationSheet::chest, AnimationSheet::destructibleTile}) {
             addSheet(sheet);
         }
         // A trigger has no sheet of its own; a made-up texture stands in.
@@ -376,7 +379,8 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
 
   private:
     std::string everyStateOf(Entity device) {
-        return fmt::format("{} level {} {}", lookOf(device), static_cast<int>(registry.get<DeviceComponent>(device).kind),
+        return fmt::format("{} level {} {}", lookOf(device),
+                           static_cast<int>(registry.get<DeviceComponent>(device).kind),
                            machineStateOf(device));
     }
 
@@ -398,12 +402,14 @@ struct DeviceScene : SceneSteppedWorld, StepLoops<DeviceScene> {
             return registry.get<Chest>(device).state == ChestState::open ? "chest open" : "chest closed";
         }
         if (registry.has<DestructibleTile>(device)) {
-            return registry.get<DestructibleTile>(device).state == DestructibleTileState::idle ? "tile whole"
-                                                                                                 : "tile broken";
+            return registry.get<DestructibleTile>(device).state == DestructibleTileState::idle
+                       ? "tile whole"
+                       : "tile broken";
         }
         if (registry.has<EnterAreaActivator>(device)) {
-            return registry.get<EnterAreaActivator>(device).state == EnterAreaActivatorState::idle ? "trigger idle"
-                                                                                                 : "trigger fired";
+            return registry.get<EnterAreaActivator>(device).state == EnterAreaActivatorState::idle
+                       ? "trigger idle"
+                       : "trigger fired";
         }
         return "";
     }

@@ -20,9 +20,9 @@
 #include "travel/device-restore.hpp"
 
 #include <cstdlib>
-#include <memory>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -244,7 +244,8 @@ void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveO
             for (size_t step = 1; step <= quietSteps; ++step) {
                 entered->scene.step();
                 if (!graph.forever.empty()) {
-                    ASSERT_EQ(entered->scene.everyState(graph.forever), foreverAt[from + step]) << "at step " << step;
+                    ASSERT_EQ(entered->scene.everyState(graph.forever), foreverAt[from + step])
+                        << "at step " << step;
                 }
             }
             States expected = quietAt[from];
@@ -349,9 +350,10 @@ InMotion leverStartingOnSwitchedTwiceBesideAButton(SaveOptions options = {}) {
     graph.wire(lever, relay);
     graph.wire(relay, door);
     graph.wire(button, door);
-    return {options.olderSave ? "a lever starting on, switched off and on, through a relay, an idle button "
-                                "beside it, in a game carried on from an older save"
-                              : "a lever starting on, switched off and on, through a relay, an idle button beside it",
+    return {options.olderSave
+                ? "a lever starting on, switched off and on, through a relay, an idle button "
+                  "beside it, in a game carried on from an older save"
+                : "a lever starting on, switched off and on, through a relay, an idle button beside it",
             graph, script({lever, 8, lever, 36}), options};
 }
 
@@ -427,7 +429,8 @@ InMotion undrivenLitRelayBeforeADoor() {
     graph.wire(aside, graph.door(false));
     const Uuid relay = graph.relay(true);
     graph.wire(relay, graph.door(false));
-    return {"a relay lit from the start that nothing drives, before a door", graph, script({aside, 10, relay, 30})};
+    return {"a relay lit from the start that nothing drives, before a door", graph,
+            script({aside, 10, relay, 30})};
 }
 
 // Every device is back at its starting state, but play left the door shut
@@ -480,7 +483,8 @@ InMotion delayDevicePressed() {
     const Uuid toggle = graph.toggle(false);
     graph.wire(delay, toggle);
     graph.wire(toggle, graph.door(false));
-    return {"a delay device pressed, repeating an on to a lever and then its own off", graph, script({delay, 50})};
+    return {"a delay device pressed, repeating an on to a lever and then its own off", graph,
+            script({delay, 50})};
 }
 
 InMotion buttonPressedTwiceInItsHalfSecond() {
@@ -521,16 +525,17 @@ TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
     for (const InMotion& chain :
          {leverThroughADelay(), wallThroughARelay(), wallOpeningAHatchBesideAFog(), leverBeforeThirtyRelays(),
           leverStartingOnSwitchedTwiceBesideAButton(), timedToggleAfterALeverShutAnOpenDoor(),
-          leverStartingOnThroughADelayToAnOpenDoor(), buttonBeforeALitRelay(), timedToggleThroughTwoRelays()}) {
+          leverStartingOnThroughADelayToAnOpenDoor(), buttonBeforeALitRelay(),
+          timedToggleThroughTwoRelays()}) {
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
     }
 }
 
 TEST(SavedInMotion, NetworksThatNeverRunQuietRunOnAndLeaveTheRestQuiet) {
-    for (const InMotion& chain : {wallOpeningAHatchBesideAFog(Beside::blinkingPair),
-                                  wallOpeningAHatchBesideAFog(Beside::echoingRing),
-                                  wallOpeningAHatchBesideAFog(Beside::windowOfHours)}) {
+    for (const InMotion& chain :
+         {wallOpeningAHatchBesideAFog(Beside::blinkingPair), wallOpeningAHatchBesideAFog(Beside::echoingRing),
+          wallOpeningAHatchBesideAFog(Beside::windowOfHours)}) {
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
     }
@@ -549,9 +554,8 @@ TEST(SavedInMotion, WhatPlayChangesAndNoRuleCouldTellComesBackAsPlayed) {
 
 TEST(SavedInMotion, TheCollectingModelDoesWhatEachDeviceDoes) {
     for (const InMotion& chain :
-         {delayDevicePressed(), buttonPressedTwiceInItsHalfSecond(),
-          timedTogglePressedTwiceInItsWindow(), leverSwitchingACameraAreaThroughARelay(),
-          leverBeforeATileATriggerAndAFog()}) {
+         {delayDevicePressed(), buttonPressedTwiceInItsHalfSecond(), timedTogglePressedTwiceInItsWindow(),
+          leverSwitchingACameraAreaThroughARelay(), leverBeforeATileATriggerAndAFog()}) {
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
     }
@@ -603,7 +607,8 @@ RandomGraph randomGraph(std::mt19937& random) {
     std::unordered_set<Uuid> used;
     const auto pick = [&]() -> std::optional<Uuid> {
         std::vector<Uuid> free;
-        std::ranges::copy_if(drivers, std::back_inserter(free), [&](const Uuid& id) { return !used.contains(id); });
+        std::ranges::copy_if(drivers, std::back_inserter(free),
+                             [&](const Uuid& id) { return !used.contains(id); });
         if (free.empty()) {
             return std::nullopt;
         }
