@@ -112,12 +112,17 @@ void DeviceRun::runQuiet() {
                 break;
             }
         }
-        deliver();
+        takeDueDeliveries();
         for (const size_t node : dueThisStep()) {
-            if (!noisy_[nodes_[node].network]) {
-                update(node);
-                countWork(nodes_[node].network);
+            if (noisy_[nodes_[node].network]) {
+                continue;
             }
+            if (nodes_[node].run != noNode) {
+                deliverFrom(nodes_[node].run);
+            } else {
+                update(node);
+            }
+            countWork(nodes_[node].network);
         }
         ++frame_;
         time_ += stepLength_;
@@ -160,26 +165,36 @@ void DeviceRun::countWork(size_t network) {
     }
 }
 
-// A run's target reads what the last link sent it in the step after; the
-// last link is the target's only writer, so the record may be written at
-// the start of the step in which that link would have run.
-void DeviceRun::deliver() {
+// A run's target reads what the last link sent it in the step after. The
+// last link writes it at its own turn in the step's pass, as play does: an
+// edge written to the target before (by a device since gone) is read first
+// where the target runs earlier in the pass.
+void DeviceRun::takeDueDeliveries() {
+    dueDeliveries_.clear();
     while (!deliveries_.empty() && deliveries_.top().writeFrame <= frame_) {
         const Delivery delivery = deliveries_.top();
         deliveries_.pop();
         const RelayRun& run = model_.runs[delivery.run];
-        const RelayRun::Passing& signal = run.passing[delivery.passing];
-        ModelNode& target = nodes_[run.target];
-        if (noisy_[target.network]) {
-            continue;
+        if (!noisy_[nodes_[run.target].network]) {
+            dueDeliveries_.push_back(delivery);
+            arrive(run.links.back(), frame_);
         }
-        const uint64_t read = run.readByTarget(signal);
+    }
+    std::ranges::sort(dueDeliveries_, {}, &Delivery::run);
+}
+
+void DeviceRun::deliverFrom(size_t run) {
+    const auto [first, last] = std::ranges::equal_range(dueDeliveries_, run, {}, &Delivery::run);
+    const RelayRun& line = model_.runs[run];
+    ModelNode& target = nodes_[line.target];
+    for (auto delivery = first; delivery != last; ++delivery) {
+        const RelayRun::Passing& signal = line.passing[delivery->passing];
+        const uint64_t read = line.readByTarget(signal);
         target.device.time = time_;
         target.device.stamp = read;
         target.device.kind = signal.kind;
         target.reached = true;
-        arrive(run.target, read);
-        countWork(target.network);
+        arrive(line.target, read);
     }
 }
 

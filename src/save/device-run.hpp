@@ -37,7 +37,8 @@ class DeviceRun {
     };
 
     void schedule();
-    void deliver();
+    void takeDueDeliveries();
+    void deliverFrom(size_t run);
     const std::vector<size_t>& dueThisStep();
     void markNoisy(size_t network) { noisy_[network] = true; }
     bool nothingWaits() const;
@@ -67,6 +68,7 @@ class DeviceRun {
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> timers_;
     std::priority_queue<Delivery, std::vector<Delivery>, std::greater<>> deliveries_;
     std::vector<size_t> due_;
+    std::vector<Delivery> dueDeliveries_;
     std::vector<bool> noisy_;
     std::vector<uint64_t> busySteps_;
     std::vector<uint64_t> lastBusyFrame_;

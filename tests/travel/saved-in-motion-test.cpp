@@ -521,6 +521,20 @@ InMotion leverBeforeATileATriggerAndAFog() {
     return {"a lever through a relay to a tile, a trigger and a fog", graph, script({lever, 20})};
 }
 
+// A chain of relays runs as one line in the collecting model. Its last
+// relay writes to the camera area at its own turn in the step, after the
+// area has read the on a blown wall left it, whatever the wall does since.
+InMotion leverThroughThreeRelaysBesideAWallOnACameraArea() {
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(true);
+    const Uuid area = graph.cameraArea(false);
+    const Uuid wall = graph.explosiveWall(true);
+    graph.wire(wall, area);
+    graph.wire(graph.relaysAfter(lever, 3, false), area);
+    return {"a lever through three relays and a wall, both on a camera area", graph,
+            script({wall, 8, lever, 30})};
+}
+
 TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
     for (const InMotion& chain :
          {leverThroughADelay(), wallThroughARelay(), wallOpeningAHatchBesideAFog(), leverBeforeThirtyRelays(),
@@ -554,7 +568,8 @@ TEST(SavedInMotion, WhatPlayChangesAndNoRuleCouldTellComesBackAsPlayed) {
 
 TEST(SavedInMotion, TheCollectingModelDoesWhatEachDeviceDoes) {
     for (const InMotion& chain :
-         {delayDevicePressed(), buttonPressedTwiceInItsHalfSecond(), timedTogglePressedTwiceInItsWindow(),
+         {delayDevicePressed(), buttonPressedTwiceInItsHalfSecond(),
+          leverThroughThreeRelaysBesideAWallOnACameraArea(), timedTogglePressedTwiceInItsWindow(),
           leverSwitchingACameraAreaThroughARelay(), leverBeforeATileATriggerAndAFog()}) {
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
