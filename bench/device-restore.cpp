@@ -16,10 +16,9 @@
 namespace zvz {
 namespace {
 
-// A save of the kind the last version wrote, read by its rules.
-void restoreChain(benchmark::State& state) {
-    const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
-    const SaveData save = test::leverOnDoorOpen(graph);
+// Restores `save` into a freshly built world of `graph` each iteration;
+// only the restore is timed.
+void timeRestores(benchmark::State& state, const test::DeviceGraph& graph, const SaveData& save) {
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<test::DeviceScene>(graph);
@@ -31,6 +30,12 @@ void restoreChain(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// A save of the kind the last version wrote, read by its rules.
+void restoreChain(benchmark::State& state) {
+    const test::DeviceGraph graph = test::leverBeforeRelays(static_cast<size_t>(state.range(0)));
+    timeRestores(state, graph, test::leverOnDoorOpen(graph));
+}
 BENCHMARK(restoreChain)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // A save of this version brought back: every device from its entries.
@@ -39,17 +44,7 @@ void restoreCollectedChain(benchmark::State& state) {
     test::DeviceScene played(graph);
     // Saved with the lever's on just sent: collecting lands it on every relay.
     played.press(graph.entities.front().id);
-    const SaveData save = played.save();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<test::DeviceScene>(graph);
-        state.ResumeTiming();
-        restoreDeviceStates(scene->registry, save, scene->now());
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    timeRestores(state, graph, played.save());
 }
 BENCHMARK(restoreCollectedChain)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
