@@ -626,7 +626,7 @@ TEST_F(SaveGameTest, EachFailedSaveIsToldOnScreenAndTheLastGoodSaveStays) {
                       [&] { saveGame(registry, player, saves, savePath, DeviceStepClock{}, 2.5, files); }),
                   c.lines);
         EXPECT_EQ(directory.read("savefile.save"), "the previous save");
-        EXPECT_EQ(noticesOn(registry), std::vector{failedSaveNotice});
+        ASSERT_EQ(noticesOn(registry), std::vector{failedSaveNotice});
         const Entity notice = registry.storageFor<Notification>().set().dense().front();
         EXPECT_EQ(registry.get<DeathComponent>(notice).until, 2.5 + notificationLifetime);
     }
