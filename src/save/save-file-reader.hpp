@@ -41,8 +41,9 @@ Match<ItemSlot> cborReadItemSlot(CborCursor& cursor);
 Result<SaveData> readSaveFile(std::string_view savePath);
 
 // What the screen shows, as the notice that shows "Locked!", when a save
-// file is there but refused.
-inline constexpr std::string_view refusedSaveNotice = "The save could not be read: a new game has begun";
+// file is there but refused. The notice centres a text as if each byte were
+// 32 pixels wide: past 30 bytes it starts left of its panel.
+inline constexpr std::string_view refusedSaveNotice = "Save unreadable: new game";
 
 // The first scene entry's read: on success the record becomes both saves,
 // and its start options, option states and quest states are merged into the

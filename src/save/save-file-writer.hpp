@@ -46,7 +46,8 @@ std::vector<uint8_t> encodeSaveData(const SaveData& record);
 // (StreamTooLong).
 Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::string_view savePath);
 
-// What the screen shows, as the notice that shows "Locked!", when a Save fails.
+// What the screen shows, as the notice that shows "Locked!", when a Save
+// fails; as short as `refusedSaveNotice` must be.
 inline constexpr std::string_view failedSaveNotice = "The game could not be saved";
 
 // The pause menu's "Save": builds the record from the world, keeps it as
