@@ -25,8 +25,8 @@ bool resume(Registry& registry) {
 
 bool save(Registry& registry) {
     Game& game = *registry.context<Game*>();
-    // A failure is logged by the save itself; the menu closes either way.
-    saveGame(registry, game.player, game.saves, game.savePath, game.deviceClock());
+    // A failure is logged and shown by the save itself; the menu closes either way.
+    saveGame(registry, game.player, game.saves, game.savePath, game.deviceClock(), game.fixedClock);
     return true;
 }
 

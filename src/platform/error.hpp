@@ -62,7 +62,8 @@ namespace zvz {
     X(TrailingBytes)                                                                                         \
     X(PathIsNotAbsolute)                                                                                     \
     X(ReadFailed)                                                                                            \
-    X(NoSpaceLeft)
+    X(NoSpaceLeft)                                                                                           \
+    X(PathAlreadyExists)
 
 enum class Error {
 #define ZVZ_ERROR_ENUMERATOR(name) name,

@@ -50,13 +50,26 @@ Result<void> DiskFileSystem::create(std::string_view path) {
     } else if (errno != ENOENT) {
         return std::unexpected(errorFromErrno(errno));
     }
-    // Exclusive: anything put there since the look makes the create fail
-    // rather than be opened. Non-blocking in case a file system honours the
-    // exclusion loosely and a FIFO slips through.
+    // Anything put there since the look makes the create fail rather than be opened.
+    return openNew(converted);
+}
+
+Result<void> DiskFileSystem::createNew(std::string_view path) {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+        descriptor_ = -1;
+    }
+    return openNew(fileSystemPath(path));
+}
+
+Result<void> DiskFileSystem::openNew(const std::string& converted) {
+    // Exclusive and never through a link: whatever stands at the path stays
+    // as it is. Non-blocking in case a file system honours the exclusion
+    // loosely and a FIFO slips through.
     descriptor_ =
         ::open(converted.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (descriptor_ < 0) {
-        return std::unexpected(errorFromErrno(errno));
+        return std::unexpected(errno == EEXIST ? Error::PathAlreadyExists : errorFromErrno(errno));
     }
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace zvz {
@@ -20,6 +21,10 @@ class FileSystem {
     // directory there is left alone, never followed or opened, and the create
     // fails (`NotRegularFile`, `IsDir`).
     virtual Result<void> create(std::string_view path) = 0;
+    // Opens `path` for writing as a new regular file only where nothing
+    // stands: anything there, a file, a link or a directory, is left as it
+    // is and the create fails (`PathAlreadyExists`).
+    virtual Result<void> createNew(std::string_view path) = 0;
     virtual Result<void> write(std::span<const uint8_t> bytes) = 0;
     // Until the written bytes are on the storage device.
     virtual Result<void> flush() = 0;
@@ -43,6 +48,7 @@ class DiskFileSystem final : public FileSystem {
     ~DiskFileSystem() override;
 
     Result<void> create(std::string_view path) override;
+    Result<void> createNew(std::string_view path) override;
     Result<void> write(std::span<const uint8_t> bytes) override;
     Result<void> flush() override;
     Result<void> close() override;
@@ -51,6 +57,9 @@ class DiskFileSystem final : public FileSystem {
     void remove(std::string_view path) override;
 
   private:
+    // The exclusive open both creates end in.
+    Result<void> openNew(const std::string& converted);
+
     int descriptor_ = -1;
 };
 

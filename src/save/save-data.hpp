@@ -3,15 +3,16 @@
 #pragma once
 
 #include "devices/device-states.hpp"
-#include "save/device-step-clock.hpp"
-#include "save/running-device.hpp"
 #include "dialogues/dialogue-keys.hpp"
 #include "dialogues/dialogue-options-states.hpp"
 #include "entity-world/entity.hpp"
 #include "entity-world/ordered-map.hpp"
 #include "entity-world/uuid.hpp"
+#include "platform/error.hpp"
 #include "player/progress.hpp"
 #include "quests/quest-states.hpp"
+#include "save/device-step-clock.hpp"
+#include "save/running-device.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -117,6 +118,10 @@ struct SaveRecords {
     // After a save file is read into both records: entries of an older
     // save keep their reading until their scene is collected again.
     void noteRead();
+    // Set when the save file was refused at the start and could not be kept
+    // beside it, to what stopped the keeping: the file still holds what the
+    // player saved last, so no save of this run writes over it.
+    std::optional<Error> unkeptRefusal;
 };
 
 } // namespace zvz

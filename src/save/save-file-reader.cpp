@@ -1,10 +1,12 @@
 #include "save/save-file-reader.hpp"
 
+#include "actor/notification.hpp"
 #include "entity-world/registry.hpp"
 #include "platform/files.hpp"
 #include "platform/log.hpp"
 #include "platform/paths.hpp"
 #include "quests/quest.hpp"
+#include "save/refused-save.hpp"
 
 #include <algorithm>
 #include <array>
@@ -411,10 +413,12 @@ Result<void> readStateMap(CborCursor& cursor, OrderedMap<Key, Value>& map, std::
     return {};
 }
 
-template <class State> Result<void> readDeviceStates(CborCursor& cursor, OrderedMap<Uuid, State>& map) {
+// `entryNoun` names the kind of entry a repeated id is refused as.
+template <class State>
+Result<void> readDeviceStates(CborCursor& cursor, OrderedMap<Uuid, State>& map, std::string_view entryNoun) {
     constexpr size_t smallestEntry = uuidTextBytes + shortestText(DeviceStateNames<State>::values);
-    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, "device", smallestEntry, readUuidText,
-                        readDeviceState<State>);
+    return readStateMap(cursor, map, DeviceStateNames<State>::typeName, entryNoun, smallestEntry,
+                        readUuidText, readDeviceState<State>);
 }
 
 Result<bool> readStep(CborCursor& cursor, uint64_t& step) {
@@ -553,30 +557,44 @@ constexpr std::array<ItemReader, 13> itemReaders{
         return readStateMap(cursor, record.npcStartOptions, "dialogues.DialogueOptionKey", "character",
                             smallestNpcEntry, readNpcKind, readNpcStartOption);
     },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.doors); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.toggles); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.explosiveWalls); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.destructibleTiles); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.fogsOfWar); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.chests); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.extendingBlocks); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.enterAreaActivators); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.doors, "door"); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.toggles, "toggle"); },
+    [](CborCursor& cursor, SaveData& record) {
+        return readDeviceStates(cursor, record.explosiveWalls, "explosive wall");
+    },
+    [](CborCursor& cursor, SaveData& record) {
+        return readDeviceStates(cursor, record.destructibleTiles, "destructible tile");
+    },
+    [](CborCursor& cursor, SaveData& record) {
+        return readDeviceStates(cursor, record.fogsOfWar, "fog of war");
+    },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.chests, "chest"); },
+    [](CborCursor& cursor, SaveData& record) {
+        return readDeviceStates(cursor, record.extendingBlocks, "extending block");
+    },
+    [](CborCursor& cursor, SaveData& record) {
+        return readDeviceStates(cursor, record.enterAreaActivators, "enter-area activator");
+    },
 };
 
 // Items 14 to 20, which version 3 adds.
 constexpr std::array<ItemReader, 7> completeItemReaders{
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.relays); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.delayDevices); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.cameraAreas); },
-    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.levels); },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.relays, "relay"); },
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.running, "save.RunningDevice", "device", smallestDeviceEntry,
-                            readUuidText, readRunningDevice);
+        return readDeviceStates(cursor, record.delayDevices, "delay device");
+    },
+    [](CborCursor& cursor, SaveData& record) {
+        return readDeviceStates(cursor, record.cameraAreas, "camera area");
+    },
+    [](CborCursor& cursor, SaveData& record) { return readDeviceStates(cursor, record.levels, "level"); },
+    [](CborCursor& cursor, SaveData& record) {
+        return readStateMap(cursor, record.running, "save.RunningDevice", "running record",
+                            smallestDeviceEntry, readUuidText, readRunningDevice);
     },
     readCollectedScenes,
     [](CborCursor& cursor, SaveData& record) {
-        return readStateMap(cursor, record.olderReadings, "save.OlderReading", "device", smallestDeviceEntry,
-                            readUuidText, readOlderReading);
+        return readStateMap(cursor, record.olderReadings, "save.OlderReading", "older reading",
+                            smallestDeviceEntry, readUuidText, readOlderReading);
     },
 };
 
@@ -588,6 +606,32 @@ Result<void> readItems(std::span<const ItemReader> readers, CborCursor& cursor, 
         }
     }
     return {};
+}
+
+// Whether a read that failed found a save there: not when there is none
+// yet (the first start), nor when the path itself is unusable, which the
+// writer refuses as well.
+bool isRefusedSave(Error error) {
+    return error != Error::FileNotFound && error != Error::NotDir && error != Error::PathIsNotAbsolute;
+}
+
+// What the player saved last is there in the refused file: it is kept
+// before anything can write over it, and the player is told.
+void keepAndTell(Registry& registry, SaveRecords& saves, std::string_view savePath, Error refusal, double now,
+                 FileSystem& files) {
+    const KeptCopy kept = keepRefusedSave(savePath, files);
+    const std::string save = escapedForLine(savePath, LineValue::path);
+    const std::string copy = escapedForLine(kept.path, LineValue::path);
+    if (kept.failure) {
+        logError("Save file \"{}\" could not be read ({}) nor kept as \"{}\" ({}): a new game begins, and no "
+                 "save writes over the file",
+                 save, refusal, copy, *kept.failure);
+        saves.unkeptRefusal = *kept.failure;
+    } else {
+        logError("Save file \"{}\" could not be read ({}): it is kept as \"{}\", and a new game begins", save,
+                 refusal, copy);
+    }
+    spawnNotification(registry, refusedSaveNotice, NotificationKind::plainText, now);
 }
 
 } // namespace
@@ -663,10 +707,14 @@ void mergeSaveIntoContexts(const SaveData& record, DialogueOptionsStates& dialog
     }
 }
 
-void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath) {
+void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath, double now,
+                  FileSystem& files) {
     Result<SaveData> record = readSaveFile(savePath);
     if (!record) {
         logLoadSaveError(record.error());
+        if (isRefusedSave(record.error())) {
+            keepAndTell(registry, saves, savePath, record.error(), now, files);
+        }
         return;
     }
     saves.latestSave = *record;
@@ -674,6 +722,11 @@ void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view saveP
     saves.noteRead();
     mergeSaveIntoContexts(*saves.latestSave, registry.context<DialogueOptionsStates>(),
                           registry.context<QuestStates>());
+}
+
+void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath, double now) {
+    DiskFileSystem files;
+    loadSaveFile(registry, saves, savePath, now, files);
 }
 
 void logExtractError(std::string_view typeName) {

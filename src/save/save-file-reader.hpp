@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/error.hpp"
+#include "platform/file-system.hpp"
 #include "save/cbor-reader.hpp"
 #include "save/save-data.hpp"
 
@@ -39,11 +40,22 @@ Match<ItemSlot> cborReadItemSlot(CborCursor& cursor);
 // that does not exist (the normal first start) among them.
 Result<SaveData> readSaveFile(std::string_view savePath);
 
+// What the screen shows, as the notice that shows "Locked!", when a save
+// file is there but refused. The notice centres a text as if each byte were
+// 32 pixels wide: past 30 bytes it starts left of its panel.
+inline constexpr std::string_view refusedSaveNotice = "Save unreadable: new game";
+
 // The first scene entry's read: on success the record becomes both saves,
 // and its start options, option states and quest states are merged into the
 // dialogue and quest contexts. On failure its lines are logged and nothing
-// changes: without a file yet the game starts fresh after the two lines.
-void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath);
+// changes: without a file yet the game starts fresh after the two lines. A
+// file that is there but refused is kept beside itself (refused-save.hpp)
+// before the game goes on, a line names both files, and `refusedSaveNotice`
+// is spawned at `now`; where it cannot be kept, `saves` notes it and no
+// save writes over it. Without `files`, the disk's own.
+void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath, double now,
+                  FileSystem& files);
+void loadSaveFile(Registry& registry, SaveRecords& saves, std::string_view savePath, double now);
 
 // Puts every entry of the record into the contexts, in file order: a key the
 // context lacks is appended, a key it has takes the file's value in place.

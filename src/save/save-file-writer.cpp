@@ -1,5 +1,6 @@
 #include "save/save-file-writer.hpp"
 
+#include "actor/notification.hpp"
 #include "platform/log.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
@@ -274,26 +275,41 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
     // start, when a new game begins and its first save replaces the old
     // one: it is not written, and nothing on disk is touched. Counted
     // before the create, without holding the bytes.
-    if (encodedSize(record) >= saveFileSizeLimit) {
+    const std::string save = escapedForLine(savePath, LineValue::path);
+    if (const size_t size = encodedSize(record); size >= saveFileSizeLimit) {
+        logError(
+            "Could not write save file \"{}\": the save would take {} bytes, and a save file holds fewer "
+            "than {}",
+            save, size, saveFileSizeLimit);
         return std::unexpected(Error::StreamTooLong);
     }
     // The old save stays whole until the new one is complete on disk: a
     // failure or a crash mid-save leaves at most a stale temporary file,
     // which nothing reads and the next save replaces.
     const std::string temporaryPath = std::string(savePath) + ".tmp";
+    const std::string temporary = escapedForLine(temporaryPath, LineValue::path);
     if (const Result<void> created = files.create(temporaryPath); !created) {
-        logError("Could not create save file \"{}\": {}", escapedForLine(savePath, LineValue::path),
-                 created.error());
+        logError("Could not create save file \"{}\": {}", temporary, created.error());
         return created;
     }
     Result<void> outcome = writeOpenFile(record, files);
+    if (!outcome) {
+        logError("Could not write save file \"{}\": {}", temporary, outcome.error());
+    }
     if (outcome) {
         outcome = files.rename(temporaryPath, savePath);
+        if (!outcome) {
+            logError("Could not put save file \"{}\" in place of \"{}\": {}", temporary, save,
+                     outcome.error());
+        }
     }
     // The rename lives in the directory: until that is on the device too, a
     // power loss could bring back the old file, or lose both.
     if (outcome) {
         outcome = files.syncDirectoryOf(savePath);
+        if (!outcome) {
+            logError("Could not sync the folder of save file \"{}\": {}", save, outcome.error());
+        }
     }
     if (!outcome) {
         files.remove(temporaryPath);
@@ -302,17 +318,30 @@ Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::strin
 }
 
 void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
-              DeviceStepClock clock, FileSystem& files) {
+              DeviceStepClock clock, double now, FileSystem& files) {
     saves.latestSave = SaveData::fromWorld(registry, player, saves.worldSave, clock);
-    if (const Result<void> written = writeSaveFile(*saves.latestSave, files, savePath); !written) {
+    Result<void> written;
+    if (saves.unkeptRefusal) {
+        // The file still holds the save refused at the start, which could not
+        // be kept anywhere else: writing over it would lose it for good.
+        logError(
+            "Could not write save file \"{}\": it holds the save refused at the start, which could not be "
+            "kept, and is not written over",
+            escapedForLine(savePath, LineValue::path));
+        written = std::unexpected(*saves.unkeptRefusal);
+    } else {
+        written = writeSaveFile(*saves.latestSave, files, savePath);
+    }
+    if (!written) {
         logError("Could not save savefile: {}", written.error());
+        spawnNotification(registry, failedSaveNotice, NotificationKind::plainText, now);
     }
 }
 
 void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
-              DeviceStepClock clock) {
+              DeviceStepClock clock, double now) {
     DiskFileSystem files;
-    saveGame(registry, player, saves, savePath, clock, files);
+    saveGame(registry, player, saves, savePath, clock, now, files);
 }
 
 } // namespace zvz

@@ -39,19 +39,26 @@ std::vector<uint8_t> encodeSaveData(const SaveData& record);
 
 // Writes the file beside `savePath` as "<savePath>.tmp", checks every write,
 // the flush and the close, then renames it over `savePath`. On any failure
-// the temporary file is removed and an existing save stays as it was. A path
-// that is not absolute is refused before anything is created, and so is a
-// record whose file would be `saveFileSizeLimit` bytes or more, which the
-// reader refuses (StreamTooLong, without a line of its own).
+// the temporary file is removed, an existing save stays as it was, and a
+// line names the file that could not be written. A path that is not
+// absolute is refused before anything is created, and so is a record whose
+// file would be `saveFileSizeLimit` bytes or more, which the reader refuses
+// (StreamTooLong).
 Result<void> writeSaveFile(const SaveData& record, FileSystem& files, std::string_view savePath);
 
+// What the screen shows, as the notice that shows "Locked!", when a Save
+// fails; as short as `refusedSaveNotice` must be.
+inline constexpr std::string_view failedSaveNotice = "The game could not be saved";
+
 // The pause menu's "Save": builds the record from the world, keeps it as
-// the latest save whatever happens next, and writes the file. A failure is
-// logged; the game goes on. The devices are recorded as they stand once
-// quiet, run from the step `clock` names. Without `files`, the disk's own.
+// the latest save whatever happens next, and writes the file, unless the
+// save there was refused at the start and could not be kept. A failure is
+// logged and `failedSaveNotice` spawned at `now`; the game goes on. The
+// devices are recorded as they stand once quiet, run from the step `clock`
+// names. Without `files`, the disk's own.
 void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
-              DeviceStepClock clock, FileSystem& files);
+              DeviceStepClock clock, double now, FileSystem& files);
 void saveGame(Registry& registry, Entity player, SaveRecords& saves, std::string_view savePath,
-              DeviceStepClock clock);
+              DeviceStepClock clock, double now);
 
 } // namespace zvz

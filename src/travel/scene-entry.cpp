@@ -45,7 +45,7 @@ void applyLatestSave(Registry& registry, Entity player, const SaveData& save) {
 void Game::enterScene(std::optional<std::string_view> savePathToRead, std::string_view scenePath,
                       const EntranceSelector& entrance, Vector2 offset, Vector2 velocity, double now) {
     if (savePathToRead) {
-        loadSaveFile(registry, saves, *savePathToRead);
+        loadSaveFile(registry, saves, *savePathToRead, now);
     }
 
     loadSceneFile(registry, scenePath);

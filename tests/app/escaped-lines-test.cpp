@@ -12,6 +12,7 @@
 #include "assets/json-error-report.hpp"
 #include "assets/media-registries.hpp"
 #include "assets/project.hpp"
+#include "entity-world/registry.hpp"
 #include "entity-world/uuid.hpp"
 #include "platform/panic.hpp"
 #include "platform/paths.hpp"
@@ -26,6 +27,7 @@
 
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -276,7 +278,21 @@ TEST(EscapedLines, AValueFromOutsideTheProgramNeverBreaksForgesOrDrivesALine) {
              DiskFileSystem files;
              static_cast<void>(writeSaveFile(SaveData{}, files, unwrap(resolveSavePath())));
          },
-         "error: Could not create save file \"{1}/{0}\\savefile.save\": error.IsDir\n"},
+         "error: Could not create save file \"{1}/{0}\\savefile.save.tmp\": error.IsDir\n"},
+        {"the save path, where the save is refused and kept beside it",
+         [] {
+             const std::string savePath = unwrap(resolveSavePath());
+             std::ofstream(std::filesystem::path(fileSystemPath(savePath)), std::ios::binary) << '\x04';
+             Registry registry;
+             SaveRecords saves;
+             loadSaveFile(registry, saves, savePath, 0.0);
+             std::filesystem::remove(fileSystemPath(savePath));
+         },
+         "error: Save file version 4 is not one this game knows\n"
+         "error: Could not load savefile: error.InvalidVersion\n"
+         "error: Save file \"{1}/{0}\\savefile.save\" could not be read (error.InvalidVersion): it is kept "
+         "as "
+         "\"{1}/{0}\\savefile.save.refused\", and a new game begins\n"},
         {"a save path that is not absolute, to load", [] { static_cast<void>(readSaveFile(outside)); },
          "error: Could not load save file \"{0}\": Path is not absolute\n"},
         {"a save path that is not absolute, to save",

@@ -147,10 +147,10 @@ class DeviceKeys : public test::VillageLoop {
     // entered anew.
     void saveAndStartAgain(const std::string& scene) {
         const std::string file = saves.path("savefile.save");
-        saveGame(game.registry, game.player, game.saves, file, game.deviceClock());
+        saveGame(game.registry, game.player, game.saves, file, game.deviceClock(), 0.0);
         enterDemoScene("village.scene.json");
         game.saves = SaveRecords{};
-        loadSaveFile(game.registry, game.saves, file);
+        loadSaveFile(game.registry, game.saves, file, 0.0);
         ASSERT_TRUE(game.saves.worldSave.has_value());
         enterDemoScene(scene);
     }

@@ -173,7 +173,7 @@ TEST_F(DeviceSaves, LeavingAndReturningKeepsTheStatesAndWhatTheyDrive) {
 TEST_F(DeviceSaves, ASaveInTheSceneComesBackAfterARestart) {
     start();
     changeDevices();
-    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock());
+    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock(), 0.0);
     start();
     expectRestored();
 }
@@ -182,7 +182,7 @@ TEST_F(DeviceSaves, ASaveTakenInAnotherSceneKeepsThisScenesDevices) {
     start();
     changeDevices();
     go("other.scene.json");
-    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock());
+    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock(), 0.0);
     start();
     ASSERT_EQ(game->registry.context<Scene>().id, *Uuid::parse(minimalStartSceneId));
     expectRestored();

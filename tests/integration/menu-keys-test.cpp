@@ -79,6 +79,19 @@ class MenuKeys : public testing::Test {
         return seen;
     }
 
+    void openSystemMenu() {
+        ASSERT_TRUE(holdUntil(KEY_F, [&] { return !heartsShown(); }));
+        // The next-tab key, once a press, until the last tab shows.
+        for (int tab = 0; tab < 6 && !systemMenuShown(); ++tab) {
+            const std::vector<uint32_t> before = picture();
+            holdUntil(KEY_PAGE_DOWN, [&] { return picture() != before; });
+        }
+        ASSERT_TRUE(systemMenuShown());
+    }
+    void down(int to) {
+        ASSERT_TRUE(holdUntil(KEY_S, [&] { return systemMenuSelection() == to; })) << to;
+    }
+
     // The top left of the window, where the world and the menu's tabs are
     // drawn, clear of the frame-rate counter; the X server reads only what
     // lies on its screen, and the window may hang over the screen's edge.
@@ -109,18 +122,6 @@ TEST_F(MenuKeys, FOpensTheMenuThePictureStandsStillAndFClosesIt) {
 }
 
 TEST_F(MenuKeys, SaveThenQuitFromTheSystemMenuWritesTheFileAndEndsTheGame) {
-    const auto openSystemMenu = [&] {
-        ASSERT_TRUE(holdUntil(KEY_F, [&] { return !heartsShown(); }));
-        // The next-tab key, once a press, until the last tab shows.
-        for (int tab = 0; tab < 6 && !systemMenuShown(); ++tab) {
-            const std::vector<uint32_t> before = picture();
-            holdUntil(KEY_PAGE_DOWN, [&] { return picture() != before; });
-        }
-        ASSERT_TRUE(systemMenuShown());
-    };
-    const auto down = [&](int to) {
-        ASSERT_TRUE(holdUntil(KEY_S, [&] { return systemMenuSelection() == to; })) << to;
-    };
     // Down from no selection goes to "Resume", then to "Save"; E confirms.
     openSystemMenu();
     EXPECT_EQ(systemMenuSelection(), std::nullopt);
@@ -159,6 +160,46 @@ TEST_F(MenuKeys, SaveThenQuitFromTheSystemMenuWritesTheFileAndEndsTheGame) {
     ASSERT_TRUE(waitFor([&] { return (rerun = next.poll()).has_value(); }));
     EXPECT_EQ(rerun->status, 0) << rerun->standardError;
     EXPECT_THAT(rerun->standardError, testing::Not(testing::HasSubstr("savefile")));
+}
+
+// A save file from a game this one cannot read: the start refuses it.
+const std::string refusedSave = std::string("\x04", 1) + "a save of a version to come";
+
+class MenuKeysOverARefusedSave : public MenuKeys {
+  protected:
+    MenuKeysOverARefusedSave() { cwd.write("savefile.save", refusedSave); }
+
+    // Pixels of the notice's text colour on the middle of its panel, where
+    // the world of the fixture project draws none of that grey.
+    int noticeTextPixels() const {
+        int count = 0;
+        for (const uint32_t pixel : probe->pixels(256, 488, 960, 48)) {
+            count += (pixel & 0xFFFFFFu) == 0xC8C8C8u ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(MenuKeysOverARefusedSave, TheRefusedSaveIsToldAndStillOnDiskAfterTheNextSave) {
+    EXPECT_TRUE(waitFor([&] { return noticeTextPixels() > 0; }, 10s)) << "the start tells the player";
+    openSystemMenu();
+    down(0);
+    down(1);
+    ASSERT_TRUE(holdUntil(KEY_E, [&] { return heartsShown(); })) << "Save closes the menu";
+    EXPECT_TRUE(waitFor([&] { return noticeTextPixels() == 0; }, 30s)) << "the notice goes as notices go";
+    EXPECT_EQ(cwd.read("savefile.save.refused"), refusedSave);
+    EXPECT_NE(cwd.read("savefile.save"), refusedSave) << "the new game's save took the save's place";
+
+    probe->requestClose();
+    std::optional<ProgramRun> run;
+    ASSERT_TRUE(waitFor([&] { return (run = game->poll()).has_value(); }));
+    EXPECT_EQ(run->status, 0) << run->standardError;
+    // The game's own form of the path, joined with a backslash.
+    const std::string save = cwd.root().string() + "\\savefile.save";
+    EXPECT_THAT(run->standardError,
+                testing::HasSubstr("error: Save file \"" + save +
+                                   "\" could not be read (error.InvalidVersion): it is kept as \"" + save +
+                                   ".refused\", and a new game begins\n"));
 }
 
 } // namespace

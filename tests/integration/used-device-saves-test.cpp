@@ -95,7 +95,7 @@ class UsedDeviceSaves : public test::DeviceSceneGame {
 TEST_F(UsedDeviceSaves, UsedDevicesComeBackUsedAfterARestartAndWhatTheyLitStaysLit) {
     start();
     ASSERT_NO_FATAL_FAILURE(useDevices());
-    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock());
+    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock(), 0.0);
     start();
     expectUsed();
 }
@@ -105,7 +105,7 @@ TEST_F(UsedDeviceSaves, ASaveTakenInAnotherSceneKeepsThisScenesUsedDevices) {
     ASSERT_NO_FATAL_FAILURE(useDevices());
     go("other.scene.json");
     ASSERT_EQ(game->registry.context<Scene>().id, *Uuid::parse(otherSceneId));
-    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock());
+    saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock(), 0.0);
     start();
     expectUsed();
 }

@@ -4,6 +4,7 @@
 // are held (menu-sounds.hpp), so a sound that was started is still playing
 // when a check looks.
 #include "actor/health.hpp"
+#include "actor/notification.hpp"
 #include "app/context-records.hpp"
 #include "assets/asset-lookup.hpp"
 #include "entity-world/input-state.hpp"
@@ -18,6 +19,8 @@
 #include "player/player-component.hpp"
 #include "quests/quest-states.hpp"
 #include "save/save-file-reader.hpp"
+#include "save/save-file-writer.hpp"
+#include "state-machine/dying.hpp"
 #include "support/captured-log.hpp"
 #include "support/loaded-project.hpp"
 #include "support/offscreen-frame.hpp"
@@ -200,7 +203,7 @@ TEST_F(PauseMenuTest, SaveWritesAFileTheReaderReadsBackAndClosesTheMenu) {
     EXPECT_EQ(*game.saves.latestSave, *saved);
 }
 
-TEST_F(PauseMenuTest, AFailedSaveIsLoggedAndStillClosesTheMenu) {
+TEST_F(PauseMenuTest, AFailedSaveIsLoggedShownAndStillClosesTheMenu) {
     game.savePath = (directory.root() / "missing-directory" / "savefile.save").string();
     openMenu(PauseMenuTab::systemMenu);
     selections().systemMenuSelection = 1;
@@ -208,6 +211,12 @@ TEST_F(PauseMenuTest, AFailedSaveIsLoggedAndStillClosesTheMenu) {
     const std::string log = test::capturedLog([&] { frame(); });
     EXPECT_THAT(log, testing::HasSubstr("error: Could not save savefile: error."));
     EXPECT_FALSE(player().menuOpen);
+    // Shown on the game clock, which the menu held still.
+    TypedStorage<Notification>& notices = game.registry.storageFor<Notification>();
+    ASSERT_EQ(notices.set().size(), 1u);
+    const Entity notice = notices.set().dense().front();
+    EXPECT_EQ(notices.valueOf(notice).text, failedSaveNotice);
+    EXPECT_EQ(game.registry.get<DeathComponent>(notice).until, game.fixedClock + notificationLifetime);
 }
 
 TEST_F(PauseMenuTest, QuitAsksTheLoopToEndAndLeavesTheMenuOpen) {

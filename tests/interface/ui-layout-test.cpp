@@ -1,5 +1,7 @@
 #include "interface/ui-drawing.hpp"
 #include "interface/ui-layout.hpp"
+#include "save/save-file-reader.hpp"
+#include "save/save-file-writer.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -108,6 +110,16 @@ std::vector<PlacedWord> wrapped(std::string_view text, float wrapWidth, Vector2 
             words.push_back({std::string(word), at.x, at.y});
         });
     return words;
+}
+
+// The save's notices are drawn as "Locked!" is: centred on tile 11.5 of the
+// heads-up display's panel, which starts at tile 4. The centring counts
+// every byte as four unscaled pixels, so a longer text starts left of the
+// panel, or off the screen.
+TEST(TextBoxLayout, TheSaveNoticesStartInsideTheirPanel) {
+    for (const std::string_view notice : {std::string_view("Locked!"), refusedSaveNotice, failedSaveNotice}) {
+        EXPECT_GE(textBoxOrigin(Vector2{11.5f, 8}, notice, centeredTextStyle).x, 4 * uiTilePixels) << notice;
+    }
 }
 
 TEST(TextBoxLayout, WrapsBeforeTheFirstWordThatDoesNotFit) {

@@ -41,6 +41,7 @@ class FailingFileSystem final : public FileSystem {
         }
         return disk_.create(path);
     }
+    Result<void> createNew(std::string_view path) override { return disk_.createNew(path); }
     Result<void> write(std::span<const uint8_t> bytes) override {
         if (failing_ == Failing::write && written_ + bytes.size() > failingByte_) {
             disk_.write(bytes.first(failingByte_ - written_));
@@ -114,17 +115,23 @@ TEST_F(SaveFileWriterTest, AnyFailureKeepsTheOldSaveAndLeavesNoTemporaryFile) {
         Error error;
         std::string log;
     };
+    // Each failure's line names the file that could not be written: the
+    // temporary one, or the save it could not be put in place of.
+    const std::string writeFailed = "error: Could not write save file \"" + temporaryPath + "\": ";
     std::vector<Case> cases = {
         {Failing::create, 0, Error::AccessDenied,
-         "error: Could not create save file \"" + savePath + "\": error.AccessDenied\n"},
-        {Failing::flush, 0, Error::InputOutput, "error: Could not flush: error.InputOutput\n"},
-        {Failing::close, 0, Error::WriteFailed, ""},
-        {Failing::rename, 0, Error::AccessDenied, ""},
+         "error: Could not create save file \"" + temporaryPath + "\": error.AccessDenied\n"},
+        {Failing::flush, 0, Error::InputOutput,
+         "error: Could not flush: error.InputOutput\n" + writeFailed + "error.InputOutput\n"},
+        {Failing::close, 0, Error::WriteFailed, writeFailed + "error.WriteFailed\n"},
+        {Failing::rename, 0, Error::AccessDenied,
+         "error: Could not put save file \"" + temporaryPath + "\" in place of \"" + savePath +
+             "\": error.AccessDenied\n"},
     };
     for (size_t byte = 0; byte < fileSize; byte += 7) {
-        cases.push_back({Failing::write, byte, Error::WriteFailed, ""});
+        cases.push_back({Failing::write, byte, Error::WriteFailed, writeFailed + "error.WriteFailed\n"});
     }
-    cases.push_back({Failing::write, fileSize - 1, Error::WriteFailed, ""});
+    cases.push_back({Failing::write, fileSize - 1, Error::WriteFailed, writeFailed + "error.WriteFailed\n"});
     for (const Case& c : cases) {
         directory.write("savefile.save", oldSave);
         FailingFileSystem files(c.failing, c.byte);
@@ -264,7 +271,8 @@ TEST_F(SaveFileWriterTest, WhateverStandsAtTheTemporaryPathIsNeverOpenedOrFollow
         if (c.error) {
             ASSERT_FALSE(written.has_value());
             EXPECT_EQ(written.error(), *c.error);
-            EXPECT_EQ(log, fmt::format("error: Could not create save file \"{}\": {}\n", savePath, *c.error));
+            EXPECT_EQ(log,
+                      fmt::format("error: Could not create save file \"{}\": {}\n", temporaryPath, *c.error));
             EXPECT_EQ(contentOf(savePath), oldSave);
             EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(temporaryPath)))
                 << "what stood there is left alone";
