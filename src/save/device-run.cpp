@@ -1,7 +1,6 @@
 #include "save/device-run.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace zvz {
@@ -18,35 +17,6 @@ constexpr uint64_t busyStepSlack = 10'000;
 constexpr uint64_t workBound = 20'000'000;
 
 } // namespace
-
-uint64_t stepsUntil(DeviceStepClock clock, double until) {
-    if (std::isnan(until)) {
-        return stepCap;
-    }
-    if (!(until < std::numeric_limits<double>::infinity())) {
-        return stepCap;
-    }
-    if ((until - clock.next) / clock.stepLength > static_cast<double>(exactStepLimit)) {
-        const double steps = std::ceil((until - clock.next) / clock.stepLength);
-        return steps >= static_cast<double>(stepCap) ? stepCap : static_cast<uint64_t>(steps);
-    }
-    uint64_t steps = 0;
-    for (double time = clock.next; time < until; time += clock.stepLength) {
-        ++steps;
-    }
-    return steps;
-}
-
-double timeOfStep(DeviceStepClock clock, uint64_t steps) {
-    if (steps > exactStepLimit) {
-        return clock.next + static_cast<double>(steps) * clock.stepLength;
-    }
-    double time = clock.next;
-    for (uint64_t step = 0; step < steps; ++step) {
-        time += clock.stepLength;
-    }
-    return time;
-}
 
 DeviceRun::DeviceRun(DeviceModel& model, DeviceStepClock clock)
     : model_(model), nodes_(model.nodes), noisy_(model.networkCount, false),
