@@ -321,7 +321,7 @@ void DeviceRun::updateDelay(size_t index) {
         return;
     }
     const SignalKind kind = node.queue.front().signal.kind;
-    node.queue.erase(node.queue.begin());
+    node.queue.pop_front();
     if (!node.queue.empty()) {
         wake(index, node.queue.front().due);
     }
