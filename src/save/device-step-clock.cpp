@@ -8,17 +8,19 @@
 namespace zvz {
 namespace {
 
+using Reading = DeviceStepCounter::Reading;
+
 struct Walked {
-    double time = 0.0;
-    uint64_t steps = 0;
+    Reading reading;
     // The clock stands still, or runs backwards, short of `until`: it never
     // gets there.
     bool never = false;
 };
 
 // The clock run as the game runs it, one addition of `stepLength` a step,
-// from `time`: for `limit` steps, or up to the first step whose time reaches
-// `until` if that comes sooner.
+// from `from`: up to step `limit`, or up to the first step whose time
+// reaches `until` if that comes sooner. `marks`, where given, gets the
+// reading at the start of each stretch of equal additions.
 //
 // Between two powers of two every double is a multiple of one unit, so while
 // a sum stays below the next power a step rounds `time + stepLength` to that
@@ -30,12 +32,14 @@ struct Walked {
 // is crossed in one multiplication, which is exact as it stays on the grid,
 // and the steps across a power of two are taken one at a time: a few a power
 // of two, whatever the count.
-Walked walk(double time, double stepLength, uint64_t limit, double until) {
-    uint64_t steps = 0;
+Walked walk(Reading from, double stepLength, uint64_t limit, double until,
+            std::vector<Reading>* marks = nullptr) {
+    double time = from.time;
+    uint64_t steps = from.steps;
     while (steps < limit && time < until) {
         const double after = time + stepLength;
         if (!(stepLength > 0.0) || after == time) {
-            return {time, steps, true};
+            return {{time, steps}, true};
         }
         ++steps;
         const double twice = after + stepLength;
@@ -50,6 +54,9 @@ Walked walk(double time, double stepLength, uint64_t limit, double until) {
         if (!(time >= 0.0) || !(twice < top) || !(twice > after) || !(after < until) || steps >= limit) {
             time = after;
             continue;
+        }
+        if (marks != nullptr) {
+            marks->push_back({after, steps});
         }
         const double unit = std::ldexp(1.0, exponent - DBL_MANT_DIG);
         const double increment = twice - after;
@@ -75,31 +82,63 @@ Walked walk(double time, double stepLength, uint64_t limit, double until) {
         time = at(take);
         steps += take;
     }
-    return {time, steps, false};
+    return {{time, steps}, false};
 }
+
+// Beyond the steps a save holds exactly, with room for a count that only
+// just passes it.
+constexpr uint64_t markedSteps = 2 * exactStepLimit;
 
 } // namespace
 
-uint64_t stepsUntil(DeviceStepClock clock, double until) {
+DeviceStepCounter::DeviceStepCounter(DeviceStepClock clock) : clock_(clock) {
+    marks_.push_back({clock.next, 0});
+    const Walked end = walk({clock.next, 0}, clock.stepLength, markedSteps,
+                            std::numeric_limits<double>::infinity(), &marks_);
+    marks_.push_back(end.reading);
+    standsStill_ = end.never;
+}
+
+uint64_t DeviceStepCounter::stepsUntil(double until) const {
     if (std::isnan(until)) {
         return stepCap;
     }
     if (!(until < std::numeric_limits<double>::infinity())) {
         return stepCap;
     }
-    if ((until - clock.next) / clock.stepLength > static_cast<double>(exactStepLimit)) {
-        const double steps = std::ceil((until - clock.next) / clock.stepLength);
+    if ((until - clock_.next) / clock_.stepLength > static_cast<double>(exactStepLimit)) {
+        const double steps = std::ceil((until - clock_.next) / clock_.stepLength);
         return steps >= static_cast<double>(stepCap) ? stepCap : static_cast<uint64_t>(steps);
     }
-    const Walked walked = walk(clock.next, clock.stepLength, stepCap, until);
-    return walked.never ? stepCap : std::min(walked.steps, stepCap);
+    // The last mark short of `until`; the clock's times never go down.
+    const auto past = std::ranges::lower_bound(marks_, until, {}, &Reading::time);
+    if (past == marks_.begin()) {
+        return 0;
+    }
+    const Reading& from = *std::prev(past);
+    if (past == marks_.end() && standsStill_) {
+        return stepCap;
+    }
+    const Walked walked = walk(from, clock_.stepLength, stepCap, until);
+    return walked.never ? stepCap : std::min(walked.reading.steps, stepCap);
+}
+
+double DeviceStepCounter::timeOfStep(uint64_t steps) const {
+    if (steps > exactStepLimit) {
+        return clock_.next + static_cast<double>(steps) * clock_.stepLength;
+    }
+    // The last mark at or before step `steps`.
+    const auto past = std::ranges::upper_bound(marks_, steps, {}, &Reading::steps);
+    const Reading& from = *std::prev(past);
+    return walk(from, clock_.stepLength, steps, std::numeric_limits<double>::infinity()).reading.time;
+}
+
+uint64_t stepsUntil(DeviceStepClock clock, double until) {
+    return DeviceStepCounter(clock).stepsUntil(until);
 }
 
 double timeOfStep(DeviceStepClock clock, uint64_t steps) {
-    if (steps > exactStepLimit) {
-        return clock.next + static_cast<double>(steps) * clock.stepLength;
-    }
-    return walk(clock.next, clock.stepLength, steps, std::numeric_limits<double>::infinity()).time;
+    return DeviceStepCounter(clock).timeOfStep(steps);
 }
 
 } // namespace zvz

@@ -73,6 +73,7 @@ TEST(DeviceStepClockTest, ATimeAndAStepCountGoBothWaysAsTheSteppedClockDoes) {
     const std::vector<uint64_t> counts = countsToCheck();
     for (const Clock& clock : clocks) {
         const DeviceStepClock device{.next = clock.next, .stepLength = clock.stepLength};
+        const DeviceStepCounter counter(device);
         SteppedClock stepped{.time = clock.next, .stepLength = clock.stepLength};
         double before = -std::numeric_limits<double>::infinity();
         for (const uint64_t count : counts) {
@@ -85,6 +86,7 @@ TEST(DeviceStepClockTest, ATimeAndAStepCountGoBothWaysAsTheSteppedClockDoes) {
             const std::string where =
                 fmt::format("from {:a} by {:a}, step {}", clock.next, clock.stepLength, count);
             ASSERT_EQ(timeOfStep(device, count), time) << where;
+            ASSERT_EQ(counter.timeOfStep(count), time) << where;
             // The first step whose time reaches a time: its own, the double
             // just below it, one between it and the one before; a time more
             // steps away than a save holds exactly is only estimated.
@@ -93,6 +95,7 @@ TEST(DeviceStepClockTest, ATimeAndAStepCountGoBothWaysAsTheSteppedClockDoes) {
                     (until - clock.next) / clock.stepLength <= static_cast<double>(exactStepLimit);
                 if (exact && (count == 0 ? until == time : before < until && until <= time)) {
                     ASSERT_EQ(stepsUntil(device, until), count) << where << " until " << until;
+                    ASSERT_EQ(counter.stepsUntil(until), count) << where << " until " << until;
                 }
             }
         }
@@ -112,6 +115,9 @@ TEST(DeviceStepClockTest, AClockTooLargeForItsStepNeverReachesALaterTime) {
     const DeviceStepClock clock{.next = 0x1p53, .stepLength = 0.9};
     EXPECT_EQ(stepsUntil(clock, 0x1p53 + 2.0), stepCap);
     EXPECT_EQ(timeOfStep(clock, exactStepLimit), 0x1p53);
+    const DeviceStepCounter counter(clock);
+    EXPECT_EQ(counter.stepsUntil(0x1p53 + 2.0), stepCap);
+    EXPECT_EQ(counter.stepsUntil(0x1p53), 0u);
 }
 
 } // namespace
