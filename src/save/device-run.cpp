@@ -192,6 +192,10 @@ void DeviceRun::watchForRepeats(size_t network) {
     // A state kept below an earlier power of two never comes back to the step.
     const bool comparing = !watch.kept.empty() && watch.keptTop == top;
     Read read = stateOf(network, top, comparing ? watch.kept.size() : noLimit, state_);
+    if (read == Read::nothingWaits) {
+        // Quiet already: a busy step that changed nothing left it so.
+        return;
+    }
     if (comparing && read == Read::whole && state_ == watch.kept &&
         time_ + (time_ - watch.keptTime) + watch.longestWait < top) {
         markNoisy(network);
@@ -229,10 +233,12 @@ double DeviceRun::powerAbove(double time) {
 
 // What decides the network's future, each time as steps or seconds from
 // now, as far as it goes: not where a time it waits for is at or past
-// `top`, nor beyond `limit` values.
+// `top`, nor beyond `limit` values. A state in which nothing waits is a
+// quiet one, however often it comes back.
 DeviceRun::Read DeviceRun::stateOf(size_t network, double top, size_t limit,
                                    std::vector<double>& state) const {
     state.clear();
+    bool waits = false;
     const auto waitsWithin = [&](double time) { return time < top; };
     for (size_t member = memberStart_[network]; member < memberStart_[network + 1]; ++member) {
         const ModelNode& node = nodes_[members_[member]];
@@ -240,6 +246,8 @@ DeviceRun::Read DeviceRun::stateOf(size_t network, double top, size_t limit,
             return Read::outsideTheClock;
         }
         const bool edgeAhead = node.device.stamp != noEdgeStamp && node.device.stamp >= frame_;
+        waits = waits || edgeAhead || node.readsNothingFirst || node.announces || node.running ||
+                !node.queue.empty();
         state.push_back(static_cast<double>(node.readsNothingFirst | node.announces << 1 | node.running << 2 |
                                             node.on << 3 | node.destroyed << 4));
         state.push_back(node.openedBy ? static_cast<double>(*node.openedBy) : -1.0);
@@ -261,7 +269,7 @@ DeviceRun::Read DeviceRun::stateOf(size_t network, double top, size_t limit,
             return Read::larger;
         }
     }
-    return Read::whole;
+    return waits ? Read::whole : Read::nothingWaits;
 }
 
 // A run's target reads what the last link sent it in the step after. The

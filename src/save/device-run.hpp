@@ -48,7 +48,7 @@ class DeviceRun {
         uint64_t sinceKept = 0;
         uint64_t power = 1;
     };
-    enum class Read : uint8_t { whole, larger, outsideTheClock };
+    enum class Read : uint8_t { whole, larger, outsideTheClock, nothingWaits };
     static constexpr size_t noLimit = std::numeric_limits<size_t>::max();
 
     void findMembers();
