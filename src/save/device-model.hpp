@@ -53,6 +53,29 @@ enum class Model : uint8_t {
     cameraArea,
 };
 
+// A delay device's queue, oldest first. What has come out is passed over, not
+// erased, so that taking the oldest costs the same however long the queue;
+// the run ends long before the memory matters. A vector, not the device's
+// deque: one that is empty holds no memory, and a scene has far more relays
+// than queued signals.
+class ModelQueue {
+  public:
+    template <class Iterator> void assign(Iterator first, Iterator last) {
+        entries_.assign(first, last);
+        front_ = 0;
+    }
+    void push_back(const DelayedSignal& signal) { entries_.push_back(signal); }
+    void pop_front() { ++front_; }
+    bool empty() const { return front_ == entries_.size(); }
+    const DelayedSignal& front() const { return entries_[front_]; }
+    auto begin() const { return entries_.begin() + static_cast<std::ptrdiff_t>(front_); }
+    auto end() const { return entries_.end(); }
+
+  private:
+    std::vector<DelayedSignal> entries_;
+    size_t front_ = 0;
+};
+
 struct ModelNode {
     Entity entity;
     Model model = Model::inert;
@@ -74,9 +97,7 @@ struct ModelNode {
     // A chest an activation reached in the run: the signal that opened it.
     std::optional<SignalKind> openedBy;
     float delay = 0.0f;
-    // A vector, not the device's deque: one that is empty holds no memory,
-    // and a scene has far more relays than queued signals.
-    std::vector<DelayedSignal> queue;
+    ModelQueue queue;
     // Whether the door or block reads its level each step, so that the level
     // it ends with is where it stands: one in a state of its own, or one a
     // signal reached in the run.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace zvz {
@@ -16,48 +17,44 @@ constexpr uint64_t stepBound = 1'000'000;
 constexpr uint64_t busyStepsPerDevice = 4;
 constexpr uint64_t busyStepSlack = 10'000;
 constexpr uint64_t workBound = 20'000'000;
+// The values of a network's state compared, at most, for each busy step.
+constexpr size_t valuesALook = 64;
 
 } // namespace
-
-uint64_t stepsUntil(DeviceStepClock clock, double until) {
-    if (std::isnan(until)) {
-        return stepCap;
-    }
-    if (!(until < std::numeric_limits<double>::infinity())) {
-        return stepCap;
-    }
-    if ((until - clock.next) / clock.stepLength > static_cast<double>(exactStepLimit)) {
-        const double steps = std::ceil((until - clock.next) / clock.stepLength);
-        return steps >= static_cast<double>(stepCap) ? stepCap : static_cast<uint64_t>(steps);
-    }
-    uint64_t steps = 0;
-    for (double time = clock.next; time < until; time += clock.stepLength) {
-        ++steps;
-    }
-    return steps;
-}
-
-double timeOfStep(DeviceStepClock clock, uint64_t steps) {
-    if (steps > exactStepLimit) {
-        return clock.next + static_cast<double>(steps) * clock.stepLength;
-    }
-    double time = clock.next;
-    for (uint64_t step = 0; step < steps; ++step) {
-        time += clock.stepLength;
-    }
-    return time;
-}
 
 DeviceRun::DeviceRun(DeviceModel& model, DeviceStepClock clock)
     : model_(model), nodes_(model.nodes), noisy_(model.networkCount, false),
       busySteps_(model.networkCount, 0),
       lastBusyFrame_(model.networkCount, std::numeric_limits<uint64_t>::max()), work_(model.networkCount, 0),
       sizes_(model.networkCount, 0), frame_(model.firstFrame), time_(clock.next),
-      stepLength_(clock.stepLength) {
+      stepLength_(clock.stepLength), counter_(clock) {
     for (const ModelNode& node : nodes_) {
         ++sizes_[node.network];
     }
+    findMembers();
     schedule();
+}
+
+void DeviceRun::findMembers() {
+    memberStart_.assign(model_.networkCount + 1, 0);
+    for (const ModelNode& node : nodes_) {
+        ++memberStart_[node.network + 1];
+    }
+    for (size_t network = 0; network < model_.networkCount; ++network) {
+        memberStart_[network + 1] += memberStart_[network];
+    }
+    members_.resize(nodes_.size());
+    std::vector<size_t> filled(memberStart_.begin(), memberStart_.end() - 1);
+    watches_.resize(model_.networkCount);
+    for (size_t index = 0; index < nodes_.size(); ++index) {
+        const ModelNode& node = nodes_[index];
+        members_[filled[node.network]++] = index;
+        Watch& watch = watches_[node.network];
+        // A signal a relay run carries is no state of its nodes: such a
+        // network is left to its bound.
+        watch.watched = watch.watched && node.run == noNode;
+        watch.longestWait = std::max({watch.longestWait, node.period, static_cast<double>(node.delay)});
+    }
 }
 
 void DeviceRun::schedule() {
@@ -103,11 +100,12 @@ void DeviceRun::runQuiet() {
             }
             // Steps in which nothing arrives and no time comes change
             // nothing: the clock goes on as the world step's would.
-            while (time_ < timers_.top().first && steps < stepBound) {
-                ++frame_;
-                time_ += stepLength_;
-                ++steps;
-            }
+            const uint64_t done = frame_ - model_.firstFrame;
+            const uint64_t due = counter_.stepsUntil(timers_.top().first);
+            const uint64_t idle = std::min(due > done ? due - done : 0, stepBound - steps);
+            frame_ += idle;
+            steps += idle;
+            time_ = counter_.timeOfStep(done + idle);
             if (steps >= stepBound) {
                 break;
             }
@@ -126,6 +124,12 @@ void DeviceRun::runQuiet() {
         }
         ++frame_;
         time_ += stepLength_;
+        for (const size_t network : busyThisStep_) {
+            if (!noisy_[network]) {
+                watchForRepeats(network);
+            }
+        }
+        busyThisStep_.clear();
     }
     // Whatever still waits belongs to a network that did not run quiet.
     for (; !arrivals_.empty(); arrivals_.pop()) {
@@ -158,11 +162,114 @@ void DeviceRun::countWork(size_t network) {
     if (lastBusyFrame_[network] != frame_) {
         lastBusyFrame_[network] = frame_;
         ++busySteps_[network];
+        busyThisStep_.push_back(network);
     }
     if (work_[network] > workBound ||
         busySteps_[network] > busyStepsPerDevice * sizes_[network] + busyStepSlack) {
         markNoisy(network);
     }
+}
+
+// A network whose devices, after a busy step, stand as they stood after an
+// earlier one, every edge and timer as many steps ahead, does the same again
+// and again: it never runs quiet, and need not be run to its bound to show
+// it. Between two powers of two the clock adds the same amount every step,
+// so while the clock and every time a device waits for stay below the next
+// power a state repeats to the step; a repeat near the power, whose next
+// round or whose timers would cross it, is not taken. The states are
+// compared in Brent's way: each against the one kept at the last power of
+// two of busy steps, and, for a large network, only every so many busy
+// steps, so that comparing costs no more than running. A network
+// whose timers reach past the power is looked at again only after as many
+// busy steps as the look read values.
+void DeviceRun::watchForRepeats(size_t network) {
+    Watch& watch = watches_[network];
+    const uint64_t busy = busySteps_[network];
+    if (!watch.watched || busy < watch.nextLook) {
+        return;
+    }
+    const double top = powerAbove(time_);
+    // A state kept below an earlier power of two never comes back to the step.
+    const bool comparing = !watch.kept.empty() && watch.keptTop == top;
+    Read read = stateOf(network, top, comparing ? watch.kept.size() : noLimit, state_);
+    if (read == Read::nothingWaits) {
+        // Quiet already: a busy step that changed nothing left it so.
+        return;
+    }
+    if (comparing && read == Read::whole && state_ == watch.kept &&
+        time_ + (time_ - watch.keptTime) + watch.longestWait < top) {
+        markNoisy(network);
+        return;
+    }
+    ++watch.sinceKept;
+    if (!comparing || watch.sinceKept >= watch.power) {
+        if (read == Read::larger) {
+            read = stateOf(network, top, noLimit, state_);
+        }
+        if (read != Read::whole) {
+            // Looked at again once as many busy steps have passed as this
+            // look read values.
+            watch.kept.clear();
+            watch.nextLook = busy + state_.size() + 1;
+            return;
+        }
+        watch.power = comparing ? watch.power * 2 : 1;
+        watch.kept = state_;
+        watch.keptTime = time_;
+        watch.keptTop = top;
+        watch.sinceKept = 0;
+    }
+    watch.nextLook = busy + (watch.kept.size() + valuesALook - 1) / valuesALook;
+}
+
+double DeviceRun::powerAbove(double time) {
+    if (!(time > 0.0) || !std::isfinite(time)) {
+        return 0.0;
+    }
+    int exponent = 0;
+    std::frexp(time, &exponent);
+    return std::ldexp(1.0, exponent);
+}
+
+// What decides the network's future, each time as steps or seconds from
+// now, as far as it goes: not where a time it waits for is at or past
+// `top`, nor beyond `limit` values. A state in which nothing waits is a
+// quiet one, however often it comes back.
+DeviceRun::Read DeviceRun::stateOf(size_t network, double top, size_t limit,
+                                   std::vector<double>& state) const {
+    state.clear();
+    bool waits = false;
+    const auto waitsWithin = [&](double time) { return time < top; };
+    for (size_t member = memberStart_[network]; member < memberStart_[network + 1]; ++member) {
+        const ModelNode& node = nodes_[members_[member]];
+        if (node.running && !waitsWithin(node.until)) {
+            return Read::outsideTheClock;
+        }
+        const bool edgeAhead = node.device.stamp != noEdgeStamp && node.device.stamp >= frame_;
+        waits = waits || edgeAhead || node.readsNothingFirst || node.announces || node.running ||
+                !node.queue.empty();
+        state.push_back(static_cast<double>(node.readsNothingFirst | node.announces << 1 | node.running << 2 |
+                                            node.on << 3 | node.destroyed << 4));
+        state.push_back(node.openedBy ? static_cast<double>(*node.openedBy) : -1.0);
+        state.push_back(edgeAhead ? static_cast<double>(node.device.stamp - frame_) : -1.0);
+        state.push_back(edgeAhead ? static_cast<double>(node.device.kind) : -1.0);
+        state.push_back(node.running ? node.until - time_ : 0.0);
+        state.push_back(static_cast<double>(std::distance(node.queue.begin(), node.queue.end())));
+        for (const DelayedSignal& queued : node.queue) {
+            if (!waitsWithin(queued.due)) {
+                return Read::outsideTheClock;
+            }
+            if (state.size() > limit) {
+                return Read::larger;
+            }
+            state.push_back(queued.due - time_);
+            state.push_back(static_cast<double>(queued.signal.kind));
+        }
+        if (state.size() > limit) {
+            return Read::larger;
+        }
+    }
+    return waits ? Read::whole : Read::nothingWaits;
 }
 
 // A run's target reads what the last link sent it in the step after. The
@@ -351,7 +458,7 @@ void DeviceRun::updateDelay(size_t index) {
         return;
     }
     const SignalKind kind = node.queue.front().signal.kind;
-    node.queue.erase(node.queue.begin());
+    node.queue.pop_front();
     if (!node.queue.empty()) {
         wake(index, node.queue.front().due);
     }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <queue>
 #include <utility>
@@ -36,6 +37,24 @@ class DeviceRun {
         friend bool operator>(const Delivery& a, const Delivery& b) { return a.writeFrame > b.writeFrame; }
     };
 
+    // A network's watch for a state it stood in before.
+    struct Watch {
+        bool watched = true;
+        double longestWait = 0.0; // the longest timer or delay of its devices
+        std::vector<double> kept;
+        uint64_t nextLook = 0; // busy steps
+        double keptTime = 0.0;
+        double keptTop = 0.0;
+        uint64_t sinceKept = 0;
+        uint64_t power = 1;
+    };
+    enum class Read : uint8_t { whole, larger, outsideTheClock, nothingWaits };
+    static constexpr size_t noLimit = std::numeric_limits<size_t>::max();
+
+    void findMembers();
+    void watchForRepeats(size_t network);
+    static double powerAbove(double time);
+    Read stateOf(size_t network, double top, size_t limit, std::vector<double>& state) const;
     void schedule();
     void takeDueDeliveries();
     void deliverFrom(size_t run);
@@ -77,6 +96,13 @@ class DeviceRun {
     uint64_t frame_;
     double time_;
     double stepLength_;
+    DeviceStepCounter counter_;
+    // Each network's nodes: those of network n from memberStart_[n].
+    std::vector<size_t> members_;
+    std::vector<size_t> memberStart_;
+    std::vector<Watch> watches_;
+    std::vector<size_t> busyThisStep_;
+    std::vector<double> state_;
 };
 
 } // namespace zvz

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zvz {
 
@@ -24,5 +25,29 @@ double timeOfStep(DeviceStepClock clock, uint64_t steps);
 // exact; the save file refuses larger counts.
 inline constexpr uint64_t exactStepLimit = 10'000'000;
 inline constexpr uint64_t stepCap = uint64_t{1} << 40;
+
+// The same two conversions for many times of one clock: the clock's run is
+// walked once, and each conversion starts from the nearest point of it.
+class DeviceStepCounter {
+  public:
+    explicit DeviceStepCounter(DeviceStepClock clock);
+
+    uint64_t stepsUntil(double until) const;
+    double timeOfStep(uint64_t steps) const;
+
+    struct Reading {
+        double time = 0.0;
+        uint64_t steps = 0;
+    };
+
+  private:
+    DeviceStepClock clock_;
+    // Readings of the clock in the order it reaches them, a few for each
+    // power of two it passes: from each, the clock adds the same amount a
+    // step up to the next.
+    std::vector<Reading> marks_;
+    // The clock stands still at the last mark for good.
+    bool standsStill_ = false;
+};
 
 } // namespace zvz

@@ -33,6 +33,7 @@ std::vector<RunningDevice> runningAsTheyStand(const DeviceModel& model, DeviceSt
     const std::vector<ModelNode>& nodes = model.nodes;
     const uint64_t frame = model.firstFrame;
     std::vector<RunningDevice> running(nodes.size());
+    const DeviceStepCounter counter(clock);
     for (size_t index = 0; index < nodes.size(); ++index) {
         const ModelNode& node = nodes[index];
         RunningDevice& record = running[index];
@@ -40,10 +41,10 @@ std::vector<RunningDevice> runningAsTheyStand(const DeviceModel& model, DeviceSt
             record.edge = RunningDevice::Edge{node.device.kind, node.device.stamp - frame};
         }
         if (node.running) {
-            record.timerStep = stepsUntil(clock, node.until);
+            record.timerStep = counter.stepsUntil(node.until);
         }
         for (const DelayedSignal& queued : node.queue) {
-            record.queue.push_back({stepsUntil(clock, queued.due), queued.signal.kind});
+            record.queue.push_back({counter.stepsUntil(queued.due), queued.signal.kind});
         }
     }
     for (size_t index = 0; index < nodes.size(); ++index) {

@@ -57,7 +57,7 @@ template <class Device, class State> void standThenInit(const StateMachineContex
 class Restore {
   public:
     Restore(Registry& registry, const SaveData& save, double now, DeviceStepClock clock)
-        : registry_(registry), save_(save), now_(now), clock_(clock), first_(firstOfTheirIds(registry)) {}
+        : registry_(registry), save_(save), now_(now), counter_(clock), first_(firstOfTheirIds(registry)) {}
 
     void states();
     void pulses();
@@ -87,13 +87,13 @@ class Restore {
         if (record == nullptr || !record->timerStep) {
             return std::nullopt;
         }
-        return timeOfStep(clock_, *record->timerStep);
+        return counter_.timeOfStep(*record->timerStep);
     }
 
     Registry& registry_;
     const SaveData& save_;
     double now_;
-    DeviceStepClock clock_;
+    DeviceStepCounter counter_;
     std::vector<bool> first_;
 };
 
@@ -153,7 +153,7 @@ void Restore::states() {
         if (const RunningDevice* record = running(context.entity)) {
             for (const RunningDevice::Queued& queued : record->queue) {
                 context.get<DelayDevice>().queue.push_back(
-                    {timeOfStep(clock_, queued.step), Signal{now_, 0, queued.kind}});
+                    {counter_.timeOfStep(queued.step), Signal{now_, 0, queued.kind}});
             }
         }
         DelayDevice::firstStepSettled(context);
