@@ -3,7 +3,7 @@
 #include "entity-world/registry.hpp"
 #include "platform/log.hpp"
 
-#include <unordered_set>
+#include <utility>
 
 namespace zvz {
 
@@ -17,18 +17,19 @@ std::optional<Entity> findEntityByUuid(Registry& registry, const Uuid& uuid) {
     return std::nullopt;
 }
 
-std::vector<bool> firstOfTheirIds(Registry& registry) {
+FirstCarriers::FirstCarriers(Registry& registry) {
     TypedStorage<EntityId>& storage = registry.storageFor<EntityId>();
-    std::vector<bool> first;
-    std::unordered_set<Uuid> seen;
-    seen.reserve(storage.set().size());
+    byId.reserve(storage.set().size());
     for (const Entity entity : storage.set().dense()) {
-        if (entity.index() >= first.size()) {
-            first.resize(entity.index() + 1, false);
+        if (entity.index() >= isFirst.size()) {
+            isFirst.resize(entity.index() + 1, false);
         }
-        first[entity.index()] = seen.insert(storage.valueOf(entity).uuid).second;
+        isFirst[entity.index()] = byId.try_emplace(storage.valueOf(entity).uuid, entity).second;
     }
-    return first;
+}
+
+std::vector<bool> firstOfTheirIds(Registry& registry) {
+    return std::move(FirstCarriers(registry).isFirst);
 }
 
 void logEntityNotFound(const Uuid& uuid) {

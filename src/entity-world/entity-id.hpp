@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zvz {
@@ -24,9 +25,18 @@ struct EntityId {
 // spawns, scene entry, saving), never once per entity per step.
 std::optional<Entity> findEntityByUuid(Registry& registry, const Uuid& uuid);
 
-// By entity index, whether each entity is the first in the storage's dense
-// order to carry its id: the one a signal to that id reaches, and so the one
-// a saved state of that id stands for. One pass, for a whole scene at once.
+// Each id's first carrier in the storage's dense order: the entity a signal
+// to that id reaches, and so the one a saved state of that id stands for.
+// One pass, for a whole scene at once.
+struct FirstCarriers {
+    explicit FirstCarriers(Registry& registry);
+
+    std::unordered_map<Uuid, Entity> byId;
+    // By entity index, whether each entity is the first carrier of its id.
+    std::vector<bool> isFirst;
+};
+
+// `FirstCarriers::isFirst`, where only that is wanted.
 std::vector<bool> firstOfTheirIds(Registry& registry);
 
 // "Could not find entity with id <uuid>"

@@ -181,9 +181,10 @@ bool isReadEdge(const ModelNode& node, uint64_t frame) {
     return node.device.stamp != frame || !(node.announces || node.readsNothingFirst);
 }
 
-DeviceModel::DeviceModel(Registry& registry, uint64_t frame) : firstFrame(frame) {
+DeviceModel::DeviceModel(Registry& registry, uint64_t frame, const FirstCarriers& carriers)
+    : firstFrame(frame) {
     gather(registry);
-    wire(registry);
+    wire(registry, carriers);
     findNetworks();
     findForwardingRings();
     findRelayRuns();
@@ -214,17 +215,13 @@ void DeviceModel::gather(Registry& registry) {
     }
 }
 
-void DeviceModel::wire(Registry& registry) {
+void DeviceModel::wire(Registry& registry, const FirstCarriers& carriers) {
     // A send reaches the first entity carrying the id, when it is a device.
-    std::unordered_map<Uuid, size_t> firstCarrier;
-    firstCarrier.reserve(registry.storageFor<EntityId>().set().size());
-    for (const Entity entity : registry.storageFor<EntityId>().set().dense()) {
-        firstCarrier.emplace(registry.get<EntityId>(entity).uuid, nodeOf(entity));
-    }
     const auto add = [&](ModelNode& node, const Uuid& id) {
-        if (const auto found = firstCarrier.find(id);
-            found != firstCarrier.end() && found->second != noNode) {
-            node.targets.push_back(found->second);
+        if (const auto found = carriers.byId.find(id); found != carriers.byId.end()) {
+            if (const size_t target = nodeOf(found->second); target != noNode) {
+                node.targets.push_back(target);
+            }
         }
     };
     const auto addAll = [&](ModelNode& node, const std::vector<EntityReference>& references) {

@@ -21,6 +21,7 @@
 
 #include "actor/device-signal.hpp"
 #include "devices/delay-device.hpp"
+#include "entity-world/entity-id.hpp"
 #include "entity-world/entity.hpp"
 
 #include <cstddef>
@@ -131,8 +132,9 @@ struct RelayRun {
 };
 
 struct DeviceModel {
-    // `frame`: the number of the devices' next step.
-    DeviceModel(Registry& registry, uint64_t frame);
+    // `frame`: the number of the devices' next step; `carriers`, the
+    // registry's, which say where a send to an id goes.
+    DeviceModel(Registry& registry, uint64_t frame, const FirstCarriers& carriers);
 
     std::vector<ModelNode> nodes;
     std::vector<RelayRun> runs;
@@ -145,7 +147,7 @@ struct DeviceModel {
 
   private:
     void gather(Registry& registry);
-    void wire(Registry& registry);
+    void wire(Registry& registry, const FirstCarriers& carriers);
     void findNetworks();
     void findForwardingRings();
     void findRelayRuns();

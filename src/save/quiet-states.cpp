@@ -94,10 +94,9 @@ void noteLastPassing(const RelayRun& run, std::vector<std::optional<SignalKind>>
 
 } // namespace
 
-QuietStates::QuietStates(Registry& registry, DeviceStepClock clock)
-    : firstOfTheirIds_(zvz::firstOfTheirIds(registry)) {
+QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) : firstCarriers_(registry) {
     const uint64_t frame = registry.hasContext<FrameCounter>() ? registry.context<FrameCounter>().value : 0;
-    DeviceModel model(registry, frame);
+    DeviceModel model(registry, frame, firstCarriers_);
     std::vector<RunningDevice> asTheyStand = runningAsTheyStand(model, clock);
     DeviceRun run(model, clock);
     run.runQuiet();

@@ -20,6 +20,7 @@
 
 #include "actor/device-signal.hpp"
 #include "devices/device-states.hpp"
+#include "entity-world/entity-id.hpp"
 #include "entity-world/entity.hpp"
 #include "save/device-step-clock.hpp"
 #include "save/running-device.hpp"
@@ -66,8 +67,8 @@ class QuietStates {
 
     // Whether the device's network ran quiet.
     bool ranQuiet(Entity entity) const;
-    // See `firstOfTheirIds` in entity-id.hpp.
-    const std::vector<bool>& firstOfTheirIds() const { return firstOfTheirIds_; }
+    // See `FirstCarriers::isFirst` in entity-id.hpp.
+    const std::vector<bool>& firstOfTheirIds() const { return firstCarriers_.isFirst; }
 
   private:
     struct Outcome {
@@ -86,7 +87,9 @@ class QuietStates {
 
     // By entity index; a device with no outcome has none of its own.
     std::vector<std::optional<Outcome>> outcomes_;
-    std::vector<bool> firstOfTheirIds_;
+    // Found once per collection: the model's wires and the entries both
+    // read it.
+    FirstCarriers firstCarriers_;
 };
 
 } // namespace zvz

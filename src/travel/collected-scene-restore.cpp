@@ -15,24 +15,13 @@
 #include "entity-world/entity-id.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "scene/camera-settings.hpp"
+#include "travel/scene-devices.hpp"
 
 #include <span>
 #include <vector>
 
 namespace zvz {
 namespace {
-
-// Listed first: a restore is a state transition, which may add or remove
-// components of other kinds.
-template <class Device> std::vector<Entity> scenesDevicesOf(Registry& registry) {
-    std::vector<Entity> devices;
-    for (const Entity entity : registry.storageFor<Device>().set().dense()) {
-        if (registry.has<EntityId>(entity) && registry.has<DeviceComponent>(entity)) {
-            devices.push_back(entity);
-        }
-    }
-    return devices;
-}
 
 template <class State>
 State savedOr(Registry& registry, Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
@@ -45,13 +34,6 @@ template <class Device, class Restore> void restoreEach(Registry& registry, doub
     for (const Entity entity : scenesDevicesOf<Device>(registry)) {
         restore(StateMachineContext{&registry, now, entity}, registry.get<Device>(entity));
     }
-}
-
-// The saved state, then the kind's first update, which takes the device
-// straight to what that state shows without signalling anyone.
-template <class Device, class State> void standThenInit(const StateMachineContext& context, State saved) {
-    context.get<Device>().state = saved;
-    Device::init(context);
 }
 
 class Restore {

@@ -15,6 +15,7 @@
 #include "entity-world/entity-id.hpp"
 #include "scene/camera-settings.hpp"
 #include "travel/device-wiring.hpp"
+#include "travel/scene-devices.hpp"
 
 #include <deque>
 #include <optional>
@@ -23,11 +24,6 @@
 
 namespace zvz {
 namespace {
-
-template <class Device> std::vector<Entity> devicesOf(Registry& registry) {
-    const std::span<const Entity> dense = registry.storageFor<Device>().set().dense();
-    return {dense.begin(), dense.end()};
-}
 
 template <class State>
 const State* savedState(Registry& registry, Entity device, const OrderedMap<Uuid, State>& states) {
@@ -51,7 +47,7 @@ struct SavedDrivers {
     std::vector<Entity> litRelays;
 
     SavedDrivers(Registry& registry, const SaveData& save) {
-        for (const Entity toggle : devicesOf<ToggleDevice>(registry)) {
+        for (const Entity toggle : scenesDevicesOf<ToggleDevice>(registry)) {
             const ToggleState* saved = savedState(registry, toggle, save.toggles);
             if (saved != nullptr) {
                 (*saved == ToggleState::on ? speakingOn : speakingOff).push_back(toggle);
@@ -62,7 +58,7 @@ struct SavedDrivers {
             }
         }
         const auto fired = [&]<class Device>(std::type_identity<Device>, const auto& states, auto keptState) {
-            for (const Entity device : devicesOf<Device>(registry)) {
+            for (const Entity device : scenesDevicesOf<Device>(registry)) {
                 if (const auto* state = savedState(registry, device, states); state && *state == keptState) {
                     speakingOn.push_back(device);
                     lastingOn.push_back(device);
@@ -74,13 +70,13 @@ struct SavedDrivers {
               DestructibleTileState::destroyed);
         fired(std::type_identity<EnterAreaActivator>{}, save.enterAreaActivators,
               EnterAreaActivatorState::activated);
-        for (const Entity relay : devicesOf<SignalDevice>(registry)) {
+        for (const Entity relay : scenesDevicesOf<SignalDevice>(registry)) {
             if (registry.get<SignalDevice>(relay).initiallyOn) {
                 litRelays.push_back(relay);
             }
         }
-        for (const auto& kind : {devicesOf<TimedToggleDevice>(registry), devicesOf<Button>(registry),
-                                 devicesOf<DelayDevice>(registry)}) {
+        for (const auto& kind : {scenesDevicesOf<TimedToggleDevice>(registry),
+                                 scenesDevicesOf<Button>(registry), scenesDevicesOf<DelayDevice>(registry)}) {
             windows.insert(windows.end(), kind.begin(), kind.end());
         }
     }
@@ -98,7 +94,7 @@ class CarriedLevels {
         // initial level, and passes it on to those it reaches.
         const auto spokenTo = [this](Entity device) { return isSpokenTo(device); };
         std::vector<Entity> announcing;
-        for (const Entity relay : devicesOf<SignalDevice>(registry)) {
+        for (const Entity relay : scenesDevicesOf<SignalDevice>(registry)) {
             if (!isSpokenTo(relay)) {
                 announcing.push_back(relay);
             }
@@ -145,7 +141,7 @@ class PulseEnds {
               const CarriedLevels& levels)
         : windowed_(wiring.reach(drivers.windows)) {
         std::vector<Entity> holding = drivers.lastingOn;
-        for (const Entity relay : devicesOf<SignalDevice>(registry)) {
+        for (const Entity relay : scenesDevicesOf<SignalDevice>(registry)) {
             if (levels.isOn(relay)) {
                 holding.push_back(relay);
             }
@@ -167,27 +163,18 @@ class PulseEnds {
     std::vector<bool> held_;
 };
 
-// Every entity of the kind's storage that has an entry gets `restore` with
-// the saved state; the count of those restored. The entities are listed
-// first: a restore is a state transition, which may add or remove components
-// of other kinds.
+// Every device of the kind that has an entry gets `restore` with the saved
+// state; the count of those restored.
 template <class Device, class State, class Restore>
 size_t restoreKind(Registry& registry, const OrderedMap<Uuid, State>& states, double now, Restore restore) {
     size_t restored = 0;
-    for (const Entity entity : devicesOf<Device>(registry)) {
+    for (const Entity entity : scenesDevicesOf<Device>(registry)) {
         if (const State* saved = savedState(registry, entity, states)) {
             restore(StateMachineContext{&registry, now, entity}, *saved);
             ++restored;
         }
     }
     return restored;
-}
-
-// The saved state, then the kind's first update, which takes the device
-// straight to what that state shows without signalling anyone.
-template <class Device, class State> void restoreThenInit(const StateMachineContext& context, State saved) {
-    context.get<Device>().state = saved;
-    Device::init(context);
 }
 
 size_t restoreSavedDevices(Registry& registry, const SaveData& save, const PulseEnds& pulseEnds, double now) {
@@ -199,20 +186,19 @@ size_t restoreSavedDevices(Registry& registry, const SaveData& save, const Pulse
                                        : saved);
         });
     restored += restoreKind<ToggleDevice>(registry, save.toggles, now, Toggle::restore);
-    restored += restoreKind<Chest>(registry, save.chests, now, restoreThenInit<Chest, ChestState>);
-    restored +=
-        restoreKind<FogOfWar>(registry, save.fogsOfWar, now, restoreThenInit<FogOfWar, FogOfWarState>);
+    restored += restoreKind<Chest>(registry, save.chests, now, standThenInit<Chest, ChestState>);
+    restored += restoreKind<FogOfWar>(registry, save.fogsOfWar, now, standThenInit<FogOfWar, FogOfWarState>);
     restored += restoreKind<ExplosiveWallDevice>(registry, save.explosiveWalls, now,
-                                                 restoreThenInit<ExplosiveWallDevice, ExplosiveWallState>);
+                                                 standThenInit<ExplosiveWallDevice, ExplosiveWallState>);
     restored += restoreKind<ExtendingBlockZ>(
         registry, save.extendingBlocks, now,
         [&](const StateMachineContext& context, ExtendingBlockZState saved) {
             ExtendingBlockZ::restore(context, saved, pulseEnds.endsIn(context.entity));
         });
     restored += restoreKind<DestructibleTile>(registry, save.destructibleTiles, now,
-                                              restoreThenInit<DestructibleTile, DestructibleTileState>);
+                                              standThenInit<DestructibleTile, DestructibleTileState>);
     restored += restoreKind<EnterAreaActivator>(registry, save.enterAreaActivators, now,
-                                                restoreThenInit<EnterAreaActivator, EnterAreaActivatorState>);
+                                                standThenInit<EnterAreaActivator, EnterAreaActivatorState>);
     return restored;
 }
 
@@ -247,16 +233,14 @@ class CameraFlips {
 // keeps nothing takes its level quietly.
 template <class Levels>
 void settleUnsavedDevices(Registry& registry, const Levels& levels, const CameraFlips& flips, double now) {
-    for (const Entity relay : devicesOf<SignalDevice>(registry)) {
+    for (const Entity relay : scenesDevicesOf<SignalDevice>(registry)) {
         SignalDevice::settle({&registry, now, relay}, levels.isOn(relay));
     }
-    for (const Entity delay : devicesOf<DelayDevice>(registry)) {
+    for (const Entity delay : scenesDevicesOf<DelayDevice>(registry)) {
         DelayDevice::settle({&registry, now, delay}, levels.isOn(delay));
     }
-    for (const Entity area : devicesOf<CameraSettings>(registry)) {
-        if (registry.has<DeviceComponent>(area)) {
-            CameraSettings::settle({&registry, now, area}, levels.isOn(area), flips.flipped(area));
-        }
+    for (const Entity area : scenesDevicesOf<CameraSettings>(registry)) {
+        CameraSettings::settle({&registry, now, area}, levels.isOn(area), flips.flipped(area));
     }
 }
 
@@ -289,10 +273,10 @@ class QuietLevels {
             told_[drivers.front().index()] = on;
             waiting.push_back(drivers.front());
         };
-        for (const Entity door : devicesOf<DoorDevice>(registry)) {
+        for (const Entity door : scenesDevicesOf<DoorDevice>(registry)) {
             tellDriverOf(door, registry.get<DoorDevice>(door).state == DoorState::open);
         }
-        for (const Entity entity : devicesOf<ExtendingBlockZ>(registry)) {
+        for (const Entity entity : scenesDevicesOf<ExtendingBlockZ>(registry)) {
             const ExtendingBlockZ& block = registry.get<ExtendingBlockZ>(entity);
             tellDriverOf(entity, block.state == block.stateAtLevel(true));
         }
@@ -355,7 +339,7 @@ size_t standUnsavedAtAgreedLevels(Registry& registry, const SaveData& save, cons
                                   double now) {
     size_t stood = 0;
     const auto unsaved = [&]<class Device>(std::type_identity<Device>, const auto& states, auto stand) {
-        for (const Entity entity : devicesOf<Device>(registry)) {
+        for (const Entity entity : scenesDevicesOf<Device>(registry)) {
             if (savedState(registry, entity, states) == nullptr) {
                 if (const std::optional<bool> on = agreed.of(entity)) {
                     stand(StateMachineContext{&registry, now, entity}, *on);
@@ -371,7 +355,7 @@ size_t standUnsavedAtAgreedLevels(Registry& registry, const SaveData& save, cons
             [](const StateMachineContext& context, bool on) { ExtendingBlockZ::standAtLevel(context, on); });
     unsaved(std::type_identity<FogOfWar>{}, save.fogsOfWar, [](const StateMachineContext& context, bool on) {
         if (on) {
-            restoreThenInit<FogOfWar>(context, FogOfWarState::destroyed);
+            standThenInit<FogOfWar>(context, FogOfWarState::destroyed);
         }
     });
     return stood;

@@ -26,6 +26,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -703,7 +704,7 @@ OlderSaveCase leverSwitchedOffThroughALitRelayBesideAButton() {
 
 // An unlit relay no one drives announces its off to a lit one after the lit
 // one's own on: the lit one ends unlit, and so does the relay after it.
-OlderSaveCase litRelayBehindAnAnnouncingOne() {
+OlderSaveCase litRelayBehindAnAnnouncingOne(bool checkTheLitOne) {
     OlderSave made;
     const Uuid unlit = made.relay(false);
     const Uuid lit = made.relay(true);
@@ -713,6 +714,9 @@ OlderSaveCase litRelayBehindAnAnnouncingOne() {
     made.wire(lit, after);
     made.wire(aside, made.door(false));
     made.saved(aside, ToggleState::on);
+    if (checkTheLitOne) {
+        return {"a lit relay an unlit one announces to", made, lit, "relay unlit"};
+    }
     return {"a relay after a lit relay behind an unlit one that announces to it", made, after, "relay unlit"};
 }
 
@@ -730,6 +734,19 @@ OlderSaveCase untouchedLeverBehindADelay() {
     made.saved(door, DoorState::open);
     return {"an untouched lever starting on, behind a delay device, and a timed window", made, door,
             "door closed"};
+}
+
+// A lever that starts on and was never switched keeps no entry, yet holds
+// the door it drives: saved open in a timed toggle's window, it stays open.
+OlderSaveCase untouchedLeverStartingOnBesideATimedToggle() {
+    OlderSave made;
+    const Uuid lever = made.toggle(true);
+    const Uuid door = made.door(false);
+    made.wire(lever, door);
+    made.wire(made.timedToggle(), door);
+    made.saved(door, DoorState::open);
+    return {"an untouched lever starting on holding its door through a timed window", made, door,
+            "door open"};
 }
 
 // A saved lever that is on holds its door on through a relay or a delay
@@ -835,12 +852,45 @@ OlderSaveCase doorBesideADriverSpeakingNone(bool savedOn) {
             "door open"};
 }
 
+// A save recorded once quiet (version 2) took the door's state as its only
+// driver left it: a lever switched on and off again before a relay lit from
+// the start shut the door, and the relay carries the off the door tells,
+// not its own first announcement.
+OlderSaveCase litRelaySwitchedOffBeforeAShutDoor() {
+    OlderSave made;
+    made.save.version = quietVersion;
+    const Uuid lever = made.toggle(false);
+    const Uuid relay = made.relay(true);
+    const Uuid aside = made.toggle(false);
+    made.wire(lever, relay);
+    made.wire(relay, made.door(false));
+    made.saved(aside, ToggleState::on);
+    return {"a relay lit from the start, switched off before its door (version 2)", made, relay,
+            "relay unlit"};
+}
+
+// The save's bytes as the game that wrote it left them on disk, read back by
+// the game's own load, which marks each entry with the reading it keeps.
+SaveData loadedAsTheGameLoadsIt(Registry& registry, const SaveData& written) {
+    TemporaryDirectory files;
+    const std::vector<uint8_t> bytes = encodeSaveData(written);
+    files.write("savefile.save", std::string(bytes.begin(), bytes.end()));
+    SaveRecords saves;
+    loadSaveFile(registry, saves, files.path("savefile.save"));
+    EXPECT_TRUE(saves.worldSave.has_value());
+    const SaveData loaded = saves.worldSave.value_or(SaveData{});
+    EXPECT_EQ(loaded.version, completeVersion);
+    EXPECT_FALSE(loaded.olderReadings.empty());
+    return loaded;
+}
+
 TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
     for (const OlderSaveCase& made :
-         {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(),
-          leverHoldingThrough(false), leverHoldingThrough(true), leverThroughADelay(true),
-          leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false), doorSavedOpenBeforeItsEnd(true),
-          litRelayHoldingBesideATimedToggle(), untouchedLeverBehindADelay(),
+         {leverSwitchedOffThroughALitRelayBesideAButton(), litRelayBehindAnAnnouncingOne(false),
+          litRelayBehindAnAnnouncingOne(true), untouchedLeverStartingOnBesideATimedToggle(),
+          litRelaySwitchedOffBeforeAShutDoor(), leverHoldingThrough(false), leverHoldingThrough(true),
+          leverThroughADelay(true), leverThroughADelay(false), doorSavedOpenBeforeItsEnd(false),
+          doorSavedOpenBeforeItsEnd(true), litRelayHoldingBesideATimedToggle(), untouchedLeverBehindADelay(),
           firedDeviceHoldingBesideATimedToggle("a blown-up wall holding its door through a timed window",
                                                &OlderSave::blownUpWall),
           firedDeviceHoldingBesideATimedToggle("a broken tile holding its door through a timed window",
@@ -848,14 +898,54 @@ TEST(DeviceRestore, AnOlderSaveIsReadAsThingsStoodWhenItWasWritten) {
           firedDeviceHoldingBesideATimedToggle("a fired trigger holding its door through a timed window",
                                                &OlderSave::firedTrigger),
           doorBesideADriverSpeakingNone(true), doorBesideADriverSpeakingNone(false)}) {
-        for (const DeviceGraph& graph : {made.graph, made.graph.reversed()}) {
-            SCOPED_TRACE(fmt::format("{}, {} first", made.name, fmt::format("{}", graph.entities[0].id)));
+        for (const auto& [graph, throughTheLoad] :
+             {std::pair{made.graph, false}, std::pair{made.graph.reversed(), false},
+              std::pair{made.graph, true}, std::pair{made.graph.reversed(), true}}) {
+            SCOPED_TRACE(fmt::format("{}, {} first{}", made.name, fmt::format("{}", graph.entities[0].id),
+                                     throughTheLoad ? ", through the game's load" : ""));
             DeviceScene scene(graph);
-            restoreDeviceStates(scene.registry, made.save, scene.now());
+            restoreDeviceStates(
+                scene.registry,
+                throughTheLoad ? loadedAsTheGameLoadsIt(scene.registry, made.save) : made.save, scene.now());
             for (const int steps : {1, settleSteps}) {
                 scene.steps(steps);
                 EXPECT_EQ(scene.looks(DeviceScene::stateOnly).at(idText(made.checked)), made.expected);
             }
+            EXPECT_TRUE(scene.sounds().empty());
+        }
+    }
+}
+
+// A save recorded once quiet (version 2): a lever saved on, a relay it
+// lights and the block the relay alone drives saved out. The block tells the
+// relay's level: on, so it comes back lit, and the lens, which presses only
+// what stands at off, leaves it and the block be.
+TEST(DeviceRestore, ARelayItsBlockTellsOnComesBackLitAndTheLensLeavesIt) {
+    for (const bool inverted : {false, true}) {
+        OlderSave made;
+        made.save.version = quietVersion;
+        const Uuid lever = made.toggle(false);
+        const Uuid relay = made.relay(false);
+        const Uuid block = made.block(inverted);
+        made.wire(lever, relay);
+        made.wire(relay, block);
+        made.saved(lever, ToggleState::on);
+        made.save.extendingBlocks.put(block, inverted ? ExtendingBlockZState::retracted
+                                                      : ExtendingBlockZState::extended);
+        for (const DeviceGraph& graph : {static_cast<const DeviceGraph&>(made), made.reversed()}) {
+            SCOPED_TRACE(
+                fmt::format("inverted {}, {} first", inverted, fmt::format("{}", graph.entities[0].id)));
+            DeviceScene scene(graph);
+            restoreDeviceStates(scene.registry, made.save, scene.now());
+            scene.step();
+            const Entity lamp = scene.find(relay);
+            ASSERT_TRUE(scene.registry.get<DeviceComponent>(lamp).isLensActivated);
+            EXPECT_FALSE(scene.registry.get<SignalDevice>(lamp).isOff);
+            EXPECT_EQ(scene.registry.get<DeviceComponent>(lamp).kind, SignalKind::on);
+            const std::map<std::string, std::string> before = scene.everyState({relay, block});
+            scene.heroPress(relay);
+            scene.steps(settleSteps);
+            EXPECT_EQ(scene.everyState({relay, block}), before);
             EXPECT_TRUE(scene.sounds().empty());
         }
     }
