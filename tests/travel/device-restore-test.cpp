@@ -876,7 +876,7 @@ SaveData loadedAsTheGameLoadsIt(Registry& registry, const SaveData& written) {
     const std::vector<uint8_t> bytes = encodeSaveData(written);
     files.write("savefile.save", std::string(bytes.begin(), bytes.end()));
     SaveRecords saves;
-    loadSaveFile(registry, saves, files.path("savefile.save"));
+    loadSaveFile(registry, saves, files.path("savefile.save"), 0.0);
     EXPECT_TRUE(saves.worldSave.has_value());
     const SaveData loaded = saves.worldSave.value_or(SaveData{});
     EXPECT_EQ(loaded.version, completeVersion);
