@@ -118,15 +118,21 @@ void runAlike(DeviceScene& played, DeviceScene& entered, const std::vector<Uuid>
 }
 
 // Every state of both worlds. Loot lying about when the game saved is no
-// state a save keeps: where there was some, whether there is is left out.
+// state a save keeps, so the loot compared is what came out since: in the
+// world entered, any at all; in the played one, some where a chest shut at
+// the save stands open (a chest of gems opens once). A chest that opens
+// again after the reload, or one play never opens, then shows.
 struct Compared {
-    bool lootBeforeTheSave = false;
+    States atTheSave;
 
-    States of(DeviceScene& scene) const {
-        States states = scene.everyState();
-        if (lootBeforeTheSave) {
-            states.erase("loot");
+    States ofEntered(DeviceScene& scene) const { return scene.everyState(); }
+    States ofPlayed(DeviceScene& scene) const { return sinceTheSave(scene.everyState()); }
+    States sinceTheSave(States states) const {
+        bool opened = false;
+        for (const auto& [id, state] : atTheSave) {
+            opened = opened || (state.ends_with("chest closed") && states[id].ends_with("chest open"));
         }
+        states["loot"] = opened ? "some" : "none";
         return states;
     }
 };
@@ -139,7 +145,7 @@ void expectTheHerosPressesAlike(DeviceScene& played, DeviceScene& entered, const
         played.heroPress(device.id);
         entered.heroPress(device.id);
         runAlike(played, entered, graph.forever, pressQuietSteps);
-        ASSERT_EQ(compared.of(entered), compared.of(played))
+        ASSERT_EQ(compared.ofEntered(entered), compared.ofPlayed(played))
             << "after the hero pressed " << fmt::format("{}", device.id).substr(24);
     }
 }
@@ -162,7 +168,7 @@ SavePoint savePointOf(DeviceScene& played, size_t at, SaveOptions options) {
     const SaveData collected = played.save();
     return {.at = at,
             .save = options.olderSave ? carriedOnFromAnOlderSave(collected) : collected,
-            .compared = {.lootBeforeTheSave = played.everyState()["loot"] == "some"},
+            .compared = {.atTheSave = played.everyState()},
             .clock = played.now()};
 }
 
@@ -207,7 +213,7 @@ void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveO
             const SavePoint point = savePointOf(played, saveAt, options);
             const std::unique_ptr<Entered> entered = enter(point);
             runAlike(played, entered->scene, graph.forever, quietSteps);
-            ASSERT_EQ(point.compared.of(entered->scene), point.compared.of(played));
+            ASSERT_EQ(point.compared.ofEntered(entered->scene), point.compared.ofPlayed(played));
             if (saveAt == afterLastPress / 2) {
                 expectTheHerosPressesAlike(played, entered->scene, graph, point.compared);
             }
@@ -248,11 +254,7 @@ void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveO
                         << "at step " << step;
                 }
             }
-            States expected = quietAt[from];
-            if (point.compared.lootBeforeTheSave) {
-                expected.erase("loot");
-            }
-            ASSERT_EQ(point.compared.of(entered->scene), expected);
+            ASSERT_EQ(point.compared.ofEntered(entered->scene), point.compared.sinceTheSave(quietAt[from]));
             if (point.at == lastSave) {
                 expectTheHerosPressesAlike(played, entered->scene, graph, point.compared);
             }
@@ -535,6 +537,50 @@ InMotion leverThroughThreeRelaysBesideAWallOnACameraArea() {
             script({wall, 8, lever, 30})};
 }
 
+// A chest in a network that never runs quiet reads what echoes round it
+// in its own step, as play does: an off leaves it shut, an on opens it once,
+// and a chest already open stays so without throwing its gems again.
+enum class EchoToAChest { offs, offsAfterTheHeroOpenedIt, ons, blinks };
+
+InMotion relayWiredToItselfBeforeAChest(EchoToAChest echo) {
+    DeviceGraph graph;
+    const bool blinking = echo == EchoToAChest::blinks;
+    const Uuid driver = blinking ? graph.button() : graph.relay(echo == EchoToAChest::ons);
+    const Uuid chest = graph.chest();
+    if (blinking) {
+        const Uuid delay = graph.delay(0.6f);
+        graph.wire(driver, delay);
+        graph.wire(delay, driver);
+        graph.wire(delay, chest);
+        graph.forever = {driver, delay, chest};
+    } else {
+        graph.wire(driver, driver);
+        graph.wire(driver, chest);
+        graph.forever = {driver, chest};
+    }
+    switch (echo) {
+    case EchoToAChest::offs:
+        return {"an unlit relay wired to itself and to a chest, nothing pressed", graph, script({40})};
+    case EchoToAChest::offsAfterTheHeroOpenedIt:
+        return {"an unlit relay wired to itself and to a chest the hero opened", graph, script({chest, 40})};
+    case EchoToAChest::ons:
+        return {"a lit relay wired to itself and to a chest", graph, script({40})};
+    case EchoToAChest::blinks:
+        return {"a button and a delay device feeding each other, the delay device before a chest", graph,
+                script({driver, 80})};
+    }
+    return {};
+}
+
+TEST(SavedInMotion, AChestInANetworkThatNeverRunsQuietOpensOnlyAsPlayOpensIt) {
+    for (const EchoToAChest echo : {EchoToAChest::offs, EchoToAChest::offsAfterTheHeroOpenedIt,
+                                    EchoToAChest::ons, EchoToAChest::blinks}) {
+        const InMotion chain = relayWiredToItselfBeforeAChest(echo);
+        SCOPED_TRACE(chain.name);
+        expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
+    }
+}
+
 TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
     for (const InMotion& chain :
          {leverThroughADelay(), wallThroughARelay(), wallOpeningAHatchBesideAFog(), leverBeforeThirtyRelays(),
@@ -597,6 +643,64 @@ TEST(SavedInMotion, AScenesSavedBeforeItsFirstStepComeBackAsPlayLeavesThem) {
                 entered.scene.steps(quietSteps);
                 EXPECT_EQ(entered.scene.everyState(), played.everyState()) << throughTheFile;
             }
+        }
+    }
+}
+
+// A chest beside a lit relay wired to itself, saved before the relay's
+// first announcement: the on on its way reaches the chest in the step play
+// reads it, not as the scene is entered.
+TEST(SavedInMotion, AChestSavedBeforeAnEchoingRelaysFirstAnnouncementOpensInItsStep) {
+    const DeviceGraph made = relayWiredToItselfBeforeAChest(EchoToAChest::ons).graph;
+    for (const DeviceGraph& graph : {made, made.reversed()}) {
+        SCOPED_TRACE(graph.describe());
+        for (const bool throughTheFile : {true, false}) {
+            SCOPED_TRACE(throughTheFile ? "saved and read back" : "left and entered again");
+            DeviceScene played(graph);
+            Entered entered(graph, played.save(), throughTheFile, played.now());
+            runAlike(played, entered.scene, graph.forever, quietSteps);
+            EXPECT_EQ(entered.scene.everyState(), played.everyState());
+        }
+    }
+}
+
+// The signal a quiet network's chest holds in a save landed on it while the
+// scene was collected: it opens the chest as the scene is entered only where
+// play would have opened it, a chest standing shut reached by an on or a
+// press. A chest saved open throws no gems again.
+TEST(SavedInMotion, AChestASignalLandedOnOpensOnEntryOnlyWhereThatSignalOpensIt) {
+    struct Case {
+        ChestState saved;
+        SignalKind landed;
+        ChestState expected;
+        bool loot;
+    };
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(false);
+    const Uuid chest = graph.chest();
+    graph.wire(lever, chest);
+    for (const auto& [saved, landed, expected, loot] : std::vector<Case>{
+             {ChestState::closed, SignalKind::on, ChestState::open, true},
+             {ChestState::closed, SignalKind::press, ChestState::open, true},
+             {ChestState::closed, SignalKind::off, ChestState::closed, false},
+             {ChestState::open, SignalKind::on, ChestState::open, false},
+             {ChestState::open, SignalKind::press, ChestState::open, false},
+             {ChestState::open, SignalKind::off, ChestState::open, false},
+         }) {
+        SCOPED_TRACE(fmt::format("saved {}, {} landed", static_cast<int>(saved), static_cast<int>(landed)));
+        DeviceScene played(graph);
+        played.steps(announcementSteps);
+        SaveData save = played.save();
+        if (saved == ChestState::open) {
+            save.chests.put(chest, ChestState::open);
+        }
+        save.running.put(chest,
+                         RunningDevice{.edge = RunningDevice::Edge{landed, 0}, .timerStep = {}, .queue = {}});
+        for (const bool throughTheFile : {true, false}) {
+            Entered entered(graph, save, throughTheFile, played.now());
+            entered.scene.steps(quietSteps);
+            EXPECT_EQ(entered.scene.registry.get<Chest>(entered.scene.find(chest)).state, expected);
+            EXPECT_EQ(entered.scene.everyState()["loot"], loot ? "some" : "none");
         }
     }
 }
