@@ -74,7 +74,7 @@ class Restore {
         return entity.index() < first_.size() && first_[entity.index()];
     }
     template <class State>
-    State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
+    State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) const {
         return speaksForItsId(entity) ? savedOr(registry_, entity, states, otherwise) : otherwise;
     }
     const RunningDevice* running(Entity entity) const {
@@ -113,7 +113,8 @@ class Restore {
 // The devices wired, either way, to one that a running record keeps going:
 // the networks a save recorded as they stood. A quiet network's only records
 // are its chests', so a device other than a chest with a record marks its
-// network running. Each device is visited once.
+// network running. A wall blown and done signals no more, so its wires join
+// nothing, as when the networks were collected. Each device is visited once.
 std::vector<bool> Restore::runningNetworks() const {
     const bool anyChestRecord = std::ranges::any_of(scenesDevicesOf<Chest>(registry_),
                                                     [&](Entity chest) { return running(chest) != nullptr; });
@@ -121,28 +122,36 @@ std::vector<bool> Restore::runningNetworks() const {
         return {};
     }
     const DeviceWiring wiring(registry_);
-    std::vector<bool> marked(wiring.slots(), false);
+    std::vector<bool> done(wiring.slots(), false);
+    for (const Entity wall : scenesDevicesOf<ExplosiveWallDevice>(registry_)) {
+        done[wall.index()] =
+            saved(wall, save_.explosiveWalls, ExplosiveWallState::idle) == ExplosiveWallState::destroyed &&
+            !timerEnd(wall);
+    }
+    std::vector<bool> reached(wiring.slots(), false);
+    const auto reach = [&](Entity device, std::vector<Entity>& walk) {
+        if (!holds(reached, device) && !holds(done, device)) {
+            reached[device.index()] = true;
+            walk.push_back(device);
+        }
+    };
     std::vector<Entity> walk;
     for (const Entity device : scenesDevicesOf<DeviceComponent>(registry_)) {
-        if (running(device) == nullptr || registry_.has<Chest>(device) || holds(marked, device)) {
+        if (running(device) == nullptr || registry_.has<Chest>(device)) {
             continue;
         }
-        marked[device.index()] = true;
-        walk.push_back(device);
+        reach(device, walk);
         while (!walk.empty()) {
             const Entity next = walk.back();
             walk.pop_back();
             for (const std::span<const Entity> wires : {wiring.targetsOf(next), wiring.driversOf(next)}) {
                 for (const Entity wired : wires) {
-                    if (!holds(marked, wired)) {
-                        marked[wired.index()] = true;
-                        walk.push_back(wired);
-                    }
+                    reach(wired, walk);
                 }
             }
         }
     }
-    return marked;
+    return reached;
 }
 
 void Restore::states() {

@@ -540,10 +540,30 @@ InMotion leverThroughThreeRelaysBesideAWallOnACameraArea() {
 // A chest in a network that never runs quiet reads what echoes round it
 // in its own step, as play does: an off leaves it shut, an on opens it once,
 // and a chest already open stays so without throwing its gems again.
-enum class EchoToAChest { offs, offsAfterTheHeroOpenedIt, ons, blinks };
+enum class EchoToAChest { offs, offsAfterTheHeroOpenedIt, ons, blinks, pastABlownWall };
 
 InMotion relayWiredToItselfBeforeAChest(EchoToAChest echo) {
     DeviceGraph graph;
+    if (echo == EchoToAChest::pastABlownWall) {
+        // A wall blown and done signals no more: the lever's on and off to the
+        // chest are on their way in a quiet network, whatever echoes beyond.
+        const Uuid relay = graph.relay(false);
+        const Uuid wall = graph.explosiveWall(true);
+        const Uuid lever = graph.toggle(false);
+        const Uuid chest = graph.chest();
+        const Uuid door = graph.door(false);
+        const Uuid hatch = graph.door(false);
+        graph.wire(relay, relay);
+        graph.wire(relay, door);
+        graph.wire(wall, door);
+        graph.wire(wall, hatch);
+        const Uuid first = graph.relaysAfter(lever, 1, false);
+        graph.wire(graph.relaysAfter(first, 2, false), chest);
+        graph.wire(first, hatch);
+        graph.forever = {relay};
+        return {"a lever and a blown wall before a chest, the wall's door driven by a relay wired to itself",
+                graph, script({wall, 40, lever, 1, lever, 20})};
+    }
     const bool blinking = echo == EchoToAChest::blinks;
     const Uuid driver = blinking ? graph.button() : graph.relay(echo == EchoToAChest::ons);
     const Uuid chest = graph.chest();
@@ -568,13 +588,15 @@ InMotion relayWiredToItselfBeforeAChest(EchoToAChest echo) {
     case EchoToAChest::blinks:
         return {"a button and a delay device feeding each other, the delay device before a chest", graph,
                 script({driver, 80})};
+    case EchoToAChest::pastABlownWall:
+        break;
     }
     return {};
 }
 
 TEST(SavedInMotion, AChestInANetworkThatNeverRunsQuietOpensOnlyAsPlayOpensIt) {
     for (const EchoToAChest echo : {EchoToAChest::offs, EchoToAChest::offsAfterTheHeroOpenedIt,
-                                    EchoToAChest::ons, EchoToAChest::blinks}) {
+                                    EchoToAChest::ons, EchoToAChest::blinks, EchoToAChest::pastABlownWall}) {
         const InMotion chain = relayWiredToItselfBeforeAChest(echo);
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
@@ -706,15 +728,58 @@ TEST(SavedInMotion, AChestASignalLandedOnOpensOnEntryOnlyWhereThatSignalOpensIt)
 }
 
 // A graph of every kind in one scene: levers, timed toggles, buttons and
-// struck walls driving relays (lit or not, driven or not) and delay
-// devices, one or several drivers a device, before doors, blocks, camera
-// areas, fogs, chests, tiles, triggers and switched levers; and beside them,
-// networks that never run quiet: an echoing ring, a button and a delay
-// device feeding each other, a window of hours.
+// struck walls driving relays (lit or not, driven or not, some wired to
+// themselves) and delay devices, one or several drivers a device, before
+// doors, blocks, camera areas, fogs, chests, tiles, triggers and switched
+// levers; and beside them, networks that never run quiet: an echoing ring,
+// a relay wired to itself, a button and a delay device feeding each other, a
+// window of hours, each of which may drive devices of the rest of the graph.
 struct RandomGraph {
     DeviceGraph graph;
     bool olderSave = false;
 };
+
+// Every device wired, either way, to one of `from`, but through no wall: a
+// wall blown and done joins nothing.
+std::unordered_set<Uuid> networksOf(const DeviceGraph& graph, const std::vector<Uuid>& from) {
+    std::unordered_map<Uuid, std::vector<Uuid>> wires;
+    for (const SceneEntity& entity : graph.entities) {
+        if (entity.type.type == EntityType::deviceExplosiveWall) {
+            continue;
+        }
+        for (const Uuid& target : graph.targetsOf(entity.id)) {
+            wires[entity.id].push_back(target);
+            wires[target].push_back(entity.id);
+        }
+    }
+    std::unordered_set<Uuid> reached(from.begin(), from.end());
+    std::vector<Uuid> walk = from;
+    while (!walk.empty()) {
+        const Uuid next = walk.back();
+        walk.pop_back();
+        for (const Uuid& wired : wires[next]) {
+            if (reached.insert(wired).second) {
+                walk.push_back(wired);
+            }
+        }
+    }
+    return reached;
+}
+
+// The devices of the networks that echo from the scene's first step on,
+// compared at every step; doors and blocks, which come back at the end of a
+// movement, and fogs, which come back at the end of their fade, once quiet.
+void compareEchoingNetworksAtEveryStep(DeviceGraph& graph, const std::vector<Uuid>& echoing) {
+    const std::unordered_set<Uuid> reached = networksOf(graph, echoing);
+    for (const SceneEntity& entity : graph.entities) {
+        const EntityType kind = entity.type.type;
+        if (reached.contains(entity.id) && kind != EntityType::doorHorizontal &&
+            kind != EntityType::extendingBlockZ && kind != EntityType::fogOfWar &&
+            std::ranges::find(graph.forever, entity.id) == graph.forever.end()) {
+            graph.forever.push_back(entity.id);
+        }
+    }
+}
 
 RandomGraph randomGraph(std::mt19937& random) {
     const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
@@ -724,6 +789,10 @@ RandomGraph randomGraph(std::mt19937& random) {
     // A toggle or a button drives one device only.
     std::unordered_set<Uuid> single;
     std::unordered_set<Uuid> used;
+    // What a network that never runs quiet may drive besides its own.
+    std::vector<Uuid> receivers;
+    // Relays that echo from the first step on, and so their networks.
+    std::vector<Uuid> echoing;
     const auto pick = [&]() -> std::optional<Uuid> {
         std::vector<Uuid> free;
         std::ranges::copy_if(drivers, std::back_inserter(free),
@@ -747,6 +816,16 @@ RandomGraph randomGraph(std::mt19937& random) {
             feed(target);
         }
     };
+    const auto received = [&](const Uuid& target) {
+        receivers.push_back(target);
+        return target;
+    };
+    // A network that never runs quiet driving up to two devices of the rest.
+    const auto driveTheRest = [&](const Uuid& source) {
+        for (int i = 0, count = static_cast<int>(random() % 3); i < count && !receivers.empty(); ++i) {
+            graph.wire(source, receivers[random() % receivers.size()]);
+        }
+    };
 
     for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
         const Uuid toggle = graph.toggle(chance(0.5));
@@ -765,23 +844,28 @@ RandomGraph randomGraph(std::mt19937& random) {
         drivers.push_back(graph.explosiveWall(true));
     }
     for (int i = 0, count = static_cast<int>(random() % 6); i < count; ++i) {
-        const Uuid passing = chance(0.25) ? graph.delay() : graph.relay(chance(0.4));
+        const bool delay = chance(0.25);
+        const Uuid passing = received(delay ? graph.delay() : graph.relay(chance(0.4)));
         if (chance(0.8)) {
             feedOnceOrTwice(passing);
+        }
+        if (!delay && chance(0.1)) {
+            graph.wire(passing, passing);
+            echoing.push_back(passing);
         }
         drivers.push_back(passing);
     }
     if (chance(0.6)) {
-        feedOnceOrTwice(graph.cameraArea(chance(0.5)));
+        feedOnceOrTwice(received(graph.cameraArea(chance(0.5))));
     }
     for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
-        feedOnceOrTwice(chance(0.5) ? graph.door(chance(0.3)) : graph.block(chance(0.3)));
+        feedOnceOrTwice(received(chance(0.5) ? graph.door(chance(0.3)) : graph.block(chance(0.3))));
     }
     if (chance(0.3)) {
         feed(graph.fog());
     }
-    if (chance(0.3)) {
-        feed(graph.chest());
+    if (chance(0.4)) {
+        feed(received(graph.chest()));
     }
     if (chance(0.2)) {
         feed(chance(0.5) ? graph.tile() : graph.trigger());
@@ -797,20 +881,35 @@ RandomGraph randomGraph(std::mt19937& random) {
         graph.wire(first, second);
         graph.wire(second, first);
         graph.wire(second, graph.door(false));
+        driveTheRest(second);
         graph.forever.insert(graph.forever.end(), {first, second});
+        echoing.push_back(first);
+    }
+    if (chance(0.25)) {
+        const Uuid itself = graph.relay(chance(0.5));
+        graph.wire(itself, itself);
+        if (chance(0.5)) {
+            graph.wire(itself, graph.chest());
+        }
+        driveTheRest(itself);
+        graph.forever.push_back(itself);
+        echoing.push_back(itself);
     }
     if (chance(0.2)) {
         const Uuid button = graph.button();
         const Uuid delay = graph.delay(0.6f);
         graph.wire(button, delay);
         graph.wire(delay, button);
+        driveTheRest(delay);
         graph.forever.insert(graph.forever.end(), {button, delay});
     }
     if (chance(0.15)) {
         const Uuid timed = graph.timedToggle(4.0f * 3600.0f);
         graph.wire(timed, graph.door(false));
+        driveTheRest(timed);
         graph.forever.push_back(timed);
     }
+    compareEchoingNetworksAtEveryStep(graph, echoing);
     made.olderSave = chance(0.2);
     return made;
 }
