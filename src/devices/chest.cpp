@@ -104,8 +104,12 @@ void Chest::closedState(const StateMachineContext& context) {
     }
 }
 
-void Chest::openOnEntry(const StateMachineContext& context) {
-    StateMachine::transition(context, "default", {loot, afterLoot, nullptr});
+void Chest::openOnEntry(const StateMachineContext& context, SignalKind kind) {
+    const StateMachineInternal* machine = StateMachine::get(context, "default");
+    const bool waiting = machine != nullptr && machine->update == closedState;
+    if (waiting && (kind == SignalKind::on || kind == SignalKind::press)) {
+        StateMachine::transition(context, "default", {loot, afterLoot, nullptr});
+    }
 }
 
 void Chest::afterLoot(const StateMachineContext& context) {

@@ -5,6 +5,7 @@
 // boss when it lands on it, and the chest closes again for the next use.
 #pragma once
 
+#include "actor/device-signal.hpp"
 #include "devices/device-states.hpp"
 #include "entity-world/entity.hpp"
 #include "physics/contact.hpp"
@@ -40,9 +41,12 @@ struct Chest {
     static void closedState(const StateMachineContext& context);
     // The step after the loot: a boulder chest closes again, a gems chest stays open.
     static void afterLoot(const StateMachineContext& context);
-    // A chest that a signal on its way when the game was saved would have
-    // opened: it opens as the scene is entered, loot and all.
-    static void openOnEntry(const StateMachineContext& context);
+    // A chest that a signal on its way when the game was saved reached: it
+    // opens as the scene is entered, loot and all, where that signal would
+    // have opened it in play: it stands shut, waiting, and the signal is an
+    // on or a press. A chest open already, or reached by an off, stays as
+    // it stands.
+    static void openOnEntry(const StateMachineContext& context, SignalKind kind);
     static void enterClosed(const StateMachineContext& context);
     static void enterOpen(const StateMachineContext& context);
 

@@ -15,8 +15,11 @@
 #include "entity-world/entity-id.hpp"
 #include "entity-world/frame-counter.hpp"
 #include "scene/camera-settings.hpp"
+#include "travel/device-wiring.hpp"
 #include "travel/scene-devices.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,7 +42,8 @@ template <class Device, class Restore> void restoreEach(Registry& registry, doub
 class Restore {
   public:
     Restore(Registry& registry, const SaveData& save, double now, DeviceStepClock clock)
-        : registry_(registry), save_(save), now_(now), counter_(clock), first_(firstOfTheirIds(registry)) {}
+        : registry_(registry), save_(save), now_(now), counter_(clock), first_(firstOfTheirIds(registry)),
+          inRunningNetworks_(runningNetworks()) {}
 
     void states();
     void pulses();
@@ -52,17 +56,23 @@ class Restore {
         return entity.index() < first_.size() && first_[entity.index()];
     }
     template <class State>
-    State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) {
+    State saved(Entity entity, const OrderedMap<Uuid, State>& states, State otherwise) const {
         return speaksForItsId(entity) ? savedOr(registry_, entity, states, otherwise) : otherwise;
     }
     const RunningDevice* running(Entity entity) const {
         return speaksForItsId(entity) ? save_.running.find(registry_.get<EntityId>(entity).uuid) : nullptr;
     }
-    // A closed chest with an edge waiting was reached by a signal on its way:
-    // it opens at once, and the edge is spent.
-    bool opensOnEntry(Entity entity) const {
+    // A chest whose network was collected quiet holds a record only for a
+    // signal that landed on it: it opens on entry where that signal opens
+    // it, and the edge is spent. In a network recorded running its edge is
+    // one like any other, read in the chest's own step.
+    std::optional<SignalKind> landedOnEntry(Entity entity) const {
         const RunningDevice* record = running(entity);
-        return record != nullptr && record->edge && registry_.has<Chest>(entity);
+        if (record == nullptr || !record->edge || !registry_.has<Chest>(entity) ||
+            holds(inRunningNetworks_, entity)) {
+            return std::nullopt;
+        }
+        return record->edge->kind;
     }
     std::optional<double> timerEnd(Entity entity) const {
         const RunningDevice* record = running(entity);
@@ -72,12 +82,59 @@ class Restore {
         return counter_.timeOfStep(*record->timerStep);
     }
 
+    std::vector<bool> runningNetworks() const;
+
     Registry& registry_;
     const SaveData& save_;
     double now_;
     DeviceStepCounter counter_;
     std::vector<bool> first_;
+    std::vector<bool> inRunningNetworks_;
 };
+
+// The devices wired, either way, to one that a running record keeps going:
+// the networks a save recorded as they stood. A quiet network's only records
+// are its chests', so a device other than a chest with a record marks its
+// network running. A wall blown and done signals no more, so its wires join
+// nothing, as when the networks were collected. Each device is visited once.
+std::vector<bool> Restore::runningNetworks() const {
+    const bool anyChestRecord = std::ranges::any_of(scenesDevicesOf<Chest>(registry_),
+                                                    [&](Entity chest) { return running(chest) != nullptr; });
+    if (!anyChestRecord) {
+        return {};
+    }
+    const DeviceWiring wiring(registry_);
+    std::vector<bool> done(wiring.slots(), false);
+    for (const Entity wall : scenesDevicesOf<ExplosiveWallDevice>(registry_)) {
+        done[wall.index()] =
+            saved(wall, save_.explosiveWalls, ExplosiveWallState::idle) == ExplosiveWallState::destroyed &&
+            !timerEnd(wall);
+    }
+    std::vector<bool> reached(wiring.slots(), false);
+    const auto reach = [&](Entity device, std::vector<Entity>& walk) {
+        if (!holds(reached, device) && !holds(done, device)) {
+            reached[device.index()] = true;
+            walk.push_back(device);
+        }
+    };
+    std::vector<Entity> walk;
+    for (const Entity device : scenesDevicesOf<DeviceComponent>(registry_)) {
+        if (running(device) == nullptr || registry_.has<Chest>(device)) {
+            continue;
+        }
+        reach(device, walk);
+        while (!walk.empty()) {
+            const Entity next = walk.back();
+            walk.pop_back();
+            for (const std::span<const Entity> wires : {wiring.targetsOf(next), wiring.driversOf(next)}) {
+                for (const Entity wired : wires) {
+                    reach(wired, walk);
+                }
+            }
+        }
+    }
+    return reached;
+}
 
 void Restore::states() {
     restoreEach<DoorDevice>(registry_, now_, [&](const StateMachineContext& context, const DoorDevice& door) {
@@ -89,8 +146,8 @@ void Restore::states() {
         });
     restoreEach<Chest>(registry_, now_, [&](const StateMachineContext& context, const Chest&) {
         standThenInit<Chest>(context, saved(context.entity, save_.chests, ChestState::closed));
-        if (opensOnEntry(context.entity)) {
-            Chest::openOnEntry(context);
+        if (const std::optional<SignalKind> landed = landedOnEntry(context.entity)) {
+            Chest::openOnEntry(context, *landed);
         }
     });
     restoreEach<FogOfWar>(registry_, now_, [&](const StateMachineContext& context, const FogOfWar&) {
@@ -186,7 +243,7 @@ void Restore::levelsAndEdges() {
                                       : levelFromState ? device.kind
                                                        : SignalKind::off);
         if (const RunningDevice* record = running(entity);
-            record != nullptr && record->edge && !opensOnEntry(entity)) {
+            record != nullptr && record->edge && !landedOnEntry(entity)) {
             device.time = now_;
             device.stamp = frame + record->edge->step;
             device.kind = record->edge->kind;

@@ -118,15 +118,21 @@ void runAlike(DeviceScene& played, DeviceScene& entered, const std::vector<Uuid>
 }
 
 // Every state of both worlds. Loot lying about when the game saved is no
-// state a save keeps: where there was some, whether there is is left out.
+// state a save keeps, so the loot compared is what came out since: in the
+// world entered, any at all; in the played one, some where a chest shut at
+// the save stands open (a chest of gems opens once). A chest that opens
+// again after the reload, or one play never opens, then shows.
 struct Compared {
-    bool lootBeforeTheSave = false;
+    States atTheSave;
 
-    States of(DeviceScene& scene) const {
-        States states = scene.everyState();
-        if (lootBeforeTheSave) {
-            states.erase("loot");
+    States ofEntered(DeviceScene& scene) const { return scene.everyState(); }
+    States ofPlayed(DeviceScene& scene) const { return sinceTheSave(scene.everyState()); }
+    States sinceTheSave(States states) const {
+        bool opened = false;
+        for (const auto& [id, state] : atTheSave) {
+            opened = opened || (state.ends_with("chest closed") && states[id].ends_with("chest open"));
         }
+        states["loot"] = opened ? "some" : "none";
         return states;
     }
 };
@@ -139,7 +145,7 @@ void expectTheHerosPressesAlike(DeviceScene& played, DeviceScene& entered, const
         played.heroPress(device.id);
         entered.heroPress(device.id);
         runAlike(played, entered, graph.forever, pressQuietSteps);
-        ASSERT_EQ(compared.of(entered), compared.of(played))
+        ASSERT_EQ(compared.ofEntered(entered), compared.ofPlayed(played))
             << "after the hero pressed " << fmt::format("{}", device.id).substr(24);
     }
 }
@@ -162,7 +168,7 @@ SavePoint savePointOf(DeviceScene& played, size_t at, SaveOptions options) {
     const SaveData collected = played.save();
     return {.at = at,
             .save = options.olderSave ? carriedOnFromAnOlderSave(collected) : collected,
-            .compared = {.lootBeforeTheSave = played.everyState()["loot"] == "some"},
+            .compared = {.atTheSave = played.everyState()},
             .clock = played.now()};
 }
 
@@ -207,7 +213,7 @@ void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveO
             const SavePoint point = savePointOf(played, saveAt, options);
             const std::unique_ptr<Entered> entered = enter(point);
             runAlike(played, entered->scene, graph.forever, quietSteps);
-            ASSERT_EQ(point.compared.of(entered->scene), point.compared.of(played));
+            ASSERT_EQ(point.compared.ofEntered(entered->scene), point.compared.ofPlayed(played));
             if (saveAt == afterLastPress / 2) {
                 expectTheHerosPressesAlike(played, entered->scene, graph, point.compared);
             }
@@ -248,11 +254,7 @@ void expectEveryStepComesBack(const DeviceGraph& made, const Moves& moves, SaveO
                         << "at step " << step;
                 }
             }
-            States expected = quietAt[from];
-            if (point.compared.lootBeforeTheSave) {
-                expected.erase("loot");
-            }
-            ASSERT_EQ(point.compared.of(entered->scene), expected);
+            ASSERT_EQ(point.compared.ofEntered(entered->scene), point.compared.sinceTheSave(quietAt[from]));
             if (point.at == lastSave) {
                 expectTheHerosPressesAlike(played, entered->scene, graph, point.compared);
             }
@@ -535,6 +537,72 @@ InMotion leverThroughThreeRelaysBesideAWallOnACameraArea() {
             script({wall, 8, lever, 30})};
 }
 
+// A chest in a network that never runs quiet reads what echoes round it
+// in its own step, as play does: an off leaves it shut, an on opens it once,
+// and a chest already open stays so without throwing its gems again.
+enum class EchoToAChest { offs, offsAfterTheHeroOpenedIt, ons, blinks, pastABlownWall };
+
+InMotion relayWiredToItselfBeforeAChest(EchoToAChest echo) {
+    DeviceGraph graph;
+    if (echo == EchoToAChest::pastABlownWall) {
+        // A wall blown and done signals no more: the lever's on and off to the
+        // chest are on their way in a quiet network, whatever echoes beyond.
+        const Uuid relay = graph.relay(false);
+        const Uuid wall = graph.explosiveWall(true);
+        const Uuid lever = graph.toggle(false);
+        const Uuid chest = graph.chest();
+        const Uuid door = graph.door(false);
+        const Uuid hatch = graph.door(false);
+        graph.wire(relay, relay);
+        graph.wire(relay, door);
+        graph.wire(wall, door);
+        graph.wire(wall, hatch);
+        const Uuid first = graph.relaysAfter(lever, 1, false);
+        graph.wire(graph.relaysAfter(first, 2, false), chest);
+        graph.wire(first, hatch);
+        graph.forever = {relay};
+        return {"a lever and a blown wall before a chest, the wall's door driven by a relay wired to itself",
+                graph, script({wall, 40, lever, 1, lever, 20})};
+    }
+    const bool blinking = echo == EchoToAChest::blinks;
+    const Uuid driver = blinking ? graph.button() : graph.relay(echo == EchoToAChest::ons);
+    const Uuid chest = graph.chest();
+    if (blinking) {
+        const Uuid delay = graph.delay(0.6f);
+        graph.wire(driver, delay);
+        graph.wire(delay, driver);
+        graph.wire(delay, chest);
+        graph.forever = {driver, delay, chest};
+    } else {
+        graph.wire(driver, driver);
+        graph.wire(driver, chest);
+        graph.forever = {driver, chest};
+    }
+    switch (echo) {
+    case EchoToAChest::offs:
+        return {"an unlit relay wired to itself and to a chest, nothing pressed", graph, script({40})};
+    case EchoToAChest::offsAfterTheHeroOpenedIt:
+        return {"an unlit relay wired to itself and to a chest the hero opened", graph, script({chest, 40})};
+    case EchoToAChest::ons:
+        return {"a lit relay wired to itself and to a chest", graph, script({40})};
+    case EchoToAChest::blinks:
+        return {"a button and a delay device feeding each other, the delay device before a chest", graph,
+                script({driver, 80})};
+    case EchoToAChest::pastABlownWall:
+        break;
+    }
+    return {};
+}
+
+TEST(SavedInMotion, AChestInANetworkThatNeverRunsQuietOpensOnlyAsPlayOpensIt) {
+    for (const EchoToAChest echo : {EchoToAChest::offs, EchoToAChest::offsAfterTheHeroOpenedIt,
+                                    EchoToAChest::ons, EchoToAChest::blinks, EchoToAChest::pastABlownWall}) {
+        const InMotion chain = relayWiredToItselfBeforeAChest(echo);
+        SCOPED_TRACE(chain.name);
+        expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
+    }
+}
+
 TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
     for (const InMotion& chain :
          {leverThroughADelay(), wallThroughARelay(), wallOpeningAHatchBesideAFog(), leverBeforeThirtyRelays(),
@@ -601,16 +669,117 @@ TEST(SavedInMotion, AScenesSavedBeforeItsFirstStepComeBackAsPlayLeavesThem) {
     }
 }
 
+// A chest beside a lit relay wired to itself, saved before the relay's
+// first announcement: the on on its way reaches the chest in the step play
+// reads it, not as the scene is entered.
+TEST(SavedInMotion, AChestSavedBeforeAnEchoingRelaysFirstAnnouncementOpensInItsStep) {
+    const DeviceGraph made = relayWiredToItselfBeforeAChest(EchoToAChest::ons).graph;
+    for (const DeviceGraph& graph : {made, made.reversed()}) {
+        SCOPED_TRACE(graph.describe());
+        for (const bool throughTheFile : {true, false}) {
+            SCOPED_TRACE(throughTheFile ? "saved and read back" : "left and entered again");
+            DeviceScene played(graph);
+            Entered entered(graph, played.save(), throughTheFile, played.now());
+            runAlike(played, entered.scene, graph.forever, quietSteps);
+            EXPECT_EQ(entered.scene.everyState(), played.everyState());
+        }
+    }
+}
+
+// The signal a quiet network's chest holds in a save landed on it while the
+// scene was collected: it opens the chest as the scene is entered only where
+// play would have opened it, a chest standing shut reached by an on or a
+// press. A chest saved open throws no gems again.
+TEST(SavedInMotion, AChestASignalLandedOnOpensOnEntryOnlyWhereThatSignalOpensIt) {
+    struct Case {
+        ChestState saved;
+        SignalKind landed;
+        ChestState expected;
+        bool loot;
+    };
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(false);
+    const Uuid chest = graph.chest();
+    graph.wire(lever, chest);
+    for (const auto& [saved, landed, expected, loot] : std::vector<Case>{
+             {ChestState::closed, SignalKind::on, ChestState::open, true},
+             {ChestState::closed, SignalKind::press, ChestState::open, true},
+             {ChestState::closed, SignalKind::off, ChestState::closed, false},
+             {ChestState::open, SignalKind::on, ChestState::open, false},
+             {ChestState::open, SignalKind::press, ChestState::open, false},
+             {ChestState::open, SignalKind::off, ChestState::open, false},
+         }) {
+        SCOPED_TRACE(fmt::format("saved {}, {} landed", static_cast<int>(saved), static_cast<int>(landed)));
+        DeviceScene played(graph);
+        played.steps(announcementSteps);
+        SaveData save = played.save();
+        if (saved == ChestState::open) {
+            save.chests.put(chest, ChestState::open);
+        }
+        save.running.put(chest,
+                         RunningDevice{.edge = RunningDevice::Edge{landed, 0}, .timerStep = {}, .queue = {}});
+        for (const bool throughTheFile : {true, false}) {
+            Entered entered(graph, save, throughTheFile, played.now());
+            entered.scene.steps(quietSteps);
+            EXPECT_EQ(entered.scene.registry.get<Chest>(entered.scene.find(chest)).state, expected);
+            EXPECT_EQ(entered.scene.everyState()["loot"], loot ? "some" : "none");
+        }
+    }
+}
+
 // A graph of every kind in one scene: levers, timed toggles, buttons and
-// struck walls driving relays (lit or not, driven or not) and delay
-// devices, one or several drivers a device, before doors, blocks, camera
-// areas, fogs, chests, tiles, triggers and switched levers; and beside them,
-// networks that never run quiet: an echoing ring, a button and a delay
-// device feeding each other, a window of hours.
+// struck walls driving relays (lit or not, driven or not, some wired to
+// themselves) and delay devices, one or several drivers a device, before
+// doors, blocks, camera areas, fogs, chests, tiles, triggers and switched
+// levers; and beside them, networks that never run quiet: an echoing ring,
+// a relay wired to itself, a button and a delay device feeding each other, a
+// window of hours, each of which may drive devices of the rest of the graph.
 struct RandomGraph {
     DeviceGraph graph;
     bool olderSave = false;
 };
+
+// Every device wired, either way, to one of `from`, but through no wall: a
+// wall blown and done joins nothing.
+std::unordered_set<Uuid> networksOf(const DeviceGraph& graph, const std::vector<Uuid>& from) {
+    std::unordered_map<Uuid, std::vector<Uuid>> wires;
+    for (const SceneEntity& entity : graph.entities) {
+        if (entity.type.type == EntityType::deviceExplosiveWall) {
+            continue;
+        }
+        for (const Uuid& target : graph.targetsOf(entity.id)) {
+            wires[entity.id].push_back(target);
+            wires[target].push_back(entity.id);
+        }
+    }
+    std::unordered_set<Uuid> reached(from.begin(), from.end());
+    std::vector<Uuid> walk = from;
+    while (!walk.empty()) {
+        const Uuid next = walk.back();
+        walk.pop_back();
+        for (const Uuid& wired : wires[next]) {
+            if (reached.insert(wired).second) {
+                walk.push_back(wired);
+            }
+        }
+    }
+    return reached;
+}
+
+// The devices of the networks that echo from the scene's first step on,
+// compared at every step; doors and blocks, which come back at the end of a
+// movement, and fogs, which come back at the end of their fade, once quiet.
+void compareEchoingNetworksAtEveryStep(DeviceGraph& graph, const std::vector<Uuid>& echoing) {
+    const std::unordered_set<Uuid> reached = networksOf(graph, echoing);
+    for (const SceneEntity& entity : graph.entities) {
+        const EntityType kind = entity.type.type;
+        if (reached.contains(entity.id) && kind != EntityType::doorHorizontal &&
+            kind != EntityType::extendingBlockZ && kind != EntityType::fogOfWar &&
+            std::ranges::find(graph.forever, entity.id) == graph.forever.end()) {
+            graph.forever.push_back(entity.id);
+        }
+    }
+}
 
 RandomGraph randomGraph(std::mt19937& random) {
     const auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
@@ -620,6 +789,10 @@ RandomGraph randomGraph(std::mt19937& random) {
     // A toggle or a button drives one device only.
     std::unordered_set<Uuid> single;
     std::unordered_set<Uuid> used;
+    // What a network that never runs quiet may drive besides its own.
+    std::vector<Uuid> receivers;
+    // Relays that echo from the first step on, and so their networks.
+    std::vector<Uuid> echoing;
     const auto pick = [&]() -> std::optional<Uuid> {
         std::vector<Uuid> free;
         std::ranges::copy_if(drivers, std::back_inserter(free),
@@ -643,6 +816,16 @@ RandomGraph randomGraph(std::mt19937& random) {
             feed(target);
         }
     };
+    const auto received = [&](const Uuid& target) {
+        receivers.push_back(target);
+        return target;
+    };
+    // A network that never runs quiet driving up to two devices of the rest.
+    const auto driveTheRest = [&](const Uuid& source) {
+        for (int i = 0, count = static_cast<int>(random() % 3); i < count && !receivers.empty(); ++i) {
+            graph.wire(source, receivers[random() % receivers.size()]);
+        }
+    };
 
     for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
         const Uuid toggle = graph.toggle(chance(0.5));
@@ -661,23 +844,28 @@ RandomGraph randomGraph(std::mt19937& random) {
         drivers.push_back(graph.explosiveWall(true));
     }
     for (int i = 0, count = static_cast<int>(random() % 6); i < count; ++i) {
-        const Uuid passing = chance(0.25) ? graph.delay() : graph.relay(chance(0.4));
+        const bool delay = chance(0.25);
+        const Uuid passing = received(delay ? graph.delay() : graph.relay(chance(0.4)));
         if (chance(0.8)) {
             feedOnceOrTwice(passing);
+        }
+        if (!delay && chance(0.1)) {
+            graph.wire(passing, passing);
+            echoing.push_back(passing);
         }
         drivers.push_back(passing);
     }
     if (chance(0.6)) {
-        feedOnceOrTwice(graph.cameraArea(chance(0.5)));
+        feedOnceOrTwice(received(graph.cameraArea(chance(0.5))));
     }
     for (int i = 0, count = 1 + static_cast<int>(random() % 3); i < count; ++i) {
-        feedOnceOrTwice(chance(0.5) ? graph.door(chance(0.3)) : graph.block(chance(0.3)));
+        feedOnceOrTwice(received(chance(0.5) ? graph.door(chance(0.3)) : graph.block(chance(0.3))));
     }
     if (chance(0.3)) {
         feed(graph.fog());
     }
-    if (chance(0.3)) {
-        feed(graph.chest());
+    if (chance(0.4)) {
+        feed(received(graph.chest()));
     }
     if (chance(0.2)) {
         feed(chance(0.5) ? graph.tile() : graph.trigger());
@@ -693,20 +881,35 @@ RandomGraph randomGraph(std::mt19937& random) {
         graph.wire(first, second);
         graph.wire(second, first);
         graph.wire(second, graph.door(false));
+        driveTheRest(second);
         graph.forever.insert(graph.forever.end(), {first, second});
+        echoing.push_back(first);
+    }
+    if (chance(0.25)) {
+        const Uuid itself = graph.relay(chance(0.5));
+        graph.wire(itself, itself);
+        if (chance(0.5)) {
+            graph.wire(itself, graph.chest());
+        }
+        driveTheRest(itself);
+        graph.forever.push_back(itself);
+        echoing.push_back(itself);
     }
     if (chance(0.2)) {
         const Uuid button = graph.button();
         const Uuid delay = graph.delay(0.6f);
         graph.wire(button, delay);
         graph.wire(delay, button);
+        driveTheRest(delay);
         graph.forever.insert(graph.forever.end(), {button, delay});
     }
     if (chance(0.15)) {
         const Uuid timed = graph.timedToggle(4.0f * 3600.0f);
         graph.wire(timed, graph.door(false));
+        driveTheRest(timed);
         graph.forever.push_back(timed);
     }
+    compareEchoingNetworksAtEveryStep(graph, echoing);
     made.olderSave = chance(0.2);
     return made;
 }
