@@ -1,7 +1,8 @@
 // The one-use devices in the game started in this process on a fixture
 // project: an exploded wall, a broken tile, revealed fog and an opened gems
 // chest come back used after a save and a restart from the file, wherever
-// the save was taken, and what the wall and the tile lit stays lit.
+// the save was taken, and what the wall and the tile lit stays lit. A chest
+// beside a relay whose offs echo for ever stays shut through every restart.
 #include "actor/device-signal.hpp"
 #include "actor/health.hpp"
 #include "assets/sprite.hpp"
@@ -108,6 +109,38 @@ TEST_F(UsedDeviceSaves, ASaveTakenInAnotherSceneKeepsThisScenesUsedDevices) {
     saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock(), 0.0);
     start();
     expectUsed();
+}
+
+constexpr std::string_view echoId = "f7000000-0000-4000-8000-000000000000";
+constexpr std::string_view shutChestId = "f8000000-0000-4000-8000-000000000000";
+
+// An unlit relay wired to itself and to a gems chest: its offs echo for
+// ever, and an off opens no chest.
+class EchoingChestSaves : public UsedDeviceSaves {
+  protected:
+    void SetUp() override {
+        writeProject(
+            {{"start.scene.json",
+              test::deviceSceneFile(
+                  minimalStartSceneId,
+                  {test::signalEntry(echoId, 100, -40, {std::string(echoId), std::string(shutChestId)}),
+                   test::chestEntry(shutChestId, 100, 0, "gems")})}});
+    }
+};
+
+TEST_F(EchoingChestSaves, AChestBesideARelayEchoingForEverStaysShutThroughSavesAndRestarts) {
+    start();
+    frames(300);
+    ASSERT_EQ(get<Chest>(shutChestId).state, ChestState::closed);
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        saveGame(game->registry, game->player, game->saves, savePath(), game->deviceClock(), 0.0);
+        start();
+        frames(300);
+        EXPECT_EQ(get<Chest>(shutChestId).state, ChestState::closed) << "nothing ever pressed it";
+        EXPECT_EQ(animation(shutChestId), "closed");
+        EXPECT_EQ(gems(), 0u);
+    }
 }
 
 } // namespace
