@@ -397,7 +397,7 @@ TEST_F(SaveGameTest, EachRefusedSaveIsKeptByteForByteAndToldAndNothingIsTaken) {
         {"a file cut short",
          [] {
              Bytes bytes = test::completeFile().bytes();
-             bytes.resize(bytes.size() - 1);
+             bytes.pop_back();
              return bytes;
          }(),
          Error::TooShort, ""},
