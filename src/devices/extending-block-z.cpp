@@ -88,6 +88,23 @@ void ExtendingBlockZ::standAtLevel(const StateMachineContext& context, bool on) 
     enterByLevel(context);
 }
 
+void ExtendingBlockZ::resumeMovement(const StateMachineContext& context, bool on, double until) {
+    holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+    if (wantsExtended(context)) {
+        enterExtending(context);
+    } else {
+        enterRetracting(context);
+    }
+    StateMachine::setTimer(context, until);
+}
+
+void ExtendingBlockZ::standApart(const StateMachineContext& context, ExtendingBlockZState standing, bool on) {
+    standAtLevel(context, standing == context.get<ExtendingBlockZ>().stateAtLevel(true));
+    holdLevel(context.get<DeviceComponent>(), on ? SignalKind::on : SignalKind::off);
+    ExtendingBlockZ& block = context.get<ExtendingBlockZ>();
+    block.state = block.stateAtLevel(on);
+}
+
 void ExtendingBlockZ::showRetracted(const StateMachineContext& context) {
     context.get<DrawLayerComponent>().layer = context.get<ExtendingBlockZ>().retractedLayer();
     showAnimation(context, "retracted", false);

@@ -51,6 +51,14 @@ struct ExtendingBlockZ {
     // Stands at once where an on (off) level puts it, that level held
     // without an edge.
     static void standAtLevel(const StateMachineContext& context, bool on);
+    // Moves on towards where an on (off) level puts it, that level held
+    // without an edge, the movement ending at `until`: a block saved in its
+    // movement in a network that never runs quiet.
+    static void resumeMovement(const StateMachineContext& context, bool on, double until);
+    // Stands at once where `standing` says, its state and level those an on
+    // (off) level gives: a block saved at rest where the movement that ended
+    // carried it, against the level it entered that rest under.
+    static void standApart(const StateMachineContext& context, ExtendingBlockZState standing, bool on);
     // The look and depth of a retracted block, its body untouched: part of
     // entering the retracted state, and how an undriven block shows from the
     // moment it is made, before its first step.

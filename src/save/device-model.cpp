@@ -106,6 +106,16 @@ ModelNode modelOf(Registry& registry, KindStorages& kinds, Entity entity) {
         node.levelDecides =
             update == ExtendingBlockZ::retractedState || update == ExtendingBlockZ::extendedState ||
             update == ExtendingBlockZ::extendingState || update == ExtendingBlockZ::retractingState;
+        node.moving = update == ExtendingBlockZ::extendingState || update == ExtendingBlockZ::retractingState;
+        if (node.moving) {
+            node.until = timerUntil(registry, entity).value_or(-std::numeric_limits<double>::infinity());
+        }
+        const ExtendingBlockZState state = kinds.blocks.valueOf(entity).state;
+        if (update == ExtendingBlockZ::extendedState && state != ExtendingBlockZState::extended) {
+            node.standing = ExtendingBlockZState::extended;
+        } else if (update == ExtendingBlockZ::retractedState && state != ExtendingBlockZState::retracted) {
+            node.standing = ExtendingBlockZState::retracted;
+        }
     } else if (holds(kinds.toggles, entity)) {
         node.on = kinds.toggles.valueOf(entity).state == ToggleState::on;
         node.readsNothingFirst = update == Toggle::init;

@@ -21,6 +21,7 @@
 
 #include "actor/device-signal.hpp"
 #include "devices/delay-device.hpp"
+#include "devices/device-states.hpp"
 #include "entity-world/entity-id.hpp"
 #include "entity-world/entity.hpp"
 
@@ -91,6 +92,12 @@ struct ModelNode {
     bool running = false;
     double until = 0.0;
     double period = 0.0; // a timed toggle's on time, a button's, a wall's blast
+    // A block in its movement, until `until`. The end of a movement wins
+    // over a level that changes in its step, so a network recorded running
+    // keeps when it ends; a quiet one lets the level decide.
+    bool moving = false;
+    // A block at rest that stands other than its state says: where.
+    std::optional<ExtendingBlockZState> standing;
     // A toggle switched on, a relay lit, a delay device repeating on, a
     // camera area enabled.
     bool on = false;

@@ -40,9 +40,10 @@ std::vector<RunningDevice> runningAsTheyStand(const DeviceModel& model, DeviceSt
         if (isReadEdge(node, frame)) {
             record.edge = RunningDevice::Edge{node.device.kind, node.device.stamp - frame};
         }
-        if (node.running) {
+        if (node.running || node.moving) {
             record.timerStep = counter.stepsUntil(node.until);
         }
+        record.standing = node.standing;
         for (const DelayedSignal& queued : node.queue) {
             record.queue.push_back({counter.stepsUntil(queued.due), queued.signal.kind});
         }
@@ -126,8 +127,8 @@ QuietStates::QuietStates(Registry& registry, DeviceStepClock clock) : firstCarri
             outcome.level = *passed[index];
         }
         if (node.openedBy) {
-            outcome.running =
-                RunningDevice{.edge = RunningDevice::Edge{*node.openedBy, 0}, .timerStep = {}, .queue = {}};
+            outcome.running = RunningDevice{
+                .edge = RunningDevice::Edge{*node.openedBy, 0}, .timerStep = {}, .queue = {}, .standing = {}};
         }
         place(node.entity) = std::move(outcome);
     }

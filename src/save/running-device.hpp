@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actor/device-signal.hpp"
+#include "devices/device-states.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,11 @@ struct RunningDevice {
     // button held down, a wall's blast.
     std::optional<uint64_t> timerStep;
     std::vector<Queued> queue; // oldest first
+    // Where a block at rest stands, where its state says the other way: the
+    // state is rewritten from the level the block enters a state under, and
+    // a level that changed in the last step of its movement leaves the two
+    // apart until it moves again.
+    std::optional<ExtendingBlockZState> standing;
 
     friend bool operator==(const RunningDevice&, const RunningDevice&) = default;
 };

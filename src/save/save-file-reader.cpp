@@ -477,7 +477,7 @@ Result<bool> readQueue(CborCursor& cursor, std::vector<RunningDevice::Queued>& q
 }
 
 Match<RunningDevice> readRunningDevice(CborCursor& cursor, const Uuid&) {
-    static constexpr FieldNames<3> fields{"edge", "timer", "queue"};
+    static constexpr FieldNames<4> fields{"edge", "timer", "queue", "standing"};
     RunningDevice device;
     const Result<bool> matched = readStructure(
         cursor, fields,
@@ -487,8 +487,12 @@ Match<RunningDevice> readRunningDevice(CborCursor& cursor, const Uuid&) {
                 return readEdge(cursor, device.edge);
             case 1:
                 return readStep(cursor, device.timerStep.emplace());
-            default:
+            case 2:
                 return readQueue(cursor, device.queue);
+            default:
+                return into(readEnumerationName<ExtendingBlockZState>(
+                                cursor, DeviceStateNames<ExtendingBlockZState>::values),
+                            device.standing);
             }
         },
         Fields::any);

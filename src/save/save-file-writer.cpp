@@ -130,12 +130,13 @@ void writeSignalKind(CborWriter& writer, SignalKind kind) {
     writeEnumerationName(writer, DeviceStateNames<SignalKind>::values, kind);
 }
 
-// {"edge": [kind, step], "timer": step, "queue": [[step, kind], ...]}, with
-// only the keys that apply: a key left out reads as no edge, no timer or no
-// queued signal, and the reader refuses an empty queue as one never written.
+// {"edge": [kind, step], "timer": step, "queue": [[step, kind], ...],
+// "standing": state}, with only the keys that apply: a key left out reads as
+// no edge, no timer, no queued signal or a block standing as its state says,
+// and the reader refuses an empty queue as one never written.
 void writeRunningDevice(CborWriter& writer, const RunningDevice& device) {
     const size_t keys = size_t(device.edge.has_value()) + size_t(device.timerStep.has_value()) +
-                        size_t(!device.queue.empty());
+                        size_t(!device.queue.empty()) + size_t(device.standing.has_value());
     cborWriteHead(writer, cborMap, keys);
     if (device.edge) {
         cborWriteText(writer, "edge");
@@ -155,6 +156,10 @@ void writeRunningDevice(CborWriter& writer, const RunningDevice& device) {
             cborWriteHead(writer, cborUnsigned, queued.step);
             writeSignalKind(writer, queued.kind);
         }
+    }
+    if (device.standing) {
+        cborWriteText(writer, "standing");
+        writeEnumerationName(writer, DeviceStateNames<ExtendingBlockZState>::values, *device.standing);
     }
 }
 

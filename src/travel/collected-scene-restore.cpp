@@ -166,6 +166,15 @@ void Restore::states() {
         registry_, now_, [&](const StateMachineContext& context, const ExtendingBlockZ& block) {
             const ExtendingBlockZState state =
                 saved(context.entity, save_.extendingBlocks, block.stateAtLevel(false));
+            if (const std::optional<double> movementEnd = timerEnd(context.entity)) {
+                ExtendingBlockZ::resumeMovement(context, state == block.stateAtLevel(true), *movementEnd);
+                return;
+            }
+            if (const RunningDevice* record = running(context.entity);
+                record != nullptr && record->standing) {
+                ExtendingBlockZ::standApart(context, *record->standing, state == block.stateAtLevel(true));
+                return;
+            }
             ExtendingBlockZ::standAtLevel(context, state == block.stateAtLevel(true));
         });
     restoreEach<DestructibleTile>(

@@ -92,7 +92,8 @@ inline SaveData completeSave() {
     record.running.put(delay, RunningDevice{.edge = RunningDevice::Edge{.kind = SignalKind::on, .step = 3},
                                             .timerStep = 40,
                                             .queue = {{.step = 5, .kind = SignalKind::press},
-                                                      {.step = uint64_t{1} << 40, .kind = SignalKind::off}}});
+                                                      {.step = uint64_t{1} << 40, .kind = SignalKind::off}},
+                                            .standing = {}});
     record.running.put(uuidOf("1badc0de-0000-4000-8000-000000000001"), runningTimer(0));
     record.running.put(lamp, runningEdge(SignalKind::off, uint64_t{1} << 40));
     record.running.put(uuidOf("bbadc0de-0000-4000-8000-000000000001"), RunningDevice{});

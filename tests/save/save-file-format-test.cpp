@@ -71,7 +71,8 @@ TEST(SaveFileFormatTest, WritesTheItemsOfVersionThreeInTheirFixedForms) {
                        RunningDevice{.edge = RunningDevice::Edge{.kind = SignalKind::on, .step = 3},
                                      .timerStep = 300,
                                      .queue = {{.step = 5, .kind = SignalKind::press},
-                                               {.step = 24, .kind = SignalKind::off}}});
+                                               {.step = 24, .kind = SignalKind::off}},
+                                     .standing = {}});
     record.running.put(test::uuidOf(lamp), test::runningTimer(0));
     record.collectedScenes.push_back(test::uuidOf(scene));
     record.olderReadings.put(test::uuidOf(door), standingVersion);

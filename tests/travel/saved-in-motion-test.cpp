@@ -594,6 +594,36 @@ InMotion relayWiredToItselfBeforeAChest(EchoToAChest echo) {
     return {};
 }
 
+// A lever and a button through two relays to two inverted blocks, one of
+// them also driven by a relay wired to itself that echoes off every step:
+// the lever's on reaches that block between the echoes, in the step its
+// movement ends. It comes to rest where it was going, its state rewritten
+// from the on, and stays so while the echoes hold the level off.
+InMotion leverAndEchoingRelayDrivingAnInvertedBlock() {
+    DeviceGraph graph;
+    const Uuid lever = graph.toggle(true);
+    const Uuid button = graph.button();
+    const Uuid lit = graph.relay(true);
+    const Uuid unlit = graph.relay(false);
+    const Uuid first = graph.block(true);
+    const Uuid second = graph.block(true);
+    const Uuid itself = graph.relay(false);
+    const Uuid chest = graph.chest();
+    graph.wire(lever, lit);
+    graph.wire(button, lit);
+    graph.wire(lit, unlit);
+    graph.wire(lit, first);
+    graph.wire(unlit, first);
+    graph.wire(unlit, second);
+    graph.wire(itself, itself);
+    graph.wire(itself, chest);
+    graph.wire(itself, second);
+    graph.forever = {itself, lever, button, lit, unlit, chest};
+    return {"a lever and a button through two relays to inverted blocks, one also driven by a relay "
+            "wired to itself",
+            graph, script({lever, 21, button, 8, lever, 4, lever, 6, lever, chest, 10})};
+}
+
 TEST(SavedInMotion, AChestInANetworkThatNeverRunsQuietOpensOnlyAsPlayOpensIt) {
     for (const EchoToAChest echo : {EchoToAChest::offs, EchoToAChest::offsAfterTheHeroOpenedIt,
                                     EchoToAChest::ons, EchoToAChest::blinks, EchoToAChest::pastABlownWall}) {
@@ -617,7 +647,7 @@ TEST(SavedInMotion, WhatWasOnItsWayLandsAsPlayWouldHaveLandedIt) {
 TEST(SavedInMotion, NetworksThatNeverRunQuietRunOnAndLeaveTheRestQuiet) {
     for (const InMotion& chain :
          {wallOpeningAHatchBesideAFog(Beside::blinkingPair), wallOpeningAHatchBesideAFog(Beside::echoingRing),
-          wallOpeningAHatchBesideAFog(Beside::windowOfHours)}) {
+          wallOpeningAHatchBesideAFog(Beside::windowOfHours), leverAndEchoingRelayDrivingAnInvertedBlock()}) {
         SCOPED_TRACE(chain.name);
         expectEveryStepComesBack(chain.graph, chain.moves, chain.options);
     }
@@ -716,8 +746,9 @@ TEST(SavedInMotion, AChestASignalLandedOnOpensOnEntryOnlyWhereThatSignalOpensIt)
         if (saved == ChestState::open) {
             save.chests.put(chest, ChestState::open);
         }
-        save.running.put(chest,
-                         RunningDevice{.edge = RunningDevice::Edge{landed, 0}, .timerStep = {}, .queue = {}});
+        save.running.put(
+            chest, RunningDevice{
+                       .edge = RunningDevice::Edge{landed, 0}, .timerStep = {}, .queue = {}, .standing = {}});
         for (const bool throughTheFile : {true, false}) {
             Entered entered(graph, save, throughTheFile, played.now());
             entered.scene.steps(quietSteps);
