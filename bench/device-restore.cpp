@@ -106,25 +106,17 @@ SaveData withQueue(test::DeviceScene& scene, const Uuid& delay, std::vector<Runn
     return save;
 }
 
-// A scene of `graph` restored from `save`, then collected and restored.
+// A scene of `graph` restored from `save`: its collection timed, or its restore.
 void collectAndRestore(benchmark::State& state, const test::DeviceGraph& graph, const SaveData& save,
                        bool collect) {
-    if (collect) {
-        test::DeviceScene scene(graph);
-        restoreDeviceStates(scene.registry, save, scene.now());
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(scene.save());
-        }
-    } else {
-        for (auto _ : state) {
-            state.PauseTiming();
-            auto scene = std::make_unique<test::DeviceScene>(graph);
-            state.ResumeTiming();
-            restoreDeviceStates(scene->registry, save, scene->now());
-            state.PauseTiming();
-            scene.reset();
-            state.ResumeTiming();
-        }
+    if (!collect) {
+        timeRestores(state, graph, save);
+        return;
+    }
+    test::DeviceScene scene(graph);
+    restoreDeviceStates(scene.registry, save, scene.now());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.save());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
